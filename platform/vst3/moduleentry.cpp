@@ -1,0 +1,46 @@
+#include "moduleentry.h"
+
+#include "pluginterfaces/base/fplatform.h"
+
+namespace {
+int moduleRefCount = 0;
+void* moduleHandle = nullptr;
+
+bool enterModule (void* handle)
+{
+	if (!handle)
+		return false;
+	if (++moduleRefCount > 1)
+		return true;
+	moduleHandle = handle;
+	if (InitModule ())
+		return true;
+	moduleRefCount = 0;
+	moduleHandle = nullptr;
+	return false;
+}
+
+bool exitModule ()
+{
+	if (moduleRefCount == 0)
+		return false;
+	if (--moduleRefCount > 0)
+		return true;
+	const bool result = DeinitModule ();
+	moduleHandle = nullptr;
+	return result;
+}
+} // namespace
+
+namespace Steinberg {
+void* getModuleHandle () { return moduleHandle; }
+} // namespace Steinberg
+
+// Linux hosts call ModuleEntry/ModuleExit; bundleEntry/bundleExit serve hosts that use the
+// bundle names.
+extern "C" {
+SMTG_EXPORT_SYMBOL bool ModuleEntry (void* sharedLibraryHandle) { return enterModule (sharedLibraryHandle); }
+SMTG_EXPORT_SYMBOL bool ModuleExit () { return exitModule (); }
+SMTG_EXPORT_SYMBOL bool bundleEntry (void* bundleRef) { return enterModule (bundleRef); }
+SMTG_EXPORT_SYMBOL bool bundleExit () { return exitModule (); }
+}

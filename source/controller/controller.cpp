@@ -1,0 +1,148 @@
+#include "controller.h"
+
+#include "parameterset.h"
+#include "paramids.h"
+#include "processorstatemirror.h"
+#include "stringconvert.h"
+
+#include "base/source/fstreamer.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
+
+#include <cstdio>
+
+namespace Steinberg {
+namespace Vst {
+
+namespace {
+constexpr uint64 kControllerStateVersion = 3;
+constexpr int32 kHostNameLength = 128;
+} // namespace
+
+tresult PLUGIN_API Brindlewave3Controller::initialize (FUnknown* context)
+{
+	const tresult result = EditControllerEx1::initialize (context);
+	if (result != kResultOk)
+		return result;
+
+	FUnknownPtr<IHostApplication> host (context);
+	if (host)
+	{
+		String128 name {};
+		if (host->getName (name) == kResultOk)
+			hostName = VST3::StringConvert::convert (name, kHostNameLength);
+	}
+	editor = nullptr;
+	ParameterSet (*this, parameters).create ();
+	return result;
+}
+
+tresult PLUGIN_API Brindlewave3Controller::terminate () { return EditControllerEx1::terminate (); }
+
+tresult PLUGIN_API Brindlewave3Controller::setComponentState (IBStream* state)
+{
+	if (!state)
+		return kResultFalse;
+	IBStreamer streamer (state, kLittleEndian);
+	return ProcessorStateMirror (*this).read (streamer) ? kResultOk : kResultFalse;
+}
+
+tresult PLUGIN_API Brindlewave3Controller::setState (IBStream* state)
+{
+	if (!state)
+		return kResultFalse;
+	IBStreamer streamer (state, kLittleEndian);
+	uint64 version = 0;
+	if (!streamer.readInt64u (version) || version != kControllerStateVersion)
+		return kResultFalse;
+	for (int32 loop = 0; loop < kNumLoops; ++loop)
+	{
+		double target = 0;
+		if (!streamer.readDouble (target))
+			return kResultFalse;
+		setParamNormalized (kLoopSeqParam + loop, target);
+	}
+	// Bypass is restored from the processor state.
+	double storedBypass = 0;
+	return streamer.readDouble (storedBypass) ? kResultOk : kResultFalse;
+}
+
+tresult PLUGIN_API Brindlewave3Controller::getState (IBStream* state)
+{
+	if (!state)
+		return kResultFalse;
+	IBStreamer streamer (state, kLittleEndian);
+	streamer.writeInt64u (kControllerStateVersion);
+	for (int32 loop = 0; loop < kNumLoops; ++loop)
+		streamer.writeDouble (getParamNormalized (kLoopSeqParam + loop));
+	streamer.writeDouble (getParamNormalized (kBypass));
+	return kResultOk;
+}
+
+tresult PLUGIN_API Brindlewave3Controller::setParamNormalized (ParamID tag, ParamValue value)
+{
+	const tresult result = EditControllerEx1::setParamNormalized (tag, value);
+	if (result == kResultOk && tag == kProgram && componentHandler)
+		componentHandler->restartComponent (kParamValuesChanged);
+	return result;
+}
+
+IPlugView* PLUGIN_API Brindlewave3Controller::createView (FIDString /*name*/) { return nullptr; }
+
+tresult PLUGIN_API Brindlewave3Controller::setKnobMode (KnobMode /*mode*/)
+{
+	// The knobs only work with linear dragging.
+	hostKnobMode = kLinearMode;
+	return kResultOk;
+}
+
+tresult Brindlewave3Controller::receiveText (const char8* text)
+{
+	if (text)
+		fprintf (stderr, "[AGainController] received: %s\n", text);
+	return kResultOk;
+}
+
+int32 PLUGIN_API Brindlewave3Controller::getProgramListCount ()
+{
+	return getParameterObject (kProgram) ? 1 : 0;
+}
+
+tresult PLUGIN_API Brindlewave3Controller::getProgramListInfo (int32 listIndex, ProgramListInfo& info)
+{
+	Parameter* program = getParameterObject (kProgram);
+	if (listIndex != 0 || !program)
+		return kResultFalse;
+	info.id = kProgram;
+	VST3::StringConvert::convert ("Presets", info.name, 128);
+	info.programCount = static_cast<int32> (program->toPlain (1.0)) + 1;
+	return kResultOk;
+}
+
+tresult PLUGIN_API Brindlewave3Controller::getProgramName (ProgramListID listId, int32 programIndex,
+                                                           String128 name)
+{
+	Parameter* program = getParameterObject (kProgram);
+	if (listId != kProgram || !program)
+		return kResultFalse;
+	program->toString (program->toNormalized (programIndex), name);
+	return kResultOk;
+}
+
+tresult PLUGIN_API Brindlewave3Controller::getMidiControllerAssignment (int32, int16, CtrlNumber,
+                                                                        ParamID&)
+{
+	return kResultFalse;
+}
+
+tresult PLUGIN_API Brindlewave3Controller::onLiveMIDIControllerInput (int32 busIndex, int16 channel,
+                                                                      CtrlNumber)
+{
+	if (busIndex != 0 || channel != 0)
+		return kResultFalse;
+	if (componentHandler)
+		componentHandler->restartComponent (kMidiCCAssignmentChanged);
+	return kResultOk;
+}
+
+} // namespace Vst
+} // namespace Steinberg

@@ -1,0 +1,70 @@
+#pragma once
+// The edit controller: the parameter set, units, program list, its own small state and the
+// mirror of the processor state.
+
+#include "public.sdk/source/vst/vsteditcontroller.h"
+#include "pluginterfaces/vst/ivstmidicontrollers.h"
+#include "pluginterfaces/vst/ivstmidilearn.h"
+
+#include <string>
+
+namespace Steinberg {
+namespace Vst {
+
+class Brindlewave3Editor;
+
+class Brindlewave3Controller : public EditControllerEx1, public IMidiMapping, public IMidiLearn
+{
+public:
+	static FUnknown* createInstance (void*)
+	{
+		return static_cast<IEditController*> (new Brindlewave3Controller);
+	}
+
+	//---IPluginBase
+	tresult PLUGIN_API initialize (FUnknown* context) SMTG_OVERRIDE;
+	tresult PLUGIN_API terminate () SMTG_OVERRIDE;
+
+	//---IEditController
+	tresult PLUGIN_API setComponentState (IBStream* state) SMTG_OVERRIDE;
+	tresult PLUGIN_API setState (IBStream* state) SMTG_OVERRIDE;
+	tresult PLUGIN_API getState (IBStream* state) SMTG_OVERRIDE;
+	tresult PLUGIN_API setParamNormalized (ParamID tag, ParamValue value) SMTG_OVERRIDE;
+	IPlugView* PLUGIN_API createView (FIDString name) SMTG_OVERRIDE;
+
+	//---IEditController2
+	tresult PLUGIN_API setKnobMode (KnobMode mode) SMTG_OVERRIDE;
+
+	//---ComponentBase
+	tresult receiveText (const char8* text) SMTG_OVERRIDE;
+
+	//---IUnitInfo
+	int32 PLUGIN_API getProgramListCount () SMTG_OVERRIDE;
+	tresult PLUGIN_API getProgramListInfo (int32 listIndex, ProgramListInfo& info) SMTG_OVERRIDE;
+	tresult PLUGIN_API getProgramName (ProgramListID listId, int32 programIndex,
+	                                   String128 name) SMTG_OVERRIDE;
+
+	//---IMidiMapping
+	tresult PLUGIN_API getMidiControllerAssignment (int32 busIndex, int16 channel,
+	                                                CtrlNumber midiControllerNumber,
+	                                                ParamID& id) SMTG_OVERRIDE;
+	//---IMidiLearn
+	tresult PLUGIN_API onLiveMIDIControllerInput (int32 busIndex, int16 channel,
+	                                              CtrlNumber midiCC) SMTG_OVERRIDE;
+
+	const std::string& getHostName () const { return hostName; }
+	void setOpenEditor (Brindlewave3Editor* openEditor) { editor = openEditor; }
+
+	OBJ_METHODS (Brindlewave3Controller, EditControllerEx1)
+	DEFINE_INTERFACES
+		DEF_INTERFACE (IMidiMapping)
+	END_DEFINE_INTERFACES (EditControllerEx1)
+	REFCOUNT_METHODS (EditControllerEx1)
+
+private:
+	Brindlewave3Editor* editor = nullptr;
+	std::string hostName;
+};
+
+} // namespace Vst
+} // namespace Steinberg

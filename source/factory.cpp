@@ -1,0 +1,62 @@
+// The module's entry: its factory with the processor and controller classes, and the module
+// initialisation.
+
+#include "controller/controller.h"
+#include "moduleentry.h"
+#include "pluginfactory.h"
+#include "pluginids.h"
+#include "processor/brindlewave3.h"
+
+#include "base/source/updatehandler.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+// Parameter objects notify their dependents (the editor) through this handler.
+UpdateHandler* updateHandler = nullptr;
+} // namespace
+
+bool InitModule ()
+{
+	if (!updateHandler)
+		updateHandler = new UpdateHandler;
+	return true;
+}
+
+bool DeinitModule ()
+{
+	if (updateHandler)
+	{
+		updateHandler->release ();
+		updateHandler = nullptr;
+	}
+	return true;
+}
+
+extern "C" SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory ()
+{
+	if (gPluginFactory)
+	{
+		gPluginFactory->addRef ();
+		return gPluginFactory;
+	}
+	const PFactoryInfo factoryInfo (kVendorName, kVendorUrl, kVendorEmail, PFactoryInfo::kUnicode);
+	auto* factory = new CPluginFactory (factoryInfo);
+
+	const PClassInfo2 processorClass (kBrindlewave3ProcessorUID.toTUID (), PClassInfo::kManyInstances,
+	                                  kVstAudioEffectClass, "Brindlewave3", kDistributable, "Fx",
+	                                  nullptr, kPluginVersion, kSdkVersionString);
+	factory->registerClass (&processorClass, Brindlewave3::createInstance);
+
+	const PClassInfo2 controllerClass (kBrindlewave3ControllerUID.toTUID (),
+	                                   PClassInfo::kManyInstances, kVstComponentControllerClass,
+	                                   "Brindlewave3Controller", 0, "", nullptr, kPluginVersion,
+	                                   kSdkVersionString);
+	factory->registerClass (&controllerClass, Brindlewave3Controller::createInstance);
+
+	gPluginFactory = factory;
+	return gPluginFactory;
+}

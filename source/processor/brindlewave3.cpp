@@ -1,0 +1,180 @@
+#include "brindlewave3.h"
+
+#include "hostrunloop.h"
+#include "pluginids.h"
+#include "stringconvert.h"
+
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace Steinberg {
+namespace Vst {
+
+namespace {
+// The sizes "1 bar", "1/4 ", "1/8 " and "1/16 " and effects 0-3 for slots 1-4.
+constexpr float kInitialSyncValues[kNumLoops] = {0.f, 0.25f, 0.4875f, 0.595f};
+
+void addBus (AudioEffect& effect, bool input, const char* name, SpeakerArrangement arrangement)
+{
+	const std::u16string title = VST3::StringConvert::convert (std::string (name));
+	const auto* text = reinterpret_cast<const TChar*> (title.c_str ());
+	if (input)
+		effect.addAudioInput (text, arrangement);
+	else
+		effect.addAudioOutput (text, arrangement);
+}
+
+int32 channelCount (SpeakerArrangement arrangement)
+{
+	int32 count = 0;
+	for (; arrangement; arrangement &= arrangement - 1)
+		++count;
+	return count;
+}
+} // namespace
+
+Brindlewave3::Brindlewave3 ()
+{
+	setControllerClass (kBrindlewave3ControllerUID);
+	for (int32 i = 0; i < kNumLoops; ++i)
+	{
+		Loop& loop = loops[i];
+		loop.index = i;
+		loop.fxType = i;
+		loop.fxTypeValue = static_cast<float> (i) / 6.f;
+		loop.syncValue = kInitialSyncValues[i];
+	}
+}
+
+Brindlewave3::~Brindlewave3 () = default;
+
+tresult PLUGIN_API Brindlewave3::initialize (FUnknown* context)
+{
+	const tresult result = AudioEffect::initialize (context);
+	if (result == kResultOk)
+		addStereoBuses ();
+	return result;
+}
+
+void Brindlewave3::addStereoBuses ()
+{
+	addBus (*this, true, "Stereo In", SpeakerArr::kStereo);
+	addBus (*this, false, "Stereo Out", SpeakerArr::kStereo);
+}
+
+tresult PLUGIN_API Brindlewave3::terminate ()
+{
+	recordBuffer.reset ();
+	loopBuffer.reset ();
+	return AudioEffect::terminate ();
+}
+
+tresult PLUGIN_API Brindlewave3::setBusArrangements (SpeakerArrangement* inputs, int32 numIns,
+                                                     SpeakerArrangement* outputs, int32 numOuts)
+{
+	if (numIns != 1 || numOuts != 1 || !inputs || !outputs)
+		return kResultFalse;
+	const int32 inChannels = channelCount (inputs[0]);
+	const int32 outChannels = channelCount (outputs[0]);
+	AudioBus* input = getAudioInput (0);
+	if (inChannels == 1 && outChannels == 1)
+	{
+		if (!input || input->getArrangement () != inputs[0])
+		{
+			removeAudioBusses ();
+			addBus (*this, true, "Mono In", inputs[0]);
+			addBus (*this, false, "Mono Out", inputs[0]);
+		}
+		return kResultOk;
+	}
+	if (inChannels == 2 && outChannels == 2)
+	{
+		removeAudioBusses ();
+		addBus (*this, true, "Stereo In", inputs[0]);
+		addBus (*this, false, "Stereo Out", outputs[0]);
+		return kResultOk;
+	}
+	if (!input || input->getArrangement () != SpeakerArr::kStereo)
+	{
+		removeAudioBusses ();
+		addStereoBuses ();
+	}
+	return kResultFalse;
+}
+
+tresult PLUGIN_API Brindlewave3::canProcessSampleSize (int32 symbolicSampleSize)
+{
+	return symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64 ? kResultTrue
+	                                                                         : kResultFalse;
+}
+
+tresult PLUGIN_API Brindlewave3::setupProcessing (ProcessSetup& newSetup)
+{
+	return AudioEffect::setupProcessing (newSetup);
+}
+
+uint32 PLUGIN_API Brindlewave3::getProcessContextRequirements ()
+{
+	return IProcessContextRequirements::kNeedSystemTime |
+	       IProcessContextRequirements::kNeedContinousTimeSamples |
+	       IProcessContextRequirements::kNeedProjectTimeMusic |
+	       IProcessContextRequirements::kNeedBarPositionMusic |
+	       IProcessContextRequirements::kNeedCycleMusic |
+	       IProcessContextRequirements::kNeedSamplesToNextClock |
+	       IProcessContextRequirements::kNeedTempo | IProcessContextRequirements::kNeedTimeSignature |
+	       IProcessContextRequirements::kNeedChord | IProcessContextRequirements::kNeedFrameRate |
+	       IProcessContextRequirements::kNeedTransportState;
+}
+
+tresult PLUGIN_API Brindlewave3::setActive (TBool state)
+{
+	if (state)
+	{
+		if (!recordBuffer)
+		{
+			recordBuffer = std::make_unique<StereoBuffer> (kBufferSamples);
+			recordSize = kBufferSamples;
+		}
+		if (!loopBuffer)
+			loopBuffer = std::make_unique<StereoBuffer> (kBufferSamples);
+		if (!recordBuffer->isValid () || !loopBuffer->isValid ())
+		{
+			recordBuffer.reset ();
+			loopBuffer.reset ();
+			return kOutOfMemory;
+		}
+	}
+	return AudioEffect::setActive (state);
+}
+
+tresult PLUGIN_API Brindlewave3::process (ProcessData& data)
+{
+	if (data.numInputs == 0 || data.numOutputs == 0 || data.numSamples <= 0)
+		return kResultOk;
+	const AudioBusBuffers& in = data.inputs[0];
+	AudioBusBuffers& out = data.outputs[0];
+	const int32 channels = in.numChannels < out.numChannels ? in.numChannels : out.numChannels;
+	const size_t sampleBytes = data.symbolicSampleSize == kSample64 ? sizeof (double) : sizeof (float);
+	for (int32 c = 0; c < channels; ++c)
+	{
+		void* source = data.symbolicSampleSize == kSample64 ? static_cast<void*> (in.channelBuffers64[c])
+		                                                    : static_cast<void*> (in.channelBuffers32[c]);
+		void* target = data.symbolicSampleSize == kSample64 ? static_cast<void*> (out.channelBuffers64[c])
+		                                                    : static_cast<void*> (out.channelBuffers32[c]);
+		if (source != target)
+			std::memmove (target, source, sampleBytes * static_cast<size_t> (data.numSamples));
+	}
+	return kResultOk;
+}
+
+tresult Brindlewave3::receiveText (const char8* text)
+{
+	if (text)
+		fprintf (stderr, "[Brindlewave] received: %s\n", text);
+	return kResultOk;
+}
+
+} // namespace Vst
+} // namespace Steinberg
