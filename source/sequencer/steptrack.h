@@ -1,0 +1,83 @@
+#pragma once
+
+#include "sequencer/step.h"
+
+#include <array>
+#include <cstdint>
+
+// Sixteen steps spread over one bar of 4/4 that automate one target in tempo. process() advances
+// the track over a block and lists every step reached in it, with its sample offset, in a fixed
+// FIFO that the sample loop consumes. Nothing here allocates.
+class StepTrack
+{
+public:
+	static constexpr std::int32_t stepCount = 16;
+	static constexpr std::int32_t fifoSize = 255;
+	static constexpr double stepLength = 4.0 / stepCount; // beats
+
+	StepTrack ();
+
+	Step* getStep (int i);
+	const Step* getStep (int i) const;
+	void setStepValue (int i, double v);
+	void setAllDefaultValue (double v, bool alsoValue);
+	void setAllStepValue (double v);
+
+	// Returns true when posted and no step of this block has been lost before.
+	bool addStepMsg (const Step* step);
+
+	void process (int sampleCount);
+	void play (double beatPosition);
+	void setSpeed (double newSpeed);
+	void setSamplesPerBeat (double value) { samplesPerBeat = value; }
+
+	// Entries 0 … getFifoCount() − 1 are this block's steps, in order of sample offset.
+	const StepFifoEntry* getFifoStep () const { return fifo.data (); }
+	std::int32_t getFifoCount () const { return fifoWrite; }
+	// The consumer keeps its own cursor and reports each entry it has applied.
+	void consumeFifoStep ()
+	{
+		if (fifoWrite > 0)
+			--fifoWrite;
+	}
+	bool hasFifoOverflow () const { return fifoOverflow; }
+	void resetStepFifo ();
+
+	// Back to the initial state; speed and position are kept.
+	void clear ();
+
+	double getPosition () const { return position; }
+	double getSpeed () const { return speed; }
+	std::int32_t getCurrentStep () const { return currentStep; }
+	double getDefaultValue () const { return defaultValue; }
+	// A sixteenth-note boundary (unscaled time) was passed during the last process().
+	bool hasTick () const { return tick; }
+
+	bool isActive () const { return active; }
+	void setActive (bool value) { active = value; }
+	bool isEmpty () const { return empty; }
+	void setEmpty (bool value) { empty = value; }
+	bool getIgnoreNextChange () const { return ignoreNextChange; }
+	void setIgnoreNextChange (bool value) { ignoreNextChange = value; }
+
+private:
+	static constexpr double cycleLength = stepCount * stepLength;
+
+	static std::int32_t stepIndexAt (double beat);
+
+	std::array<Step, stepCount> steps;
+	std::array<StepFifoEntry, fifoSize> fifo {};
+	std::int32_t fifoWrite {0};
+	bool fifoOverflow {false};
+	std::int32_t currentStep {0};
+	double samplesPerBeat {22050.0};
+	double position {0.0};
+	double basePosition {0.0};
+	double tickPhase {0.0};
+	double speed {1.0};
+	bool tick {false};
+	bool active {false};
+	bool empty {true};
+	bool ignoreNextChange {false};
+	double defaultValue {0.0};
+};

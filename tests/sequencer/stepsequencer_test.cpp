@@ -1,0 +1,97 @@
+#include "sequencer/stepsequencer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+// Loop length, dry/wet, effect parameter, pitch: the defaults of the targets.
+constexpr std::array<double, StepSequencer::trackCount> kTrackDefaults {0.0, 1.0, 0.5, 0.5};
+
+StepSequencer makeProcessorSequencer ()
+{
+	StepSequencer sequencer;
+	for (int t = 0; t < StepSequencer::trackCount; ++t)
+		sequencer.getStepTrack (t)->setAllDefaultValue (kTrackDefaults[t], true);
+	return sequencer;
+}
+
+TEST (StepSequencer, ClearRestoresEachTrackToItsDefaultsButKeepsSpeedAndPosition)
+{
+	StepSequencer sequencer = makeProcessorSequencer ();
+	sequencer.setSpeed (0.5);
+	sequencer.play (1.0);
+	for (int t = 0; t < StepSequencer::trackCount; ++t)
+	{
+		StepTrack& track = *sequencer.getStepTrack (t);
+		for (int s = 0; s < StepTrack::stepCount; ++s)
+			track.setStepValue (s, 0.123 * (s % 3));
+		track.setActive (true);
+		track.setEmpty (false);
+	}
+	sequencer.process (64);
+	const double position = sequencer.getStepTrack (0)->getPosition ();
+
+	sequencer.clear ();
+
+	for (int t = 0; t < StepSequencer::trackCount; ++t)
+	{
+		const StepTrack& track = *sequencer.getStepTrack (t);
+		for (int s = 0; s < StepTrack::stepCount; ++s)
+			EXPECT_EQ (track.getStep (s)->value, kTrackDefaults[t]) << "track " << t << " step " << s;
+		EXPECT_FALSE (track.isActive ()) << "track " << t;
+		EXPECT_TRUE (track.isEmpty ()) << "track " << t;
+		EXPECT_EQ (track.getFifoCount (), 0) << "track " << t;
+		EXPECT_EQ (track.getSpeed (), 0.5) << "track " << t;
+		EXPECT_EQ (track.getPosition (), position) << "track " << t;
+	}
+}
+
+TEST (StepSequencer, DrivesAllTracksTogether)
+{
+	StepSequencer sequencer = makeProcessorSequencer ();
+	sequencer.updateTempo (70.0, 48000.0); // 41142.86 samples per beat
+	sequencer.setSpeed (0.5);              // a step every 20571.43 samples
+	sequencer.play (2.0);                  // position 1.0: step 4
+	sequencer.process (20600);
+
+	for (int t = 0; t < StepSequencer::trackCount; ++t)
+	{
+		const StepTrack& track = *sequencer.getStepTrack (t);
+		ASSERT_EQ (track.getFifoCount (), 2) << "track " << t;
+		const StepFifoEntry* entries = sequencer.getTrackFifoStep (t);
+		ASSERT_EQ (entries, track.getFifoStep ());
+		EXPECT_EQ (entries[0].stepIndex, 4);
+		EXPECT_EQ (entries[0].sampleOffset, 0);
+		EXPECT_EQ (entries[0].value, kTrackDefaults[t]);
+		EXPECT_EQ (entries[1].stepIndex, 5);
+		EXPECT_EQ (entries[1].sampleOffset, 20572);
+	}
+}
+
+TEST (StepSequencer, TempoWithoutRateOrBeatKeepsPreviousTiming)
+{
+	StepSequencer sequencer;
+	sequencer.updateTempo (70.0, 48000.0); // a step every 10285.71 samples
+	sequencer.updateTempo (0.0, 48000.0);
+	sequencer.updateTempo (120.0, 0.0);
+	sequencer.play (0.0);
+	sequencer.process (10300);
+	const StepTrack& track = *sequencer.getStepTrack (3);
+	ASSERT_EQ (track.getFifoCount (), 2);
+	EXPECT_EQ (track.getFifoStep ()[1].sampleOffset, 10286);
+}
+
+TEST (StepSequencer, OutOfRangeTrackIndexesYieldNull)
+{
+	StepSequencer sequencer;
+	for (const int i : {-1, 4, 100})
+	{
+		EXPECT_EQ (sequencer.getStepTrack (i), nullptr) << i;
+		EXPECT_EQ (sequencer.getTrackFifoStep (i), nullptr) << i;
+	}
+	EXPECT_NE (sequencer.getStepTrack (3), nullptr);
+}
+
+} // namespace
