@@ -100,7 +100,7 @@ void Crossfader2::stop ()
 
 void Crossfader2::reset ()
 {
-	position = size;
+	stop ();
 }
 
 template <typename Sample>
