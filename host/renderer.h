@@ -1,0 +1,63 @@
+#pragma once
+
+#include "host/message.h"
+#include "host/plugininstance.h"
+#include "host/runloop.h"
+#include "host/timeline.h"
+#include "host/wav.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bw3host {
+
+// The 24-byte payload of the processor's "SetStepValue" and "SetSpeed" messages: loop slot, track,
+// an unused byte, padding, step, value; little-endian.
+Bytes stepMessagePayload(std::int32_t loop, std::int32_t track, std::int32_t step, double value);
+
+// An event as it was carried out, at the sample where the plug-in saw it.
+struct AppliedEvent
+{
+	TimelineEvent event;
+	std::int64_t sample = 0;
+};
+
+struct RenderStatistics
+{
+	std::int64_t blocks = 0;
+	std::int64_t runLoopTicks = 0;
+	// "id/attribute" (or just "id") → number of messages the processor sent.
+	std::map<std::string, std::int64_t> processorMessages;
+};
+
+// Plays an input through a started plug-in instance block by block, as a DAW plays a track: the
+// timeline's transport events take effect at the first block that starts at or after their beat,
+// parameter events at their exact sample inside the block (queue sample offset), step edits as
+// messages from the controller's side. The run loop advances 10 ms for every 10 ms of audio.
+// The instance must be set up (buses, setupProcessing, active, processing) before render().
+class Renderer
+{
+public:
+	Renderer(PluginInstance& instance, RunLoop& runLoop);
+
+	// The output has the input's length and the instance's output channel count.
+	bool render(const Audio& input, const Timeline& timeline, double tempo, Audio& output, std::string& error);
+
+	const std::vector<AppliedEvent>& appliedEvents() const { return applied_; }
+	const RenderStatistics& statistics() const { return statistics_; }
+
+private:
+	template <typename Sample>
+	bool renderWith(const Audio& input, const Timeline& timeline, Audio& output, std::string& error);
+	void applyAtBlockStart(const TimelineEvent& event, std::int64_t sample);
+	void countMessages();
+
+	PluginInstance& instance_;
+	RunLoop& runLoop_;
+	std::vector<AppliedEvent> applied_;
+	RenderStatistics statistics_;
+};
+
+} // namespace bw3host
