@@ -64,8 +64,7 @@ std::unique_ptr<PluginInstance> PluginInstance::create(std::shared_ptr<Module> m
 PluginInstance::PluginInstance(std::shared_ptr<Module> module, RunLoop& runLoop, const InstanceOptions& options)
 : module_(std::move(module)),
   runLoop_(runLoop),
-  runLoopScope_(runLoop),
-  hostContext_(runLoopScope_, options.hostName),
+  hostContext_(runLoop, options.hostName),
   processorToController_(runLoop, messages_, Direction::kProcessorToController),
   controllerToProcessor_(runLoop, messages_, Direction::kControllerToProcessor)
 {
@@ -183,7 +182,6 @@ void PluginInstance::teardown()
 	controller_ = nullptr;
 	processor_ = nullptr;
 	component_ = nullptr;
-	runLoopScope_.unregisterAll();
 }
 
 tresult PluginInstance::setBusArrangements(SpeakerArrangement input, SpeakerArrangement output)

@@ -16,6 +16,9 @@ namespace bw3host {
 //    ready file-descriptor handlers before, between and after the timer calls.
 //  - pump() runs posted tasks and ready handlers without moving time.
 // Tasks are how the host defers main-thread work, such as delivering connection messages.
+// Every instance gets this same object as its IRunLoop, as from a DAW's single main loop; the run
+// loop holds a reference on each registered handler, so a plug-in must unregister before its module
+// is unloaded (timerCount() tells whether it did).
 class RunLoop : public Steinberg::Linux::IRunLoop
 {
 public:
@@ -34,9 +37,6 @@ public:
 	size_t timerCount() const { return timers_.size(); }
 	size_t eventHandlerCount() const { return eventHandlers_.size(); }
 	size_t pendingTaskCount() const { return tasks_.size(); }
-	// Timers and handlers that a plug-in left registered when its instance went away (see
-	// RunLoopScope). Anything but 0 means a plug-in forgot to clean up.
-	size_t abandonedRegistrations() const { return abandoned_; }
 
 	// Linux::IRunLoop
 	Steinberg::tresult PLUGIN_API registerEventHandler(Steinberg::Linux::IEventHandler* handler,
@@ -52,8 +52,6 @@ public:
 	Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
 private:
-	friend class RunLoopScope;
-
 	struct Timer
 	{
 		std::uint64_t id;
@@ -77,40 +75,6 @@ private:
 	std::vector<Timer> timers_;
 	std::vector<EventHandler> eventHandlers_;
 	std::vector<Task> tasks_;
-	size_t abandoned_ = 0;
-};
-
-// The run loop as one plug-in instance sees it: forwards to the shared RunLoop and remembers what
-// the instance registered, so that whatever is left when the instance goes away is unregistered
-// before the module that holds the handlers' code is unloaded.
-class RunLoopScope : public Steinberg::Linux::IRunLoop
-{
-public:
-	explicit RunLoopScope(RunLoop& runLoop) : runLoop_(runLoop) {}
-	virtual ~RunLoopScope() { unregisterAll(); }
-	RunLoopScope(const RunLoopScope&) = delete;
-	RunLoopScope& operator=(const RunLoopScope&) = delete;
-
-	RunLoop& runLoop() const { return runLoop_; }
-	// Unregisters what is still registered through this scope and counts it as abandoned.
-	void unregisterAll();
-
-	Steinberg::tresult PLUGIN_API registerEventHandler(Steinberg::Linux::IEventHandler* handler,
-	                                                   Steinberg::Linux::FileDescriptor fd) override;
-	Steinberg::tresult PLUGIN_API unregisterEventHandler(Steinberg::Linux::IEventHandler* handler) override;
-	Steinberg::tresult PLUGIN_API registerTimer(Steinberg::Linux::ITimerHandler* handler,
-	                                            Steinberg::Linux::TimerInterval milliseconds) override;
-	Steinberg::tresult PLUGIN_API unregisterTimer(Steinberg::Linux::ITimerHandler* handler) override;
-
-	Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
-	Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-	Steinberg::uint32 PLUGIN_API release() override { return 1; }
-
-private:
-	RunLoop& runLoop_;
-	// Identity only; the RunLoop holds the references.
-	std::vector<Steinberg::Linux::ITimerHandler*> timers_;
-	std::vector<Steinberg::Linux::IEventHandler*> eventHandlers_;
 };
 
 } // namespace bw3host
