@@ -25,7 +25,7 @@ struct Colour
 
 constexpr Colour kBackground {0.11, 0.12, 0.14, 1.0};
 constexpr Colour kLaneBackground {0.16, 0.17, 0.20, 1.0};
-constexpr Colour kChannelColours[] = {{0.30, 0.75, 0.95, 0.85}, {0.98, 0.60, 0.25, 0.55}};
+constexpr Colour kChannelColours[] = {{0.30, 0.75, 0.95, 1.0}, {0.98, 0.60, 0.25, 1.0}};
 constexpr Colour kText {0.85, 0.86, 0.88, 1.0};
 constexpr Colour kGrid {0.35, 0.36, 0.40, 1.0};
 constexpr Colour kMarker {0.95, 0.35, 0.45, 0.9};
@@ -38,22 +38,25 @@ void setColour(cairo_t* cr, const Colour& colour)
 	cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha);
 }
 
+// One row per channel (left above right), min/max per pixel column.
 void drawLane(cairo_t* cr, const Audio& audio, double seconds, int top, const char* title)
 {
 	setColour(cr, kLaneBackground);
 	cairo_rectangle(cr, kMargin, top, kPlotWidth, kLaneHeight);
 	cairo_fill(cr);
-	const double middle = top + kLaneHeight / 2.0;
-	const double scale = kLaneHeight / 2.0 - 4.0;
-	setColour(cr, kGrid);
-	cairo_set_line_width(cr, 1.0);
-	cairo_move_to(cr, kMargin, middle + 0.5);
-	cairo_line_to(cr, kMargin + kPlotWidth, middle + 0.5);
-	cairo_stroke(cr);
-
+	const size_t rows = std::max<size_t>(1, std::min<size_t>(audio.channels.size(), 2));
+	const double rowHeight = static_cast<double>(kLaneHeight) / static_cast<double>(rows);
 	const double framesPerColumn = seconds * audio.sampleRate / kPlotWidth;
 	for (size_t channel = 0; channel < std::min<size_t>(audio.channels.size(), 2); ++channel)
 	{
+		const double middle = top + rowHeight * (static_cast<double>(channel) + 0.5);
+		const double scale = rowHeight / 2.0 - 3.0;
+		setColour(cr, kGrid);
+		cairo_set_line_width(cr, 1.0);
+		cairo_move_to(cr, kMargin, std::round(middle) + 0.5);
+		cairo_line_to(cr, kMargin + kPlotWidth, std::round(middle) + 0.5);
+		cairo_stroke(cr);
+
 		const std::vector<float>& samples = audio.channels[channel];
 		setColour(cr, kChannelColours[channel]);
 		for (int column = 0; column < kPlotWidth; ++column)
