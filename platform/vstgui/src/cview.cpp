@@ -1,0 +1,212 @@
+#include "vstgui/lib/cview.h"
+
+#include "vstgui/lib/cbitmap.h"
+#include "vstgui/lib/cdrawcontext.h"
+#include "vstgui/lib/cframe.h"
+
+namespace VSTGUI {
+
+CView::CView (const CRect& rect) : viewSize (rect), mouseableRect (rect) {}
+
+CView::CView (const CView& view)
+: CBaseObject (view)
+, viewSize (view.viewSize)
+, mouseableRect (view.mouseableRect)
+, backgroundBitmap (view.backgroundBitmap)
+, disabledBitmap (view.disabledBitmap)
+, viewDropTarget (view.viewDropTarget)
+, viewAlpha (view.viewAlpha)
+, visibleFlag (view.visibleFlag)
+, mouseEnabledFlag (view.mouseEnabledFlag)
+, transparentFlag (view.transparentFlag)
+{
+	if (backgroundBitmap)
+		backgroundBitmap->remember ();
+	if (disabledBitmap)
+		disabledBitmap->remember ();
+}
+
+CView::~CView () noexcept
+{
+	if (backgroundBitmap)
+		backgroundBitmap->forget ();
+	if (disabledBitmap)
+		disabledBitmap->forget ();
+}
+
+void CView::draw (CDrawContext* context)
+{
+	if (backgroundBitmap)
+		backgroundBitmap->draw (context, getViewSize ());
+	setDirty (false);
+}
+
+void CView::drawRect (CDrawContext* context, const CRect& updateRect)
+{
+	(void)updateRect;
+	draw (context);
+}
+
+void CView::setDirty (bool state)
+{
+	dirtyFlag = state;
+	if (state)
+		invalid ();
+}
+
+void CView::invalidRect (const CRect& rect)
+{
+	if (parentContainerView && isVisible ())
+		parentContainerView->invalidRect (rect);
+}
+
+CMouseEventResult CView::onMouseDown (CPoint&, const CButtonState&)
+{
+	return kMouseEventNotImplemented;
+}
+
+CMouseEventResult CView::onMouseUp (CPoint&, const CButtonState&)
+{
+	return kMouseEventNotImplemented;
+}
+
+CMouseEventResult CView::onMouseMoved (CPoint&, const CButtonState&)
+{
+	return kMouseEventNotImplemented;
+}
+
+CMouseEventResult CView::onMouseCancel ()
+{
+	return kMouseEventNotImplemented;
+}
+
+CMouseEventResult CView::onMouseEntered (CPoint&, const CButtonState&)
+{
+	return kMouseEventNotImplemented;
+}
+
+CMouseEventResult CView::onMouseExited (CPoint&, const CButtonState&)
+{
+	return kMouseEventNotImplemented;
+}
+
+bool CView::onWheel (const CPoint&, const CMouseWheelAxis&, const float&, const CButtonState&)
+{
+	return false;
+}
+
+bool CView::hitTest (const CPoint& where, const CButtonState&)
+{
+	return mouseableRect.pointInside (where);
+}
+
+void CView::setViewSize (const CRect& rect, bool doInvalid)
+{
+	if (rect == viewSize)
+		return;
+	if (doInvalid)
+		invalid ();
+	if (mouseableRect == viewSize)
+		mouseableRect = rect;
+	else
+		mouseableRect.offset (rect.left - viewSize.left, rect.top - viewSize.top);
+	viewSize = rect;
+	if (doInvalid)
+		invalid ();
+}
+
+CPoint& CView::frameToLocal (CPoint& point) const
+{
+	if (parentContainerView)
+		return parentContainerView->frameToLocal (point);
+	return point;
+}
+
+CPoint& CView::localToFrame (CPoint& point) const
+{
+	if (parentContainerView)
+		return parentContainerView->localToFrame (point);
+	return point;
+}
+
+void CView::setVisible (bool state)
+{
+	if (visibleFlag == state)
+		return;
+	if (state)
+	{
+		visibleFlag = true;
+		invalid ();
+	}
+	else
+	{
+		invalid ();
+		visibleFlag = false;
+	}
+}
+
+void CView::setAlphaValue (float alpha)
+{
+	if (viewAlpha == alpha)
+		return;
+	viewAlpha = alpha;
+	invalid ();
+}
+
+void CView::setTransparency (bool state)
+{
+	if (transparentFlag == state)
+		return;
+	transparentFlag = state;
+	invalid ();
+}
+
+void CView::setBackground (CBitmap* newBackground)
+{
+	if (newBackground == backgroundBitmap)
+		return;
+	if (newBackground)
+		newBackground->remember ();
+	if (backgroundBitmap)
+		backgroundBitmap->forget ();
+	backgroundBitmap = newBackground;
+	setDirty (true);
+}
+
+void CView::setDisabledBackground (CBitmap* newBackground)
+{
+	if (newBackground == disabledBitmap)
+		return;
+	if (newBackground)
+		newBackground->remember ();
+	if (disabledBitmap)
+		disabledBitmap->forget ();
+	disabledBitmap = newBackground;
+	setDirty (true);
+}
+
+bool CView::attached (CView* parent)
+{
+	if (parentContainerView)
+		return false;
+	parentContainerView = parent;
+	return true;
+}
+
+bool CView::removed (CView* parent)
+{
+	if (parentContainerView != parent)
+		return false;
+	parentContainerView = nullptr;
+	return true;
+}
+
+CFrame* CView::getFrame () const
+{
+	const CView* view = this;
+	while (view->parentContainerView)
+		view = view->parentContainerView;
+	return dynamic_cast<CFrame*> (const_cast<CView*> (view));
+}
+
+} // namespace VSTGUI

@@ -1,0 +1,27 @@
+#pragma once
+
+// Everything the plug-in's views and editor use from the toolkit.
+
+#include "lib/cbitmap.h"
+#include "lib/cbuttonstate.h"
+#include "lib/ccolor.h"
+#include "lib/cdrawcontext.h"
+#include "lib/cfont.h"
+#include "lib/cframe.h"
+#include "lib/cgradient.h"
+#include "lib/cgraphicspath.h"
+#include "lib/cpoint.h"
+#include "lib/crect.h"
+#include "lib/cresourcedescription.h"
+#include "lib/cstring.h"
+#include "lib/cview.h"
+#include "lib/cviewcontainer.h"
+#include "lib/cvstguitimer.h"
+#include "lib/dragging.h"
+#include "lib/idatapackage.h"
+#include "lib/controls/ccontrol.h"
+#include "lib/controls/coptionmenu.h"
+#include "lib/controls/cparamdisplay.h"
+#include "lib/controls/ctextlabel.h"
+#include "lib/controls/icontrollistener.h"
+#include "lib/platform/linux/x11runloop.h"
