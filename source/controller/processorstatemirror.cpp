@@ -1,8 +1,7 @@
 #include "processorstatemirror.h"
 
 #include "paramids.h"
-
-#include <cmath>
+#include "processor/statestream.h"
 
 namespace Steinberg {
 namespace Vst {
@@ -11,110 +10,87 @@ namespace {
 // Per slot, the ids in the order the processor writes its nine slot floats.
 constexpr ParamID kSlotFieldIds[] = {kLoopOn,   kLoopSize,   kLoopPitch,  kLoopReverse,  kLoopFxOn,
                                      kLoopFxType, kLoopDryWet, kLoopFxParam, kLoopFreePitch};
-constexpr int32 kTrackValueCount = 17; // speed and sixteen steps
+static_assert (sizeof (kSlotFieldIds) / sizeof (ParamID) == static_cast<size_t> (SlotField::kCount),
+               "one parameter per slot field");
 
-bool readBool (IBStreamer& streamer, bool& value)
+// Reads each field with the processor's own reader and sets the parameter that shows it. Step
+// values and speeds are not parameters: the editor gets them from the processor's messages.
+class MirrorVisitor
 {
-	int16 raw = 0;
-	if (!streamer.readInt16 (raw))
-		return false;
-	value = raw != 0;
-	return true;
-}
+public:
+	MirrorVisitor (IBStreamer& streamer, EditController& target) : reader (streamer), controller (target) {}
 
-// Version 2 stored loop and target together as one of sixteen choices.
-float targetFromVersion2 (float stored)
-{
-	const auto choice = static_cast<int32> (15.f * stored);
-	return static_cast<float> (choice % 4) / 3.f;
-}
-} // namespace
-
-bool ProcessorStateMirror::readFloatInto (IBStreamer& streamer, ParamID id)
-{
-	float value = 0;
-	if (!streamer.readFloat (value))
-		return false;
-	controller.setParamNormalized (id, value);
-	return true;
-}
-
-bool ProcessorStateMirror::readLoopSlots (IBStreamer& streamer)
-{
-	for (int32 slot = 0; slot < kNumLoops; ++slot)
-		for (ParamID base : kSlotFieldIds)
-			if (!readFloatInto (streamer, base + slot))
-				return false;
-	return true;
-}
-
-bool ProcessorStateMirror::readSequencers (IBStreamer& streamer, int32 selectedTrack[])
-{
-	for (int32 slot = 0; slot < kNumLoops; ++slot)
+	bool version (uint64& value) { return reader.version (value) && (storedVersion = value, true); }
+	bool slotValue (int32 slot, SlotField field, float& value)
 	{
-		int32 trackCount = 0;
-		if (!streamer.readInt32 (trackCount) || trackCount < 0 || trackCount > kNumSeqTracks)
+		return reader.slotValue (slot, field, value) &&
+		       set (kSlotFieldIds[static_cast<int32> (field)] + slot, value);
+	}
+	bool trackCount (int32 sequencer, int32& count)
+	{
+		if (!reader.trackCount (sequencer, count) || count < 0 || count > kNumSeqTracks)
 			return false;
-		selectedTrack[slot] = 0;
-		for (int32 track = 0; track < trackCount; ++track)
+		selectedTrack[sequencer] = 0;
+		return true;
+	}
+	bool trackHeader (int32 sequencer, int32 index, TrackImage& track)
+	{
+		if (!reader.trackHeader (sequencer, index, track))
+			return false;
+		// Older versions kept no target per loop; the last active track stands for it.
+		if (track.active)
+			selectedTrack[sequencer] = index;
+		return true;
+	}
+	bool stepValue (int32 sequencer, int32 index, int32 step, double& value)
+	{
+		return reader.stepValue (sequencer, index, step, value);
+	}
+	bool selection (Selection which, float& value)
+	{
+		if (!reader.selection (which, value))
+			return false;
+		switch (which)
 		{
-			bool hasData = false;
-			bool active = false;
-			if (!readBool (streamer, hasData) || !readBool (streamer, active))
-				return false;
-			for (int32 k = 0; k < kTrackValueCount; ++k)
-			{
-				double ignored = 0;
-				if (!streamer.readDouble (ignored))
-					return false;
-			}
-			if (active)
-				selectedTrack[slot] = track;
+			case Selection::kSeqLoop: return set (kSeqLoopSelect, value);
+			case Selection::kSeqParam: return storedVersion < kStateVersion ? setOlderTargets (value) : true;
+			case Selection::kTab: return set (kTabSelect, value);
+			case Selection::kViewSize: return set (kViewSize, value);
+			case Selection::kButtonMode: return set (kButtonMode, value);
+			case Selection::kScopeSpeed: return set (kScopeSpeed, value);
+			default: return true;
 		}
 	}
-	return true;
-}
+	bool bypass (bool& value) { return reader.bypass (value) && set (kBypass, value ? 1. : 0.); }
+	bool seqFollow (double& value) { return reader.seqFollow (value) && set (kSeqFollow, value); }
+	bool programValue (double& value) { return reader.programValue (value) && set (kProgram, value); }
+
+private:
+	// Version 3 keeps the targets in the controller's own state.
+	bool setOlderTargets (float target)
+	{
+		for (int32 loop = 0; loop < kNumLoops; ++loop)
+			set (kLoopSeqParam + loop, selectedTrack[loop] / 3.);
+		return set (kSeqParamSelect, storedVersion == 2 ? seqParamSelectFromVersion2 (target) : target);
+	}
+	bool set (ParamID id, double value)
+	{
+		controller.setParamNormalized (id, value);
+		return true;
+	}
+
+	StateReader reader;
+	EditController& controller;
+	uint64 storedVersion = kStateVersion;
+	int32 selectedTrack[kNumLoops] = {};
+};
+} // namespace
 
 bool ProcessorStateMirror::read (IBStreamer& streamer)
 {
-	uint64 version = 0;
-	if (!streamer.readInt64u (version) || version < 1 || version > 3)
-		return false;
-	if (!readLoopSlots (streamer))
-		return false;
-	int32 selectedTrack[kNumLoops] = {};
-	if (!readSequencers (streamer, selectedTrack))
-		return false;
-	if (!readFloatInto (streamer, kSeqLoopSelect))
-		return false;
-	float target = 0;
-	if (!streamer.readFloat (target))
-		return false;
-	if (version < 3)
-	{
-		for (int32 slot = 0; slot < kNumLoops; ++slot)
-			controller.setParamNormalized (kLoopSeqParam + slot, selectedTrack[slot] / 3.);
-		if (version == 2)
-			target = targetFromVersion2 (target);
-		controller.setParamNormalized (kSeqParamSelect, target);
-	}
-	for (ParamID id : {kTabSelect, kViewSize, kButtonMode, kScopeSpeed})
-		if (!readFloatInto (streamer, id))
-			return false;
-	bool bypass = false;
-	if (!readBool (streamer, bypass))
-		return false;
-	controller.setParamNormalized (kBypass, bypass ? 1. : 0.);
-	if (version == 1)
-		return true;
-	for (ParamID id : {kSeqFollow, kProgram})
-	{
-		double value = 0;
-		if (!streamer.readDouble (value))
-			return false;
-		controller.setParamNormalized (id, value);
-	}
-	return true;
+	StateImage image;
+	MirrorVisitor visitor (streamer, controller);
+	return visitStateStream (image, visitor);
 }
 
 } // namespace Vst

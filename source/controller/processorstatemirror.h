@@ -12,14 +12,11 @@ class ProcessorStateMirror
 public:
 	explicit ProcessorStateMirror (EditController& target) : controller (target) {}
 
-	// Applies values as they are read; false at the first failed read or invalid field.
+	// Applies values as they are read; false at the first field that cannot be read or is invalid
+	// (an unknown version, a track count outside 0-4, a value that is not a finite number).
 	bool read (IBStreamer& streamer);
 
 private:
-	bool readLoopSlots (IBStreamer& streamer);
-	bool readSequencers (IBStreamer& streamer, int32 selectedTrack[]);
-	bool readFloatInto (IBStreamer& streamer, ParamID id);
-
 	EditController& controller;
 };
 

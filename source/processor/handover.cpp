@@ -1,0 +1,315 @@
+// Changes that the main thread makes while process() may run (state restores, preset loads, step
+// edits, speed changes, clears) go to the audio thread through a fixed queue and are applied at the
+// start of the next block; the audio thread publishes the settings it ends each block with. While
+// no block can run, the main thread applies and publishes itself. Nothing here locks or waits, and
+// the audio thread never allocates.
+
+#include "brindlewave3.h"
+
+namespace Steinberg {
+namespace Vst {
+
+namespace {
+constexpr int32 kLoopSizeTrack = 0;
+constexpr int32 kDryWetTrack = 1;
+constexpr int32 kParamTrack = 2;
+constexpr int32 kPitchTrack = 3;
+
+float flag (float value) { return value >= 0.5f ? 1.f : 0.f; }
+
+int32 syncIndex (float value)
+{
+	const auto index = static_cast<int32> (12.f * value);
+	return index > kNumLoopSizes - 1 ? kNumLoopSizes - 1 : index;
+}
+
+void clearTrack (TrackImage& track)
+{
+	track.hasData = false;
+	track.active = false;
+	std::fill (std::begin (track.steps), std::end (track.steps), track.defaultValue);
+}
+
+// A manual change of an automated value, as the engine's parameter handlers treat it.
+void overrideTrack (TrackImage& track)
+{
+	if (!track.ignoreNextChange)
+		track.active = false;
+	track.ignoreNextChange = false;
+}
+
+int32 shownIndex (float selection)
+{
+	const auto index = static_cast<int32> (3.f * selection);
+	return index < 0 ? 0 : (index > 3 ? 3 : index);
+}
+
+// A restore applied to the settings alone, with the same effect on them as the engine's handlers.
+// The size test compares list entries where the engine compares lengths in samples; they differ
+// only before the first block has told the engine the tempo.
+class ImageRestorer
+{
+public:
+	ImageRestorer (StateImage& settings, int32 fieldsRead) : target (settings), budget (fieldsRead) {}
+
+	bool version (uint64 value)
+	{
+		storedVersion = value;
+		return take ();
+	}
+	bool slotValue (int32 slot, SlotField field, float value)
+	{
+		if (!take ())
+			return false;
+		float& current = target.slot (slot, field);
+		TrackImage* tracks = target.sequencers[slot].tracks;
+		switch (field)
+		{
+			case SlotField::kOn:
+			case SlotField::kReverse:
+			case SlotField::kFxOn: value = flag (value); break;
+			case SlotField::kSize:
+				if (syncIndex (value) != syncIndex (current))
+					overrideTrack (tracks[kLoopSizeTrack]);
+				break;
+			case SlotField::kPitch:
+				if (value != current)
+					overrideTrack (tracks[kPitchTrack]);
+				break;
+			case SlotField::kDryWet: overrideTrack (tracks[kDryWetTrack]); break;
+			case SlotField::kParam: overrideTrack (tracks[kParamTrack]); break;
+			default: break;
+		}
+		current = value;
+		return true;
+	}
+	bool trackCount (int32 sequencer, int32)
+	{
+		if (!take ())
+			return false;
+		for (TrackImage& track : target.sequencers[sequencer].tracks)
+			clearTrack (track);
+		return true;
+	}
+	bool trackHeader (int32 sequencer, int32 index, const TrackImage& stored)
+	{
+		if (!take ())
+			return false;
+		TrackImage& track = target.sequencers[sequencer].tracks[index];
+		track.hasData = stored.hasData;
+		track.active = stored.active;
+		track.speed = stored.speed;
+		track.ignoreNextChange = true;
+		return true;
+	}
+	bool stepValue (int32 sequencer, int32 index, int32 step, double value)
+	{
+		if (!take ())
+			return false;
+		target.sequencers[sequencer].tracks[index].steps[step] = value;
+		return true;
+	}
+	bool selection (Selection which, float value)
+	{
+		if (!take ())
+			return false;
+		if (which == Selection::kSeqParam && storedVersion == 2)
+			value = seqParamSelectFromVersion2 (value);
+		target.selection (which) = value;
+		return true;
+	}
+	bool bypass (bool value) { return take () && (target.bypass = value, true); }
+	bool seqFollow (double value)
+	{
+		return take () && (target.seqFollow = value >= 0.5 ? 1.0 : 0.0, true);
+	}
+	bool programValue (double) { return take (); }
+
+private:
+	bool take ()
+	{
+		if (budget == 0)
+			return false;
+		--budget;
+		return true;
+	}
+
+	StateImage& target;
+	int32 budget;
+	uint64 storedVersion = kStateVersion;
+};
+
+struct ImageCommandApplier
+{
+	StateImage& image;
+
+	void operator() (const StateRestore& restore) const
+	{
+		ImageRestorer restorer (image, restore.fieldsRead);
+		visitStateStream (restore.image, restorer);
+	}
+	void operator() (const StepEdit& edit) const
+	{
+		TrackImage& track = image.sequencers[edit.loop].tracks[edit.track];
+		track.steps[edit.step] = edit.value;
+		track.active = true;
+		track.hasData = true;
+	}
+	void operator() (const SpeedEdit& edit) const
+	{
+		image.sequencers[edit.loop].tracks[edit.track].speed = edit.speed;
+	}
+	void operator() (const ClearRequest& request) const
+	{
+		if (!request.allTracks)
+		{
+			const int32 loop = shownIndex (image.selection (Selection::kSeqLoop));
+			clearTrack (image.sequencers[loop].tracks[shownIndex (image.selection (Selection::kSeqParam))]);
+			return;
+		}
+		for (SequencerImage& sequencer : image.sequencers)
+			for (TrackImage& track : sequencer.tracks)
+				clearTrack (track);
+	}
+};
+} // namespace
+
+void applyToImage (StateImage& image, const MainThreadCommand& command)
+{
+	std::visit (ImageCommandApplier {image}, command);
+}
+
+//------------------------------------------------------------------------------------------------
+Brindlewave3::AudioBlockScope::AudioBlockScope (Brindlewave3& owner)
+: processor (owner), ownsEngine (!owner.engineBusy.exchange (true, std::memory_order_acquire))
+{
+	if (ownsEngine)
+		processor.applyMainThreadCommands ();
+}
+
+Brindlewave3::AudioBlockScope::~AudioBlockScope ()
+{
+	if (!ownsEngine)
+		return;
+	processor.publishSnapshot ();
+	processor.engineBusy.store (false, std::memory_order_release);
+}
+
+void Brindlewave3::startMainThreadHandOver ()
+{
+	publishSnapshot ();
+	timer = owned (Timer::create (this, kTimerIntervalMs));
+}
+
+void Brindlewave3::stopMainThreadHandOver ()
+{
+	// The run loop may still hold the timer; it must not call back into a destroyed processor.
+	if (timer)
+		timer->stop ();
+	timer = nullptr;
+}
+
+void Brindlewave3::setAudioMayRun (bool mayRun)
+{
+	if (mayRun)
+		applyPendingWhenIdle ();
+	audioMayRun.store (mayRun, std::memory_order_release);
+	if (!mayRun)
+		applyPendingWhenIdle ();
+}
+
+tresult PLUGIN_API Brindlewave3::setProcessing (TBool state)
+{
+	setAudioMayRun (state && componentActive.load (std::memory_order_acquire));
+	return kResultOk;
+}
+
+void Brindlewave3::onActiveChanged (bool active)
+{
+	componentActive.store (active, std::memory_order_release);
+	setAudioMayRun (active);
+}
+
+bool Brindlewave3::handOver (const MainThreadCommand& command)
+{
+	const EngineSnapshot& latest = latestSnapshot ();
+	const bool earlierPending = latest.commandsApplied < commandsHandedOver;
+	if (!mainThreadCommands.push (command))
+		return false;
+	if (!earlierPending)
+		pendingSettings = latest.state;
+	applyToImage (pendingSettings, command);
+	++commandsHandedOver;
+	applyPendingWhenIdle ();
+	return true;
+}
+
+void Brindlewave3::applyPendingWhenIdle ()
+{
+	if (audioMayRun.load (std::memory_order_acquire))
+		return;
+	if (engineBusy.exchange (true, std::memory_order_acquire))
+		return;
+	applyMainThreadCommands ();
+	publishSnapshot ();
+	engineBusy.store (false, std::memory_order_release);
+}
+
+void Brindlewave3::applyMainThreadCommands ()
+{
+	while (mainThreadCommands.consume ([this] (const MainThreadCommand& command) {
+		std::visit ([this] (const auto& change) { applyCommand (change); }, command);
+	}))
+		++commandsApplied;
+}
+
+void Brindlewave3::applyCommand (const StateRestore& restore) { applyRestore (restore); }
+
+void Brindlewave3::applyCommand (const StepEdit& edit)
+{
+	StepTrack& track = *sequencers[edit.loop].getStepTrack (edit.track);
+	track.setStepValue (edit.step, edit.value);
+	track.setActive (true);
+	track.setEmpty (false);
+}
+
+void Brindlewave3::applyCommand (const SpeedEdit& edit)
+{
+	sequencers[edit.loop].getStepTrack (edit.track)->setSpeed (edit.speed);
+}
+
+void Brindlewave3::applyCommand (const ClearRequest& request)
+{
+	if (request.allTracks)
+		clearAllAutomation ();
+	else
+		clearCurrentAutomation ();
+}
+
+void Brindlewave3::publishSnapshot ()
+{
+	EngineSnapshot& snapshot = snapshots.back ();
+	captureState (snapshot.state);
+	fillSequencerRecord (snapshot.display);
+	if (seqStepChanged.exchange (false, std::memory_order_acq_rel))
+		++displayRequestsMade.stepTicks;
+	if (seqDisplayDirty.exchange (false, std::memory_order_acq_rel))
+		++displayRequestsMade.refreshes;
+	if (followPending.exchange (false, std::memory_order_acq_rel))
+		++displayRequestsMade.follows;
+	snapshot.requests = displayRequestsMade;
+	snapshot.commandsApplied = commandsApplied;
+	snapshots.publish ();
+}
+
+const EngineSnapshot& Brindlewave3::latestSnapshot () { return snapshots.latest (); }
+
+const StateImage& Brindlewave3::currentSettings ()
+{
+	applyPendingWhenIdle ();
+	const EngineSnapshot& latest = latestSnapshot ();
+	return latest.commandsApplied < commandsHandedOver ? pendingSettings : latest.state;
+}
+
+} // namespace Vst
+} // namespace Steinberg

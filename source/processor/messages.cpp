@@ -1,0 +1,215 @@
+// Messages between the processor and the controller: the oscilloscope bytes and the sequencer
+// record sent from the timer, and the editor's step edits, speed changes, clears and preset loads.
+
+#include "brindlewave3.h"
+
+#include "public.sdk/source/common/memorystream.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace Steinberg {
+namespace Vst {
+
+namespace {
+bool isMessage (const char* id, const char* expected) { return id && std::strcmp (id, expected) == 0; }
+
+bool readStepMessage (IAttributeList& attributes, const char* attribute, StepMessage& message)
+{
+	const void* data = nullptr;
+	uint32 size = 0;
+	if (attributes.getBinary (attribute, data, size) != kResultOk || size != sizeof (StepMessage) || !data)
+		return false;
+	std::memcpy (&message, data, sizeof (StepMessage));
+	return true;
+}
+
+bool addressesTrack (const StepMessage& message)
+{
+	return message.loop >= 0 && message.loop < kNumLoops && message.track >= 0 &&
+	       message.track < kNumSeqTracks;
+}
+
+double clampValue (double value, double low, double high)
+{
+	return value < low ? low : (value > high ? high : value);
+}
+
+int32 shownIndex (float selection)
+{
+	const auto index = static_cast<int32> (3.f * selection);
+	return index < 0 ? 0 : (index > 3 ? 3 : index);
+}
+} // namespace
+
+//------------------------------------------------------------------------------------------------
+// From the processor
+
+void Brindlewave3::onTimer (Timer*)
+{
+	updateOscilloscope ();
+	const DisplayRequests requests = currentDisplayRequests ();
+	if (requests.stepTicks != displayRequestsSeen.stepTicks)
+		updateStepSequencerDisplay (LoopSequencerData::kStepTick);
+	if (requests.refreshes != displayRequestsSeen.refreshes)
+		updateStepSequencerDisplay (LoopSequencerData::kFullRefresh);
+	// A follow request waits while follow is off.
+	followWanted = followWanted || requests.follows != displayRequestsSeen.follows;
+	if (followWanted && currentSettings ().seqFollow != 0)
+	{
+		updateStepSequencerDisplay (LoopSequencerData::kFollow);
+		followWanted = false;
+	}
+	displayRequestsSeen = requests;
+}
+
+const DisplayRequests& Brindlewave3::currentDisplayRequests ()
+{
+	applyPendingWhenIdle ();
+	return latestSnapshot ().requests;
+}
+
+void Brindlewave3::updateOscilloscope ()
+{
+	const int32 write = scopeWrite.load (std::memory_order_acquire);
+	int32 read = scopeRead.load (std::memory_order_relaxed);
+	int32 count = 0;
+	while (read != write)
+	{
+		scopeBytes[count++] = scopeRing[read];
+		read = read == kScopeRingSize - 1 ? 0 : read + 1;
+	}
+	scopeRead.store (write, std::memory_order_release);
+	sendBinary (MessageIds::kAudioData, scopeBytes, static_cast<uint32> (count));
+}
+
+void Brindlewave3::updateStepSequencerDisplay (int32 mode)
+{
+	copyStepSequencerData (mode);
+	sendBinary (MessageIds::kUpdateSequencer, &sequencerData, sizeof (sequencerData));
+}
+
+void Brindlewave3::copyStepSequencerData (int32 mode)
+{
+	applyPendingWhenIdle ();
+	sequencerData = latestSnapshot ().display;
+	sequencerData.updateMode = mode;
+}
+
+void Brindlewave3::fillSequencerRecord (LoopSequencerData& record) const
+{
+	record.playingLoop = currentLoop ? currentLoop->index : 0;
+	record.anyLoopOn = 0;
+	for (const Loop& loop : loops)
+		record.anyLoopOn |= loop.on ? 1 : 0;
+	for (int32 l = 0; l < kNumLoops; ++l)
+	{
+		for (int32 t = 0; t < kNumSeqTracks; ++t)
+		{
+			const StepTrack& track = *sequencers[l].getStepTrack (t);
+			SequencerTrackRecord& shown = record.tracks[l][t];
+			for (int32 step = 0; step < kNumSteps; ++step)
+				shown.values[step] = track.getStep (step)->value;
+			shown.speed = track.getSpeed ();
+			shown.active = track.isActive () ? 1 : 0;
+			shown.empty = track.isEmpty () ? 1 : 0;
+			shown.lastStep = track.getCurrentStep () - 1;
+		}
+	}
+}
+
+void Brindlewave3::sendBinary (const char* attribute, const void* data, uint32 size)
+{
+	IPtr<IMessage> message = owned (allocateMessage ());
+	if (!message)
+		return;
+	message->setMessageID (MessageIds::kBinaryMessage);
+	if (IAttributeList* attributes = message->getAttributes ())
+		attributes->setBinary (attribute, data, size);
+	sendMessage (message);
+}
+
+//------------------------------------------------------------------------------------------------
+// To the processor
+
+tresult PLUGIN_API Brindlewave3::notify (IMessage* message)
+{
+	if (!message)
+		return kInvalidArgument;
+	const char* id = message->getMessageID ();
+	IAttributeList* attributes = message->getAttributes ();
+	if (!attributes)
+		return AudioEffect::notify (message);
+
+	StepMessage step;
+	if (isMessage (id, MessageIds::kSetStepValue) &&
+	    readStepMessage (*attributes, MessageIds::kStepValue, step))
+		return receiveStepValue (step);
+	if (isMessage (id, MessageIds::kSetSpeed) &&
+	    readStepMessage (*attributes, MessageIds::kSetSpeedValue, step))
+		return receiveSpeed (step);
+	int64 clearAll = 0;
+	if (isMessage (id, MessageIds::kClear) && attributes->getInt (MessageIds::kClear, clearAll) == kResultOk)
+		handOver (ClearRequest {clearAll != 0});
+	const void* preset = nullptr;
+	uint32 presetSize = 0;
+	if (isMessage (id, MessageIds::kLoadPreset) &&
+	    attributes->getBinary (MessageIds::kLoadPreset, preset, presetSize) == kResultOk)
+		return receivePreset (preset, presetSize);
+	return AudioEffect::notify (message);
+}
+
+tresult Brindlewave3::receiveStepValue (const StepMessage& message)
+{
+	if (!addressesTrack (message) || message.step < 0 || message.step >= kNumSteps ||
+	    !std::isfinite (message.value))
+		return kResultOk;
+	const StepEdit edit {message.loop, message.track, message.step, clampValue (message.value, 0., 1.)};
+	return handOver (edit) ? kResultOk : kResultFalse;
+}
+
+tresult Brindlewave3::receiveSpeed (const StepMessage& message)
+{
+	if (!addressesTrack (message) || !std::isfinite (message.value))
+		return kResultOk;
+	// The editor sends its "/4" entry as 0.
+	const double speed = message.value == 0 ? StateReader::kMinSpeed : message.value;
+	const SpeedEdit edit {message.loop, message.track, clampValue (speed, StateReader::kMinSpeed, 1.)};
+	return handOver (edit) ? kResultOk : kResultFalse;
+}
+
+tresult Brindlewave3::receivePreset (const void* data, uint32 size)
+{
+	if (!data)
+		size = 0;
+	MemoryStream stream (const_cast<void*> (data), static_cast<TSize> (size));
+	// A payload that is no complete state is applied as far as it goes, like setState does.
+	return restoreState (stream) == RestoreOutcome::kNotHandedOver ? kResultFalse : kResultOk;
+}
+
+void Brindlewave3::clearAllAutomation ()
+{
+	for (StepSequencer& sequencer : sequencers)
+		sequencer.clear ();
+	afterClear ();
+}
+
+void Brindlewave3::clearCurrentAutomation ()
+{
+	sequencers[shownIndex (seqLoopSelect)].getStepTrack (shownIndex (seqParamSelect))->clear ();
+	afterClear ();
+}
+
+void Brindlewave3::afterClear ()
+{
+	seqDisplayDirty.store (true, std::memory_order_release);
+	if (!looping || !currentLoop)
+		return;
+	const double length = currentLoop->length;
+	if (length != loopLength)
+		changePending = true;
+	loopLength = length;
+}
+
+} // namespace Vst
+} // namespace Steinberg
