@@ -5,37 +5,53 @@
 namespace Steinberg {
 namespace {
 
-class RunLoopTimer : public Timer, public Linux::ITimerHandler
+// What the run loop holds on to. It is a separate object so that the run loop's reference does not
+// keep the timer alive: releasing the timer unregisters it.
+class TimerHandler : public FObject, public Linux::ITimerHandler
 {
 public:
-	RunLoopTimer (ITimerCallback* cb, uint32 intervalMilliseconds) : callback (cb)
+	TimerHandler (Timer* owner, ITimerCallback* cb) : timer (owner), callback (cb) {}
+
+	void detach () { callback = nullptr; }
+
+	void PLUGIN_API onTimer () override
 	{
-		HostRunLoop::instance ().addTimer (this, intervalMilliseconds);
+		if (callback)
+			callback->onTimer (timer);
+	}
+
+	OBJ_METHODS (TimerHandler, FObject)
+	DEFINE_INTERFACES
+		DEF_INTERFACE (Linux::ITimerHandler)
+	END_DEFINE_INTERFACES (FObject)
+	REFCOUNT_METHODS (FObject)
+
+private:
+	Timer* timer;
+	ITimerCallback* callback;
+};
+
+class RunLoopTimer : public Timer
+{
+public:
+	RunLoopTimer (ITimerCallback* callback, uint32 intervalMilliseconds)
+	: handler (owned (new TimerHandler (this, callback)))
+	{
+		HostRunLoop::instance ().addTimer (handler, intervalMilliseconds);
 	}
 	~RunLoopTimer () override { stop (); }
 
 	void stop () override
 	{
-		if (!callback)
+		if (!handler)
 			return;
-		callback = nullptr;
-		HostRunLoop::instance ().removeTimer (this);
+		handler->detach ();
+		HostRunLoop::instance ().removeTimer (handler);
+		handler = nullptr;
 	}
-
-	void PLUGIN_API onTimer () override
-	{
-		if (callback)
-			callback->onTimer (this);
-	}
-
-	OBJ_METHODS (RunLoopTimer, Timer)
-	DEFINE_INTERFACES
-		DEF_INTERFACE (Linux::ITimerHandler)
-	END_DEFINE_INTERFACES (Timer)
-	REFCOUNT_METHODS (Timer)
 
 private:
-	ITimerCallback* callback;
+	IPtr<TimerHandler> handler;
 };
 
 } // namespace
