@@ -102,6 +102,11 @@ public:
 		}
 		return *this;
 	}
+	template <class T>
+	SharedPointer& operator= (const SharedPointer<T>& other) noexcept
+	{
+		return *this = static_cast<I*> (other.get ());
+	}
 	SharedPointer& operator= (I* ptr) noexcept
 	{
 		if (ptr != object)
