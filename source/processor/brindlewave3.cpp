@@ -7,7 +7,6 @@
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace Steinberg {
 namespace Vst {
@@ -15,6 +14,9 @@ namespace Vst {
 namespace {
 // The sizes "1 bar", "1/4 ", "1/8 " and "1/16 " and effects 0-3 for slots 1-4.
 constexpr float kInitialSyncValues[kNumLoops] = {0.f, 0.25f, 0.4875f, 0.595f};
+// Sequencer steps start at the defaults of the parameters they drive: LoopSize "1 bar", full wet,
+// centred effect value and pitch.
+constexpr double kSeqTrackDefaults[kNumSeqTracks] = {0.0, 1.0, 0.5, 0.5};
 
 void addBus (AudioEffect& effect, bool input, const char* name, SpeakerArrangement arrangement)
 {
@@ -46,15 +48,27 @@ Brindlewave3::Brindlewave3 ()
 		loop.fxTypeValue = static_cast<float> (i) / 6.f;
 		loop.syncValue = kInitialSyncValues[i];
 	}
+	for (StepSequencer& sequencer : sequencers)
+	{
+		for (int32 track = 0; track < kNumSeqTracks; ++track)
+			sequencer.getStepTrack (track)->setAllDefaultValue (kSeqTrackDefaults[track], true);
+	}
+	for (int32 track = 0; track < kNumSeqTracks; ++track)
+		seqValues[track] = sequencers[0].getStepTrack (track)->getDefaultValue ();
+	startMainThreadHandOver ();
 }
 
-Brindlewave3::~Brindlewave3 () = default;
+Brindlewave3::~Brindlewave3 () { stopMainThreadHandOver (); }
 
 tresult PLUGIN_API Brindlewave3::initialize (FUnknown* context)
 {
 	const tresult result = AudioEffect::initialize (context);
 	if (result == kResultOk)
+	{
 		addStereoBuses ();
+		// The processor's timer fires on the host's main-thread run loop.
+		HostRunLoop::instance ().attachFrom (context);
+	}
 	return result;
 }
 
@@ -68,6 +82,7 @@ tresult PLUGIN_API Brindlewave3::terminate ()
 {
 	recordBuffer.reset ();
 	loopBuffer.reset ();
+	HostRunLoop::instance ().detachFrom (getHostContext ());
 	return AudioEffect::terminate ();
 }
 
@@ -132,6 +147,18 @@ tresult PLUGIN_API Brindlewave3::setActive (TBool state)
 {
 	if (state)
 	{
+		const double sampleRate = processSetup.sampleRate;
+		const auto integerRate = static_cast<int32> (sampleRate);
+		for (Crossfader2* fade : {&loopOffFade, &captureFade, &wrapFade, &transportStopFade,
+		                          &changeFade, &transportStartFade})
+			fade->setSamplerate (integerRate);
+		gate.setSampleRate (integerRate);
+		gate.buildTable ();
+		cutoffSmoother.init (60.f, static_cast<float> (sampleRate));
+		resonanceSmoother.init (80.f, static_cast<float> (sampleRate));
+		for (StepSequencer& sequencer : sequencers)
+			sequencer.updateTempo (tempo, sampleRate);
+
 		if (!recordBuffer)
 		{
 			recordBuffer = std::make_unique<StereoBuffer> (kBufferSamples);
@@ -146,27 +173,8 @@ tresult PLUGIN_API Brindlewave3::setActive (TBool state)
 			return kOutOfMemory;
 		}
 	}
+	onActiveChanged (state);
 	return AudioEffect::setActive (state);
-}
-
-tresult PLUGIN_API Brindlewave3::process (ProcessData& data)
-{
-	if (data.numInputs == 0 || data.numOutputs == 0 || data.numSamples <= 0)
-		return kResultOk;
-	const AudioBusBuffers& in = data.inputs[0];
-	AudioBusBuffers& out = data.outputs[0];
-	const int32 channels = in.numChannels < out.numChannels ? in.numChannels : out.numChannels;
-	const size_t sampleBytes = data.symbolicSampleSize == kSample64 ? sizeof (double) : sizeof (float);
-	for (int32 c = 0; c < channels; ++c)
-	{
-		void* source = data.symbolicSampleSize == kSample64 ? static_cast<void*> (in.channelBuffers64[c])
-		                                                    : static_cast<void*> (in.channelBuffers32[c]);
-		void* target = data.symbolicSampleSize == kSample64 ? static_cast<void*> (out.channelBuffers64[c])
-		                                                    : static_cast<void*> (out.channelBuffers32[c]);
-		if (source != target)
-			std::memmove (target, source, sampleBytes * static_cast<size_t> (data.numSamples));
-	}
-	return kResultOk;
 }
 
 tresult Brindlewave3::receiveText (const char8* text)

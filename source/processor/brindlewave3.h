@@ -2,8 +2,17 @@
 // The audio processor: owns the loop engine, its buffers, slots and the data sent to the editor.
 
 #include "audioeffect.h"
+#include "dsp/chighlifefilter.h"
+#include "dsp/cparamsmooth.h"
+#include "dsp/crossfader2.h"
+#include "effects.h"
+#include "handover.h"
 #include "loop.h"
 #include "paramids.h"
+#include "sequencer/stepsequencer.h"
+#include "spscqueue.h"
+#include "timer.h"
+#include "triplebuffer.h"
 
 #include <atomic>
 #include <memory>
@@ -11,7 +20,7 @@
 namespace Steinberg {
 namespace Vst {
 
-class Brindlewave3 : public AudioEffect
+class Brindlewave3 : public AudioEffect, public ITimerCallback
 {
 public:
 	Brindlewave3 ();
@@ -40,6 +49,72 @@ public:
 
 private:
 	void addStereoBuses ();
+
+	//---Parameter application (also the state restore's way in)
+	void applyParameterChanges (IParameterChanges* changes);
+	void setParameter (int32 id, double value);
+	void handleLoop (int32 id, float value);
+	void handleValue (int32 id, double value);
+	void handlePitch (int32 id, float value);
+	void handleParam (int32 id, double value);
+	void handleDryWet (int32 id, double value);
+	void handleRecall (double value);
+	void handleReverse (int32 id, float value);
+	void handleFxOn (int32 id, float value);
+	void handleFxType (int32 id, double value);
+	void handleFreePitch (int32 id, double value);
+	void handleSeqFollow (double value);
+	void switchLoopOn (Loop& slot);
+	void switchLoopOff (Loop& slot);
+	// A manual change of a value that track `track` of the slot's sequencer automates.
+	void overrideAutomation (const Loop& slot, int32 track);
+
+	//---Tempo sync and transport
+	bool processVstTimeInfo (ProcessData& data);
+	void hostSequencerPlay ();
+	void hostSequencerStop ();
+	void setPhase (double ppq);
+	void setSyncValue (Loop* slot, double v);
+	double getSyncValue (double v) const;
+	void adjustLoopSize ();
+
+	//---Audio processing loop
+	template <typename Sample>
+	void processEngine (ProcessData& data);
+	template <typename Sample>
+	void processStopped (ProcessData& data);
+	template <typename Sample>
+	void processPlaying (ProcessData& data);
+	void takeSequencerValues (int32 sample, int32 seqSlot, int32 (&fifoRead)[kNumSeqTracks]);
+	void applyLoopSizeAutomation ();
+	void copyRecentInput (int32 count);
+	void fitLoopLengthToRing ();
+	void copyLoop ();
+	void copyLoop2 (int32 a);
+	void changeLoop ();
+	void fadeFromLastOutput (Crossfader2& fade);
+	StepSequencer& playingSequencer ();
+	template <typename ByteAt>
+	void writeScope (int32 count, ByteAt byteAt);
+	static bool isTrackActive (const StepSequencer& sequencer, int32 track);
+	static int32 loopIndexOf (int32 value);
+	// A read position as an index that stays inside the loop buffer.
+	static int32 bufferIndex (double position);
+
+	//---Loop effects
+	struct EffectContext
+	{
+		int64 barLen;
+		double panStep;
+		double env;
+		bool stereo;
+	};
+	uint64 setAutopanRate (double x) const;
+	void updateTimeExpand (EffectContext& block);
+	void runEffect (int32 type, float x, float& left, float& right, double& r,
+	                const EffectContext& block);
+	void autopan (float x, float& left, float& right, double panStep);
+	void hipass (float x, float& left, float& right);
 
 	std::unique_ptr<StereoBuffer> recordBuffer;
 	int32 recordSize = 0;
@@ -98,6 +173,111 @@ private:
 	std::atomic<bool> followPending {false};
 	int64 lastProjectSample = 0;
 	int32 lastBlockSize = 0;
+
+	//---Crossfaders, one per kind of discontinuity, and the per-slot sequencers
+	Crossfader2 loopOffFade;
+	Crossfader2 captureFade;
+	Crossfader2 wrapFade;
+	Crossfader2 transportStopFade;
+	Crossfader2 transportStartFade;
+	Crossfader2 changeFade;
+	StepSequencer sequencers[kNumLoops];
+
+	//---Effect states
+	Gate gate;
+	Phaser phaser;
+	CHighLifeFilter hipassLeft;
+	CHighLifeFilter hipassRight;
+	CParamSmooth cutoffSmoother {4.f, 44100.f};
+	CParamSmooth resonanceSmoother {4.f, 44100.f};
+
+	// State, messages and the hand-over from the main thread
+public:
+	tresult PLUGIN_API notify (IMessage* message) SMTG_OVERRIDE;
+	tresult PLUGIN_API setState (IBStream* state) SMTG_OVERRIDE;
+	tresult PLUGIN_API getState (IBStream* state) SMTG_OVERRIDE;
+	tresult PLUGIN_API setProcessing (TBool state) SMTG_OVERRIDE;
+	void onTimer (Timer* timer) override;
+
+	static constexpr uint32 kTimerIntervalMs = 10;
+	static constexpr size_t kMaxPendingCommands = 64;
+
+private:
+	class RestoreApplier;
+	// Lives for one process() call: applies what the main thread handed over before the block and
+	// publishes the engine's settings after it.
+	class AudioBlockScope
+	{
+	public:
+		explicit AudioBlockScope (Brindlewave3& owner);
+		~AudioBlockScope ();
+		AudioBlockScope (const AudioBlockScope&) = delete;
+		AudioBlockScope& operator= (const AudioBlockScope&) = delete;
+
+	private:
+		Brindlewave3& processor;
+		const bool ownsEngine;
+	};
+	enum class RestoreOutcome
+	{
+		kComplete,
+		kPartial,
+		kRefused,
+		kNotHandedOver
+	};
+
+	// Life cycle (constructor, destructor, setActive)
+	void startMainThreadHandOver ();
+	void stopMainThreadHandOver ();
+	void onActiveChanged (bool active);
+	void setAudioMayRun (bool mayRun);
+
+	// Main thread
+	RestoreOutcome restoreState (IBStream& state);
+	bool handOver (const MainThreadCommand& command);
+	void applyPendingWhenIdle ();
+	const EngineSnapshot& latestSnapshot ();
+	const StateImage& currentSettings ();
+	const DisplayRequests& currentDisplayRequests ();
+	tresult receiveStepValue (const StepMessage& message);
+	tresult receiveSpeed (const StepMessage& message);
+	tresult receivePreset (const void* data, uint32 size);
+	void updateOscilloscope ();
+	void updateStepSequencerDisplay (int32 mode);
+	void copyStepSequencerData (int32 mode);
+	void sendBinary (const char* attribute, const void* data, uint32 size);
+
+	// Whoever runs the engine: the audio thread, or the main thread while no block can run
+	void applyMainThreadCommands ();
+	void applyCommand (const StateRestore& restore);
+	void applyCommand (const StepEdit& edit);
+	void applyCommand (const SpeedEdit& edit);
+	void applyCommand (const ClearRequest& request);
+	void applyRestore (const StateRestore& restore);
+	void clearAllAutomation ();
+	void clearCurrentAutomation ();
+	void afterClear ();
+	void publishSnapshot ();
+	void captureState (StateImage& image) const;
+	void fillSequencerRecord (LoopSequencerData& record) const;
+
+	IPtr<Timer> timer;
+	LoopSequencerData sequencerData;
+	int8 scopeBytes[kScopeRingSize] = {};
+	SpscQueue<MainThreadCommand, kMaxPendingCommands> mainThreadCommands;
+	TripleBuffer<EngineSnapshot> snapshots;
+	// Taken by whoever applies commands and publishes; a block holds it for its whole length.
+	std::atomic<bool> engineBusy {false};
+	std::atomic<bool> componentActive {false};
+	std::atomic<bool> audioMayRun {false};
+	// Main thread only
+	uint64 commandsHandedOver = 0;
+	StateImage pendingSettings;
+	DisplayRequests displayRequestsSeen;
+	bool followWanted = false;
+	// Engine owner only
+	uint64 commandsApplied = 0;
+	DisplayRequests displayRequestsMade;
 };
 
 } // namespace Vst

@@ -1,0 +1,257 @@
+// The six loop effects: Gate, Bit Reducer, Autopan, Hipass, Phaser and TimeExpand.
+
+#include "brindlewave3.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Steinberg {
+namespace Vst {
+
+namespace {
+enum EffectType : int32
+{
+	kGate = 0,
+	kBitReducer,
+	kAutopan,
+	kHipass,
+	kPhaser,
+	kTimeExpand
+};
+
+constexpr float kTwoPi = 6.28318f;
+constexpr float kPhaserGain = 0.67f;
+constexpr int kHighPassMode = 2;
+// TimeExpand grains: 1000 counts long, stepping back by 500, with 50-count fades at both ends.
+constexpr double kGrainLength = 1000;
+constexpr double kGrainStepBack = 500;
+constexpr double kGrainFade = 50;
+} // namespace
+
+//------------------------------------------------------------------------ Gate
+void Gate::buildTable ()
+{
+	const auto size = static_cast<int32> (sampleRate * decayMs / 1000);
+	tableSize = size > 0 ? size : 0;
+	table.assign (static_cast<size_t> (tableSize), 0.0);
+	for (int32 i = 0; i < tableSize; ++i)
+		table[static_cast<size_t> (i)] = 1 - std::sqrt (static_cast<double> (i) / tableSize);
+	value = 1.0;
+	prevValue = 1.0;
+	prevThreshold = 0;
+	fade.setSamplerate (sampleRate);
+}
+
+double Gate::process (float x, double pos, double loopLength, double samplesPerBeat)
+{
+	const double w = std::max (x, 0.1f);
+	// Loops longer than a beat stay open until their last beat; shorter ones close after w of them.
+	const double openTime =
+	    samplesPerBeat < loopLength ? w * samplesPerBeat + (loopLength - samplesPerBeat) : w * loopLength;
+	double gain = 1;
+	if (!(openTime > pos))
+	{
+		const auto k = static_cast<int64> (pos - openTime);
+		gain = k < tableSize ? table[static_cast<size_t> (k)] : 0;
+	}
+	if (openTime != prevThreshold && gain != prevValue)
+	{
+		fade.setFadeOutBuffer (static_cast<float> (prevValue), static_cast<float> (prevValue));
+		fade.start ();
+	}
+	prevValue = gain;
+	prevThreshold = openTime;
+	if (fade.isFading ())
+	{
+		float left = static_cast<float> (gain);
+		float right = left;
+		fade.process (left, right);
+		gain = left;
+	}
+	value = gain;
+	return gain;
+}
+
+//------------------------------------------------------------------------ Phaser
+void Phaser::setAmount (float x)
+{
+	depth = x;
+	const float hertz = std::max (1.5f * x, 0.1f);
+	lfoInc = hertz / 44100.f * kTwoPi;
+}
+
+float Phaser::update (float in)
+{
+	const float d = dmin + (dmax - dmin) * (std::sin (lfoPhase) + 1.f) * 0.5f;
+	lfoPhase += lfoInc;
+	if (lfoPhase >= kTwoPi)
+		lfoPhase -= kTwoPi;
+	const float a1 = (1.f - d) / (1.f + d);
+	float y = in + zm1 * feedback;
+	for (auto stage = stages.rbegin (); stage != stages.rend (); ++stage)
+	{
+		stage->a1 = a1;
+		const float out = stage->zm1 - stage->a1 * y;
+		stage->zm1 = stage->a1 * out + y;
+		y = out;
+	}
+	zm1 = y;
+	return in + y * depth;
+}
+
+//------------------------------------------------------------------------ Hipass targets
+float hipassCutoffTarget (float x)
+{
+	const float cutoff = std::clamp (x * 0.75f, 0.1f, 1.f);
+	return cutoff * cutoff;
+}
+
+float hipassResonanceTarget (float x)
+{
+	return x < 0.25f ? 8.f * x * x + 0.25f : 0.75f * (1.f - x);
+}
+
+//------------------------------------------------------------------------ Processor side
+uint64 Brindlewave3::setAutopanRate (double x) const
+{
+	const auto k = std::min (static_cast<int32> (10 * x), 9);
+	const double spb = samplesPerBeat;
+	double samples = 22050;
+	switch (k)
+	{
+		case 0: samples = 2 * spb; break;
+		case 1: samples = (4 * spb) / 3; break;
+		case 2: samples = spb; break;
+		case 3: samples = (2 * spb) / 3; break;
+		case 4: samples = 0.5 * spb; break;
+		case 5: samples = spb / 3; break;
+		case 6: samples = 0.25 * spb; break;
+		case 7: samples = spb / 6; break;
+		case 8: samples = 0.125 * spb; break;
+		case 9: samples = 0.0625 * spb; break;
+		default: break; // below the range
+	}
+	return static_cast<uint64> (samples);
+}
+
+void Brindlewave3::updateTimeExpand (EffectContext& block)
+{
+	double counter = stretchCounter;
+	double position = stretchPos;
+	if (counter >= kGrainLength - kGrainFade)
+		block.env = std::fabs (counter - kGrainLength) / kGrainFade;
+	else if (counter <= kGrainFade)
+		block.env = counter / kGrainFade;
+
+	if (direction < 0)
+	{
+		if (position <= 0)
+			position = playLength - 1;
+	}
+	else if (position >= playLength - 1)
+		position = 0;
+	if (position < 0 || position >= 2.0 * block.barLen)
+		position = 0;
+
+	counter += playRate;
+	if (counter >= kGrainLength)
+	{
+		position -= direction * kGrainStepBack;
+		if (position < 0)
+			position += loopLength;
+		else if (position > loopLength)
+			position -= loopLength;
+		counter = 0;
+	}
+	stretchCounter = counter;
+	stretchPos = position;
+}
+
+void Brindlewave3::autopan (float x, float& left, float& right, double panStep)
+{
+	const uint64 halfPeriod = std::max<uint64> (setAutopanRate (x), 1);
+	uint64 counter = static_cast<uint32> (panCounter);
+	double gain = panGain;
+	if (halfPeriod <= counter)
+	{
+		panSide = !panSide;
+		panGain = 1.0;
+		counter %= halfPeriod;
+		gain = 1.0;
+	}
+	const auto fadeIn = static_cast<float> (gain);
+	const auto fadeOut = static_cast<float> (1 - gain);
+	if (panSide)
+	{
+		left *= fadeOut;
+		right *= fadeIn;
+	}
+	else
+	{
+		right *= fadeOut;
+		left *= fadeIn;
+	}
+	panGain = std::max (0.0, gain - panStep);
+	panCounter = static_cast<int32> (static_cast<uint32> (counter + 1));
+}
+
+void Brindlewave3::hipass (float x, float& left, float& right)
+{
+	const float cutoff = cutoffSmoother.process (hipassCutoffTarget (x));
+	const float resonance = std::clamp (resonanceSmoother.process (hipassResonanceTarget (x)), 0.1f, 1.f);
+	left = hipassLeft.work (left, cutoff, resonance, kHighPassMode);
+	right = hipassRight.work (right, cutoff, resonance, kHighPassMode);
+}
+
+void Brindlewave3::runEffect (int32 type, float x, float& left, float& right, double& r,
+                              const EffectContext& block)
+{
+	const float* const loopLeft = loopBuffer->left ();
+	const float* const loopRight = loopBuffer->right ();
+	switch (type)
+	{
+		case kGate:
+		{
+			const auto gain = static_cast<float> (gate.process (x, playPos, loopLength, samplesPerBeat));
+			left *= gain;
+			right *= gain;
+			break;
+		}
+		case kBitReducer:
+		{
+			// At double speed every second position would be skipped and the hold never renewed.
+			if (r == 2.0)
+				r = 1.99;
+			const int32 held = bufferIndex (holdIndex);
+			left = loopLeft[held];
+			right = loopRight[held];
+			const int32 step = std::max (static_cast<int32> (x * 20 + 1), 1);
+			const int32 position = bufferIndex (playPos);
+			if (position % step == 0)
+				holdIndex = position;
+			break;
+		}
+		case kAutopan:
+			if (block.stereo)
+				autopan (x, left, right, block.panStep);
+			break;
+		case kHipass: hipass (x, left, right); break;
+		case kPhaser:
+			phaser.setAmount (x);
+			left = phaser.update (left) * kPhaserGain;
+			right = phaser.update (right) * kPhaserGain;
+			break;
+		case kTimeExpand:
+		{
+			const int32 position = bufferIndex (stretchPos);
+			const auto env = static_cast<float> (block.env);
+			left = loopLeft[position] * env;
+			right = loopRight[position] * env;
+			break;
+		}
+		default: break;
+	}
+}
+
+} // namespace Vst
+} // namespace Steinberg

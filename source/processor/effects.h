@@ -1,0 +1,76 @@
+#pragma once
+// State of the loop effects that need more than a counter or two. There is one state per effect
+// kind, shared by the slots: a slot that takes over continues where the previous one left off.
+
+#include "dsp/crossfader2.h"
+
+#include "pluginterfaces/base/ftypes.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace Steinberg {
+namespace Vst {
+
+// Closes the loop towards its end: fully open for most of the loop, then a 10 ms square-root decay
+// to silence. Jumps of the gain (a new open time) are smoothed by its own crossfader.
+class Gate
+{
+public:
+	Gate () { buildTable (); }
+
+	void setSampleRate (int32 rate) { sampleRate = rate; }
+	// Frees and rebuilds the decay curve for the current rate; the gain restarts fully open.
+	void buildTable ();
+
+	// Gain for the sample at loop position `pos`, with effect value x, loop length L and
+	// samples per beat s.
+	double process (float x, double pos, double loopLength, double samplesPerBeat);
+
+	int32 getTableSize () const { return tableSize; }
+
+private:
+	std::vector<double> table;
+	double decayMs = 10.0;
+	int32 tableSize = 0;
+	int32 sampleRate = 44100;
+	double value = 1.0;
+	double prevValue = 1.0;
+	double prevThreshold = 0;
+	Crossfader2 fade;
+};
+
+// Six all-pass stages swept by a sine, with feedback. The sweep rate is always computed for
+// 44.1 kHz, whatever the host's rate.
+class Phaser
+{
+public:
+	// Effect value x sets the depth and a sweep of 1.5 × x Hz, at least 0.1 Hz.
+	void setAmount (float x);
+	// One channel's sample through the shared state; each call also moves the sweep on.
+	float update (float in);
+
+private:
+	struct Stage
+	{
+		float a1 = 0;
+		float zm1 = 0;
+	};
+
+	std::array<Stage, 6> stages {};
+	float dmin = 440.f / 22050.f;
+	float dmax = 1600.f / 22050.f;
+	float feedback = 0.7f;
+	float lfoPhase = 0;
+	float lfoInc = 0.5f / 44100.f * 6.28318f;
+	float depth = 1.0f;
+	float zm1 = 0;
+};
+
+// Targets of the Hipass effect for effect value x, before smoothing.
+float hipassCutoffTarget (float x);
+float hipassResonanceTarget (float x);
+
+} // namespace Vst
+} // namespace Steinberg

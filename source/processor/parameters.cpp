@@ -1,0 +1,308 @@
+// Parameter changes from the host (and from the state restore) applied to the loop engine.
+
+#include "brindlewave3.h"
+
+#include "pluginterfaces/vst/ivstparameterchanges.h"
+
+#include <cmath>
+
+namespace Steinberg {
+namespace Vst {
+
+namespace {
+constexpr int32 kLoopSizeTrack = 0;
+constexpr int32 kDryWetTrack = 1;
+constexpr int32 kParamTrack = 2;
+constexpr int32 kPitchTrack = 3;
+
+bool isOn (float value) { return value >= 0.5f; }
+} // namespace
+
+void Brindlewave3::applyParameterChanges (IParameterChanges* changes)
+{
+	if (!changes)
+		return;
+	// One value per parameter and block: the last point wins, at the start of the block.
+	const int32 queueCount = changes->getParameterCount ();
+	for (int32 i = 0; i < queueCount; ++i)
+	{
+		IParamValueQueue* queue = changes->getParameterData (i);
+		if (!queue)
+			continue;
+		int32 sampleOffset = 0;
+		ParamValue value = 0;
+		if (queue->getPoint (queue->getPointCount () - 1, sampleOffset, value) == kResultTrue)
+			setParameter (static_cast<int32> (queue->getParameterId ()), value);
+	}
+}
+
+void Brindlewave3::setParameter (int32 id, double value)
+{
+	if (id < 0 || id >= static_cast<int32> (kParamCount))
+		return;
+	const auto single = static_cast<float> (value);
+	if (id < static_cast<int32> (kSeqLoopSelect))
+	{
+		switch (id & ~(kNumLoops - 1))
+		{
+			case kLoopOn: handleLoop (id, single); break;
+			case kLoopSize: handleValue (id, value); break;
+			case kLoopPitch: handlePitch (id, single); break;
+			case kLoopReverse: handleReverse (id, single); break;
+			case kLoopFxOn: handleFxOn (id, single); break;
+			case kLoopFxType: handleFxType (id, value); break;
+			case kLoopFxParam: handleParam (id, value); break;
+			case kLoopDryWet: handleDryWet (id, value); break;
+			case kLoopFreePitch: handleFreePitch (id, value); break;
+			default: break;
+		}
+		return;
+	}
+	switch (id)
+	{
+		case kSeqLoopSelect:
+			seqLoopIndex = static_cast<int32> (3.f * single);
+			seqLoopSelect = single;
+			seqDisplayDirty = true;
+			break;
+		case kSeqParamSelect:
+			seqParamSelect = single;
+			seqDisplayDirty = true;
+			break;
+		case kSeqSpeedSelect:
+		case kSeqStep: seqDisplayDirty = true; break;
+		case kViewSize: viewSize = single; break;
+		case kRecall: handleRecall (value); break;
+		case kTabSelect: tabSelect = single; break;
+		case kButtonMode: buttonMode = single; break;
+		case kScopeSpeed: scopeSpeed = single; break;
+		case kSeqFollow: handleSeqFollow (value); break;
+		case kBypass: bypass = value != 0; break;
+		default: break; // the other step ids, the remembered targets and the program
+	}
+}
+
+void Brindlewave3::overrideAutomation (const Loop& slot, int32 track)
+{
+	StepTrack* stepTrack = sequencers[slot.index].getStepTrack (track);
+	// The first value a host sends back after a restore must not switch the restored automation off.
+	if (!stepTrack->getIgnoreNextChange ())
+		stepTrack->setActive (false);
+	stepTrack->setIgnoreNextChange (false);
+	seqDisplayDirty = true;
+}
+
+void Brindlewave3::handleLoop (int32 id, float value)
+{
+	Loop& slot = loops[id % kNumLoops];
+	if (tempoChanged)
+		adjustLoopSize ();
+	if (isOn (value))
+	{
+		if (!slot.on)
+			switchLoopOn (slot);
+	}
+	else if (slot.on)
+		switchLoopOff (slot);
+}
+
+void Brindlewave3::switchLoopOff (Loop& slot)
+{
+	const int32 order = slot.order;
+	slot.order = 0;
+	slot.on = false;
+	int32 stillOn = 0;
+	Loop* latest = nullptr;
+	for (Loop& other : loops)
+	{
+		if (!other.on)
+			continue;
+		if (other.order > order)
+			--other.order;
+		++stillOn;
+		if (!latest || other.order > latest->order)
+			latest = &other;
+	}
+	if (stillOn == 0)
+	{
+		startPending = false;
+		if (hostPlaying)
+		{
+			// The loop plays on until the next beat.
+			stopPending = true;
+			stopAtBeat = true;
+		}
+		else
+		{
+			stopPending = false;
+			stopAtBeat = false;
+			looping = false;
+		}
+	}
+	else
+	{
+		if (currentLoop != &slot)
+			return;
+		currentLoop = latest;
+		loopLength = latest->length;
+		changePending = true;
+		fadeOnChange = true;
+	}
+	seqDisplayDirty = true;
+	followPending = true;
+}
+
+void Brindlewave3::switchLoopOn (Loop& slot)
+{
+	int32 alreadyOn = 0;
+	for (const Loop& other : loops)
+		alreadyOn += other.on ? 1 : 0;
+	slot.on = true;
+	slot.order = alreadyOn + 1;
+	loopLength = slot.length;
+	playRate = slot.rate;
+	currentLoop = &slot;
+	// A loop shorter than the wrap fade would be nothing but fade.
+	const double fadeLength = wrapFade.getSize ();
+	if (loopLength > 0)
+	{
+		while (loopLength < fadeLength)
+			loopLength *= 2;
+	}
+	if (alreadyOn > 0)
+	{
+		changePending = true;
+		fadeOnChange = true;
+	}
+	else if (stopPending && looping)
+	{
+		// The last slot went off and the stop has not happened yet: take over without a new capture.
+		startPending = false;
+		stopAtBeat = false;
+		stopPending = false;
+		changePending = true;
+		fadeOnChange = true;
+	}
+	else
+		startPending = true;
+	seqDisplayDirty = true;
+	followPending = true;
+}
+
+void Brindlewave3::handleValue (int32 id, double value)
+{
+	Loop& slot = loops[id % kNumLoops];
+	const double oldLength = slot.length;
+	slot.syncValue = static_cast<float> (value);
+	setSyncValue (&slot, value);
+	const bool lengthChanged = slot.length != oldLength;
+	if (currentLoop == &slot)
+	{
+		loopLength = slot.length;
+		if (lengthChanged && looping)
+			changePending = true;
+	}
+	if (lengthChanged)
+		overrideAutomation (slot, kLoopSizeTrack);
+}
+
+void Brindlewave3::handlePitch (int32 id, float value)
+{
+	Loop& slot = loops[id % kNumLoops];
+	const float oldValue = slot.pitchValue;
+	slot.pitchValue = value;
+	slot.rate = std::exp2f ((value - 0.5f) * 2.f * 12.f / 12.f);
+	if (currentLoop == &slot)
+		playRate = slot.rate;
+	if (value != oldValue)
+		overrideAutomation (slot, kPitchTrack);
+}
+
+void Brindlewave3::handleParam (int32 id, double value)
+{
+	Loop& slot = loops[id % kNumLoops];
+	slot.param = static_cast<float> (value);
+	overrideAutomation (slot, kParamTrack);
+}
+
+void Brindlewave3::handleDryWet (int32 id, double value)
+{
+	Loop& slot = loops[id % kNumLoops];
+	slot.dryWet = static_cast<float> (value);
+	overrideAutomation (slot, kDryWetTrack);
+}
+
+void Brindlewave3::handleReverse (int32 id, float value)
+{
+	Loop& slot = loops[id % kNumLoops];
+	const bool reverse = isOn (value);
+	if (reverse == slot.reverse)
+		return;
+	slot.reverse = reverse;
+	if (currentLoop == &slot)
+		changePending = true;
+}
+
+void Brindlewave3::handleFxOn (int32 id, float value)
+{
+	Loop& slot = loops[id % kNumLoops];
+	const bool fxOn = isOn (value);
+	if (fxOn == slot.fxOn)
+		return;
+	slot.fxOn = fxOn;
+	if (currentLoop == &slot)
+	{
+		changePending = true;
+		fadeOnChange = true;
+	}
+}
+
+void Brindlewave3::handleFxType (int32 id, double value)
+{
+	Loop& slot = loops[id % kNumLoops];
+	const auto single = static_cast<float> (value);
+	slot.fxTypeValue = single;
+	const auto type = static_cast<int32> (6.f * single);
+	slot.fxType = type < kNumFxTypes - 1 ? type : kNumFxTypes - 1;
+	if (currentLoop == &slot)
+	{
+		changePending = true;
+		fadeOnChange = true;
+	}
+}
+
+void Brindlewave3::handleFreePitch (int32 id, double value)
+{
+	loops[id % kNumLoops].freePitch = static_cast<float> (value);
+}
+
+void Brindlewave3::handleSeqFollow (double value)
+{
+	if (value >= 0.5)
+		seqFollow = 1.0;
+	else
+	{
+		seqFollow = 0.0;
+		followPending = false;
+	}
+}
+
+void Brindlewave3::handleRecall (double value)
+{
+	if (value == 0)
+	{
+		for (StepSequencer& sequencer : sequencers)
+		{
+			for (int32 track = 0; track < kNumSeqTracks; ++track)
+			{
+				StepTrack* stepTrack = sequencer.getStepTrack (track);
+				if (!stepTrack->isEmpty ())
+					stepTrack->setActive (true);
+			}
+		}
+	}
+	seqDisplayDirty = true;
+}
+
+} // namespace Vst
+} // namespace Steinberg

@@ -1,0 +1,506 @@
+// The audio thread: record the input, capture and play loops on the beat grid, run the slot's
+// effect and cover every jump with a crossfade. Nothing here allocates, locks or blocks.
+
+#include "brindlewave3.h"
+
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Steinberg {
+namespace Vst {
+
+namespace {
+constexpr int32 kLoopSizeTrack = 0;
+constexpr int32 kDryWetTrack = 1;
+constexpr int32 kParamTrack = 2;
+constexpr int32 kPitchTrack = 3;
+
+template <typename Sample>
+Sample** channelBuffers (AudioBusBuffers& bus);
+template <>
+float** channelBuffers<float> (AudioBusBuffers& bus)
+{
+	return bus.channelBuffers32;
+}
+template <>
+double** channelBuffers<double> (AudioBusBuffers& bus)
+{
+	return bus.channelBuffers64;
+}
+
+// Channels 0 and 1, or channel 0 twice on a mono bus.
+template <typename Sample>
+struct ChannelPair
+{
+	Sample* left;
+	Sample* right;
+};
+
+template <typename Sample>
+ChannelPair<Sample> channelPair (AudioBusBuffers& bus)
+{
+	Sample** channels = channelBuffers<Sample> (bus);
+	return {channels[0], bus.numChannels > 1 ? channels[1] : channels[0]};
+}
+
+// Each output channel gets its own input channel, or input channel 0 when the input has fewer.
+template <typename Sample>
+void copyInputToOutput (ProcessData& data)
+{
+	AudioBusBuffers& in = data.inputs[0];
+	AudioBusBuffers& out = data.outputs[0];
+	if (in.numChannels < 1 || data.numSamples <= 0)
+		return;
+	Sample** source = channelBuffers<Sample> (in);
+	Sample** target = channelBuffers<Sample> (out);
+	for (int32 c = 0; c < out.numChannels; ++c)
+	{
+		const Sample* from = in.numChannels >= out.numChannels ? source[c] : source[0];
+		if (from != target[c])
+			std::memmove (target[c], from, sizeof (Sample) * static_cast<size_t> (data.numSamples));
+	}
+}
+
+// Zero-length loops must not divide by zero.
+int64 modulo (int64 value, int64 length)
+{
+	return length > 0 ? value % length : 0;
+}
+
+int8 scopeByte (double left, double right)
+{
+	const double level = (left + right) * 0.5 * 127;
+	// Out-of-range and NaN samples must not make the conversion undefined.
+	const double bounded = level == level ? std::clamp (level, -2147483648.0, 2147483647.0) : 0.0;
+	return static_cast<int8> (static_cast<uint8> (static_cast<int32> (bounded) & 0xFF));
+}
+} // namespace
+
+int32 Brindlewave3::bufferIndex (double position)
+{
+	if (!(position > 0))
+		return 0;
+	return position < kBufferSamples - 1 ? static_cast<int32> (position) : kBufferSamples - 1;
+}
+
+tresult PLUGIN_API Brindlewave3::process (ProcessData& data)
+{
+	const AudioBlockScope mainThreadChanges (*this);
+	applyParameterChanges (data.inputParameterChanges);
+	if (data.numInputs < 1 || data.numOutputs < 1 || !data.inputs || !data.outputs)
+		return kResultOk;
+	data.outputs[0].silenceFlags = 0;
+	if (data.symbolicSampleSize == kSample64)
+		processEngine<double> (data);
+	else
+		processEngine<float> (data);
+	return kResultOk;
+}
+
+template <typename Sample>
+void Brindlewave3::processEngine (ProcessData& data)
+{
+	if (bypass || !processVstTimeInfo (data) || !recordBuffer || !loopBuffer)
+	{
+		copyInputToOutput<Sample> (data);
+		return;
+	}
+	if (data.inputs[0].numChannels < 1 || data.outputs[0].numChannels < 1 || data.numSamples <= 0)
+		return;
+	if (hostPlaying)
+		processPlaying<Sample> (data);
+	else
+		processStopped<Sample> (data);
+}
+
+template <typename Sample>
+void Brindlewave3::processStopped (ProcessData& data)
+{
+	const int32 count = data.numSamples;
+	const auto input = channelPair<Sample> (data.inputs[0]);
+	const auto output = channelPair<Sample> (data.outputs[0]);
+	const bool stereoOut = data.outputs[0].numChannels > 1;
+	const bool fading = transportStopFade.isFading ();
+	for (int32 j = 0; j < count; ++j)
+	{
+		Sample left = input.left[j];
+		Sample right = input.right[j];
+		if (fading)
+			transportStopFade.process (left, right);
+		output.left[j] = left;
+		if (stereoOut)
+			output.right[j] = right;
+	}
+	// The display shows silence while the transport stands.
+	writeScope (count, [] (int32) { return int8 {0}; });
+}
+
+template <typename Sample>
+void Brindlewave3::processPlaying (ProcessData& data)
+{
+	const int32 count = data.numSamples;
+	const auto input = channelPair<Sample> (data.inputs[0]);
+	const auto output = channelPair<Sample> (data.outputs[0]);
+	const bool stereoOut = data.outputs[0].numChannels > 1;
+
+	auto p = static_cast<int64> (samplesPerBeat * projectTimeMusic);
+	const auto barLen = static_cast<int64> (4 * samplesPerBeat);
+	const auto beatLen = static_cast<int64> (samplesPerBeat);
+	const bool cycling = cycleActive && cycleEnd > cycleStart;
+	const auto cycleStartSample = static_cast<int64> (std::max (0.0, cycleStart * samplesPerBeat));
+	const auto cycleEndSample = static_cast<int64> (std::max (0.0, cycleEnd * samplesPerBeat));
+
+	for (StepSequencer& sequencer : sequencers)
+		sequencer.process (count);
+	const int32 seqSlot = currentLoop ? currentLoop->index : loopIndexOf (seqLoopIndex);
+	if (sequencers[loopIndexOf (static_cast<int32> (3 * seqLoopSelect))].getStepTrack (kLoopSizeTrack)->hasTick ())
+		seqStepChanged = true;
+	int32 fifoRead[kNumSeqTracks] = {};
+	EffectContext block {barLen, 50.0 / processSetup.sampleRate, 1.0, stereoOut};
+
+	float* const recordLeft = recordBuffer->left ();
+	float* const recordRight = recordBuffer->right ();
+	float* const loopLeft = loopBuffer->left ();
+	float* const loopRight = loopBuffer->right ();
+
+	for (int32 j = 0; j < count; ++j)
+	{
+		const Sample inputLeft = input.left[j];
+		const Sample inputRight = input.right[j];
+		const auto inLeft = static_cast<float> (inputLeft);
+		const auto inRight = static_cast<float> (inputRight);
+
+		takeSequencerValues (j, seqSlot, fifoRead);
+		applyLoopSizeAutomation ();
+
+		if (recordPos >= recordSize)
+			recordPos = 0;
+		recordLeft[recordPos] = inLeft;
+		recordRight[recordPos] = inRight;
+		++recordPos;
+
+		// A loop shorter than a beat starts at once, from the part of its cycle already passed.
+		bool capture = startPending;
+		if (startPending && samplesPerBeat > loopLength && !playReverse)
+		{
+			captureFade.start ();
+			copyLoop2 (static_cast<int32> (modulo (p, static_cast<int64> (loopLength))));
+			looping = true;
+			startPending = false;
+			stopAtBeat = false;
+			capture = false;
+		}
+
+		if (modulo (p, beatLen) != 0)
+		{
+			if (changePending && fadeOnChange)
+			{
+				fadeFromLastOutput (changeFade);
+				fadeOnChange = false;
+			}
+		}
+		else
+		{
+			if (stopAtBeat)
+			{
+				const bool wasLooping = looping;
+				looping = false;
+				stopAtBeat = false;
+				changePending = false;
+				if (stopPending)
+				{
+					if (wasLooping)
+					{
+						fadeFromLastOutput (loopOffFade);
+						capture = startPending;
+					}
+					stopPending = false;
+				}
+			}
+			if (capture)
+			{
+				copyLoop ();
+				looping = true;
+				startPending = false;
+				panCounter = static_cast<int32> (static_cast<uint32> (p));
+				captureFade.start ();
+			}
+			if (changePending)
+			{
+				changeLoop ();
+				changePending = false;
+			}
+		}
+
+		if (!looping)
+		{
+			Sample left = inputLeft;
+			Sample right = inputRight;
+			loopOffFade.process (left, right);
+			output.left[j] = left;
+			if (stereoOut)
+				output.right[j] = right;
+			lastOutLeft = static_cast<float> (left);
+			lastOutRight = static_cast<float> (right);
+		}
+		else
+		{
+			// Live input goes on into the loop buffer, so a longer slot chosen later finds audio.
+			if (capturing)
+			{
+				const int32 i = captureIndex;
+				if (i >= 2 * barLen || i >= recordSize - 1)
+					capturing = false;
+				if (i >= 0 && i < recordSize)
+				{
+					loopLeft[i] = inLeft;
+					loopRight[i] = inRight;
+				}
+				captureIndex = i + 1;
+			}
+
+			if (!playReverse)
+			{
+				direction = 1;
+				if (playPos >= playLength)
+				{
+					playPos -= playLength;
+					fadeFromLastOutput (wrapFade);
+					if (changeFade.isFading ())
+						changeFade.stop ();
+				}
+				if (barSamplePos > barLen)
+					barSamplePos -= barLen;
+				if (playPos < 0)
+					playPos = 0;
+			}
+			else
+			{
+				direction = -1;
+				if (playPos < 0)
+				{
+					playPos += playLength - 1;
+					fadeFromLastOutput (wrapFade);
+				}
+				if (barSamplePos < 0)
+					barSamplePos += barLen - 1;
+			}
+
+			double r = playRate;
+			if (isTrackActive (playingSequencer (), kPitchTrack))
+			{
+				const float value = static_cast<float> (seqValues[kPitchTrack]);
+				r = std::clamp (std::exp2f ((value - 0.5f) * 2.f * 12.f / 12.f), 0.5f, 2.0f);
+				// Rates that do not divide the bar evenly would drift off the grid: restart on the bar.
+				if (modulo (p, barLen) == 0 && r != 2.0 && r != 1.0 && r != 0.5)
+				{
+					playPos = 0;
+					fadeFromLastOutput (wrapFade);
+				}
+			}
+			if (currentLoop && currentLoop->freePitch == 0)
+				r = 1.0;
+
+			const int32 readIndex = bufferIndex (playPos);
+			float left = loopLeft[readIndex];
+			float right = loopRight[readIndex];
+			const float dryLeft = left;
+			const float dryRight = right;
+
+			updateTimeExpand (block);
+
+			if (currentLoop && currentLoop->fxOn)
+			{
+				float wet = currentLoop->dryWet;
+				float x = currentLoop->param;
+				if (isTrackActive (sequencers[currentLoop->index], kParamTrack))
+					x = static_cast<float> (seqValues[kParamTrack]);
+				if (isTrackActive (playingSequencer (), kDryWetTrack))
+					wet = static_cast<float> (seqValues[kDryWetTrack]);
+				runEffect (currentLoop->fxType, x, left, right, r, block);
+				left = dryLeft * (1 - wet) + left * wet;
+				right = dryRight * (1 - wet) + right * wet;
+			}
+
+			transportStartFade.process (left, right);
+			captureFade.process (left, right, inLeft, inRight);
+			wrapFade.process (left, right);
+			changeFade.process (left, right);
+			lastOutLeft = left;
+			lastOutRight = right;
+			output.left[j] = static_cast<Sample> (left);
+			if (stereoOut)
+				output.right[j] = static_cast<Sample> (right);
+
+			playPos += r * direction;
+			barSamplePos += direction;
+			stretchPos += r * direction;
+		}
+
+		++p;
+		if (cycling)
+		{
+			if (p >= cycleEndSample)
+				p = cycleStartSample;
+			if (barSamplePos >= cycleEndSample)
+				barSamplePos = static_cast<double> (cycleStartSample);
+		}
+	}
+
+	writeScope (count, [&output] (int32 j) { return scopeByte (output.left[j], output.right[j]); });
+}
+
+template <typename ByteAt>
+void Brindlewave3::writeScope (int32 count, ByteAt byteAt)
+{
+	int32 write = scopeWrite.load (std::memory_order_relaxed);
+	// The reader has finished with every byte before scopeRead.
+	const int32 read = scopeRead.load (std::memory_order_acquire);
+	for (int32 j = 0; j < count; ++j)
+	{
+		const int32 next = write == kScopeRingSize - 1 ? 0 : write + 1;
+		if (next == read)
+			break; // ring full: the newest samples are dropped
+		scopeRing[write] = byteAt (j);
+		write = next;
+	}
+	scopeWrite.store (write, std::memory_order_release);
+}
+
+void Brindlewave3::takeSequencerValues (int32 sample, int32 seqSlot, int32 (&fifoRead)[kNumSeqTracks])
+{
+	StepSequencer& sequencer = sequencers[seqSlot];
+	for (int32 k = 0; k < kNumSeqTracks; ++k)
+	{
+		StepTrack* track = sequencer.getStepTrack (k);
+		if (track->getFifoCount () <= 0)
+			continue;
+		const StepFifoEntry& entry = track->getFifoStep ()[fifoRead[k]];
+		if (sample < entry.sampleOffset)
+			continue;
+		seqValues[k] = static_cast<float> (entry.value);
+		++fifoRead[k];
+		track->consumeFifoStep ();
+	}
+}
+
+void Brindlewave3::applyLoopSizeAutomation ()
+{
+	if (!isTrackActive (playingSequencer (), kLoopSizeTrack))
+		return;
+	const double length = getSyncValue (std::clamp (seqValues[kLoopSizeTrack], 0.0, 1.0));
+	// Lengths below a beat take effect at once, longer ones realign at the next beat.
+	if (length != loopLength && length >= samplesPerBeat && looping)
+		changePending = true;
+	loopLength = length;
+	playLength = length;
+}
+
+void Brindlewave3::copyRecentInput (int32 count)
+{
+	// The newest recorded sample (this one) is left out: it goes on through the capture continuation.
+	const int32 end = recordPos == 0 ? recordSize : recordPos - 1;
+	count = std::clamp (count, 0, recordSize - 1);
+	const int32 start = end - count;
+	const float* const recordLeft = recordBuffer->left ();
+	const float* const recordRight = recordBuffer->right ();
+	float* const loopLeft = loopBuffer->left ();
+	float* const loopRight = loopBuffer->right ();
+	int32 copied = 0;
+	if (start < 0)
+	{
+		copied = -start;
+		std::memcpy (loopLeft, recordLeft + recordSize + start, sizeof (float) * static_cast<size_t> (copied));
+		std::memcpy (loopRight, recordRight + recordSize + start, sizeof (float) * static_cast<size_t> (copied));
+	}
+	const int32 from = start < 0 ? 0 : start;
+	const auto rest = static_cast<size_t> (end - from);
+	std::memcpy (loopLeft + copied, recordLeft + from, sizeof (float) * rest);
+	std::memcpy (loopRight + copied, recordRight + from, sizeof (float) * rest);
+}
+
+void Brindlewave3::fitLoopLengthToRing ()
+{
+	while (loopLength >= recordSize - 1)
+		loopLength /= 2;
+}
+
+void Brindlewave3::copyLoop ()
+{
+	if (looping)
+		return;
+	fitLoopLengthToRing ();
+	// At least one beat is captured, so a longer slot can re-slice it later.
+	const double captured = std::min (std::max (loopLength, samplesPerBeat), static_cast<double> (recordSize - 1));
+	const auto m = static_cast<int32> (captured);
+	copyRecentInput (m);
+	playLength = loopLength;
+	playPos = 0;
+	barSamplePos = 0;
+	stretchPos = 0;
+	if (currentLoop)
+		playReverse = currentLoop->reverse;
+	captureIndex = m;
+	capturing = true;
+}
+
+void Brindlewave3::copyLoop2 (int32 a)
+{
+	copyRecentInput (a);
+	playLength = loopLength;
+	playPos = a;
+	barSamplePos = a;
+	stretchPos = a / 2;
+	if (currentLoop)
+		playReverse = currentLoop->reverse;
+	captureIndex = a;
+	capturing = true;
+}
+
+void Brindlewave3::changeLoop ()
+{
+	fitLoopLengthToRing ();
+	const double old = playPos;
+	const auto length = static_cast<int32> (loopLength);
+	const auto barPosition = static_cast<int32> (barSamplePos);
+	if (loopLength > playLength)
+		stretchPos = modulo (barPosition / 2, length);
+	playLength = loopLength;
+	playRate = currentLoop ? currentLoop->rate : 1.0;
+	if (currentLoop)
+		playReverse = currentLoop->reverse;
+	playPos = static_cast<double> (modulo (barPosition, length));
+	if (playPos != old)
+	{
+		if (wrapFade.isFading ())
+			wrapFade.stop ();
+		fadeFromLastOutput (changeFade);
+	}
+}
+
+void Brindlewave3::fadeFromLastOutput (Crossfader2& fade)
+{
+	fade.setFadeOutBuffer (lastOutLeft, lastOutRight);
+	fade.start ();
+}
+
+int32 Brindlewave3::loopIndexOf (int32 value)
+{
+	return std::clamp (value, 0, kNumLoops - 1);
+}
+
+StepSequencer& Brindlewave3::playingSequencer ()
+{
+	return sequencers[currentLoop ? currentLoop->index : loopIndexOf (seqLoopIndex)];
+}
+
+bool Brindlewave3::isTrackActive (const StepSequencer& sequencer, int32 track)
+{
+	return sequencer.getStepTrack (track)->isActive ();
+}
+
+} // namespace Vst
+} // namespace Steinberg

@@ -1,0 +1,198 @@
+// The host's tempo and transport as the loop engine sees them: samples per beat, loop lengths,
+// start, stop and jumps of the song position.
+
+#include "brindlewave3.h"
+
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace Steinberg {
+namespace Vst {
+
+namespace {
+constexpr double kDefaultTempo = 120.0;
+constexpr double kBeatsPerBar = 4.0;
+// Block-to-block position differences this close to the block size are ordinary progress
+// (hosts round their sample positions).
+constexpr int64 kCycleWrapTolerance = 3;
+constexpr int64 kJumpThreshold = 4;
+
+bool isUsableBeatLength (double samples)
+{
+	return samples >= 1 && samples <= Brindlewave3::kBufferSamples;
+}
+
+int32 syncIndex (double v)
+{
+	const auto index = static_cast<int32> (12.0 * v);
+	return index < kNumLoopSizes - 1 ? index : kNumLoopSizes - 1;
+}
+} // namespace
+
+double Brindlewave3::getSyncValue (double v) const
+{
+	const double spb = samplesPerBeat;
+	switch (syncIndex (v))
+	{
+		case 1: return 2 * spb;
+		case 2: return (4 * spb) / 3;
+		case 3: return spb;
+		case 4: return (2 * spb) / 3;
+		case 5: return 0.5 * spb;
+		case 6: return spb / 3;
+		case 7: return 0.25 * spb;
+		case 8: return spb / 6;
+		case 9: return 0.125 * spb;
+		case 10: return 0.0625 * spb;
+		case 11: return 0.03125 * spb;
+		default: return 4 * spb; // "1 bar", and anything below the list
+	}
+}
+
+void Brindlewave3::setSyncValue (Loop* slot, double v)
+{
+	if (!slot || syncIndex (v) < 0)
+		return;
+	slot->length = getSyncValue (v);
+}
+
+void Brindlewave3::adjustLoopSize ()
+{
+	for (Loop& slot : loops)
+		setSyncValue (&slot, slot.syncValue);
+	tempoChanged = false;
+}
+
+bool Brindlewave3::processVstTimeInfo (ProcessData& data)
+{
+	const ProcessContext* context = data.processContext;
+	if (!context)
+		return false;
+	const double sr = context->sampleRate > 0 ? context->sampleRate : processSetup.sampleRate;
+	// A tempo that gives less than a sample per beat, or a beat longer than the ring, would make
+	// the beat grid and every length meaningless: such a context counts as one without tempo.
+	const bool tempoValid = (context->state & ProcessContext::kTempoValid) &&
+	                        isUsableBeatLength (60 * sr / context->tempo);
+	const double t = tempoValid ? context->tempo : kDefaultTempo;
+	const int64 p = context->projectTimeSamples;
+	const double q = (context->state & ProcessContext::kProjectTimeMusicValid) ? context->projectTimeMusic : 0;
+	const double s = 60 * sr / t;
+
+	if (s != samplesPerBeat)
+		tempoChanged = true;
+	if (q < 0)
+		return false; // count-in: pass through, transport untouched
+
+	const double oldTempo = tempo;
+	cycleActive = (context->state & ProcessContext::kCycleActive) != 0;
+	tempo = t;
+	samplesPerBeat = s;
+	projectTimeMusic = q;
+	cycleStart = context->cycleStartMusic;
+	cycleEnd = context->cycleEndMusic;
+
+	const bool playing = (context->state & ProcessContext::kPlaying) != 0;
+	const bool wasPlaying = hostPlaying;
+	if (playing != wasPlaying)
+	{
+		if (playing)
+			hostSequencerPlay ();
+		else
+			hostSequencerStop ();
+	}
+
+	if (playing && wasPlaying)
+	{
+		int64 advance = p - lastProjectSample;
+		if (cycleActive)
+		{
+			// The host cycle wrapping from its end to its start is ordinary progress.
+			const auto wrapError =
+			    static_cast<int64> (p + (cycleEnd * s - lastProjectSample) - cycleStart * s) - lastBlockSize;
+			if (std::llabs (wrapError) < kCycleWrapTolerance || p == static_cast<int64> (cycleStart * s))
+				advance = lastBlockSize;
+		}
+		if (t == oldTempo && advance != 0 && std::llabs (advance - lastBlockSize) >= kJumpThreshold && looping)
+			setPhase (q);
+	}
+
+	if (t != oldTempo)
+	{
+		for (StepSequencer& sequencer : sequencers)
+			sequencer.updateTempo (t, sr);
+	}
+	hostPlaying = playing;
+	if (adjustPending)
+	{
+		adjustLoopSize ();
+		adjustPending = false;
+	}
+	lastProjectSample = p;
+	lastBlockSize = data.numSamples;
+	return true;
+}
+
+void Brindlewave3::hostSequencerPlay ()
+{
+	if (tempoChanged)
+	{
+		adjustLoopSize ();
+		if (currentLoop)
+			loopLength = currentLoop->length;
+	}
+	bool anyOn = false;
+	for (const Loop& slot : loops)
+		anyOn = anyOn || slot.on;
+	if (anyOn)
+	{
+		// The loop restarts from the live input, refilled while it plays.
+		playPos = 0;
+		captureIndex = 0;
+		barSamplePos = 0;
+		stretchPos = 0;
+		capturing = true;
+		if (currentLoop)
+		{
+			loopLength = currentLoop->length;
+			playLength = currentLoop->length;
+			playRate = currentLoop->rate;
+			playReverse = currentLoop->reverse;
+		}
+		startPending = false;
+		stopAtBeat = false;
+		changePending = false;
+		transportStartFade.setFadeOutBuffer (0, 0);
+		transportStartFade.start ();
+		looping = true;
+	}
+	for (StepSequencer& sequencer : sequencers)
+		sequencer.play (projectTimeMusic);
+}
+
+void Brindlewave3::hostSequencerStop ()
+{
+	if (looping)
+	{
+		transportStopFade.setFadeOutBuffer (lastOutLeft, lastOutRight);
+		transportStopFade.start ();
+	}
+	for (StepSequencer& sequencer : sequencers)
+	{
+		for (int32 track = 0; track < kNumSeqTracks; ++track)
+			sequencer.getStepTrack (track)->resetStepFifo ();
+	}
+}
+
+void Brindlewave3::setPhase (double ppq)
+{
+	for (StepSequencer& sequencer : sequencers)
+		sequencer.play (ppq);
+	playLength = loopLength;
+	playPos = loopLength > 0 ? std::fmod (playRate * (ppq * samplesPerBeat), loopLength) : 0;
+	barSamplePos = std::fmod (ppq * samplesPerBeat, kBeatsPerBar * samplesPerBeat);
+}
+
+} // namespace Vst
+} // namespace Steinberg
