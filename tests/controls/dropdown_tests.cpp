@@ -93,6 +93,16 @@ TEST (DropDown, PickingTheSelectedEntryReportsItAgain)
 	EXPECT_FLOAT_EQ (listener.reports[1].value, 1.f / 3.f);
 }
 
+TEST (DropDown, SingleEntryReportsZero)
+{
+	Listener listener;
+	Window window (200, 200);
+	window.add (makeDropDown (&listener, 1));
+	window.click (kOnBox);
+	window.click (at (25));
+	EXPECT_EQ (listener.values (), std::vector<float> {0.f});
+}
+
 TEST (DropDown, FoldZeroClosesWithoutSelecting)
 {
 	Listener listener;

@@ -206,6 +206,24 @@ TEST (DropdownSpin, SetValueShowsTheEntryOrNothing)
 	EXPECT_TRUE (listener.reports.empty ());
 }
 
+TEST (DropdownSpin, WithoutEntriesNothingHappens)
+{
+	Listener listener;
+	Window window (300, 200);
+	DropdownSpin* spin = window.add (makeSpin (&listener, 0));
+	const uint32_t views = window.frame->getNbViews ();
+	for (const float value : {0.f, 0.5f, 1.f, -0.5f})
+		spin->setValue (value);
+	window.click (kOnText);
+	window.click (kDownArrow);
+	window.wheel (kOnText, -1.f);
+	EXPECT_EQ (window.frame->getNbViews (), views);
+	EXPECT_TRUE (spin->getCurrentText ().empty ());
+	EXPECT_TRUE (listener.reports.empty ());
+	EXPECT_TRUE (window.host.allClosed ());
+	window.render ();
+}
+
 TEST (DropdownSpin, CopyAnswersItsOwnMenu)
 {
 	auto original = owned (makeSpin (nullptr, 3));

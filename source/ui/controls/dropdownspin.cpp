@@ -60,8 +60,11 @@ void DropdownSpin::setValue (float val)
 	// Also rejects NaN and values too large to convert.
 	if (!(scaled > -1.f && scaled < static_cast<float> (itemCount)))
 		return;
+	const auto index = static_cast<int32_t> (scaled);
+	if (index >= itemCount) // no entries at all
+		return;
 	value = val;
-	show (static_cast<int32_t> (scaled));
+	show (index);
 }
 
 void DropdownSpin::menuCallback (COptionMenu* menu)
