@@ -108,6 +108,15 @@ TEST_F (KnobTest, PinnedDragTurnsBackAtOnce)
 	EXPECT_EQ (frame.gestures.begins, 1);
 }
 
+TEST_F (KnobTest, ZoomedWindowDragsInFramePixels)
+{
+	frame->setZoom (2.);
+	const CPoint centre (kKnobCentre.x * 2., kKnobCentre.y * 2.);
+	Testing::drag (*frame, centre, centre + CPoint (0., -128.), kLButton, 32);
+	EXPECT_DOUBLE_EQ (knob->getPosition (), 50.) << "128 window pixels are 64 frame pixels";
+	expectGesturesClosed ();
+}
+
 TEST_F (KnobTest, ResetGestures)
 {
 	struct Case

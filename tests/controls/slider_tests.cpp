@@ -92,6 +92,25 @@ TEST_F (SliderRowTest, DragPaintsEveryStepItCrosses)
 	EXPECT_EQ (frame.gestures.begins, 1) << "only the pressed step opened a gesture";
 }
 
+TEST_F (SliderRowTest, ZoomedWindowPaintsTheSameSteps)
+{
+	frame->setZoom (2.);
+	const CPoint from = inStep (2, 0.);
+	const CPoint to = inStep (9, 0.);
+	Testing::drag (*frame, CPoint (from.x * 2., from.y * 2.), CPoint (to.x * 2., to.y * 2.), kLButton, 40);
+	for (int i = 0; i < 16; ++i)
+		EXPECT_EQ (step (i).getValue (), (i >= 2 && i <= 9) ? 1.f : 0.f) << i;
+
+	// The 1-pixel cap becomes two window pixels.
+	const auto image = frame.render ();
+	const int x = 2 * 21 * 5 + 20;
+	const int top = static_cast<int> (2 * kRowTop);
+	EXPECT_EQ (image.pixel (x, top), step (5).getCapColor ());
+	EXPECT_EQ (image.pixel (x, top + 1), step (5).getCapColor ());
+	EXPECT_NE (image.pixel (x, top + 2), step (5).getCapColor ());
+	expectGesturesClosed ();
+}
+
 TEST_F (SliderRowTest, LeavingTheRowStopsPaintingUntilTheNextPress)
 {
 	Testing::mouseDown (*frame, inStep (0, 0.));

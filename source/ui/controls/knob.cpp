@@ -169,8 +169,8 @@ void Knob::setValue (float val)
 	frameIndex = frameIndexFor (position);
 	normalizedValue = val;
 	value = val;
-	// The listener already knows this value; a later gesture ending here must still report a
-	// change away from it, or the knob would show a value the parameter does not have.
+	// The shown value is the parameter's value: a gesture that ends elsewhere, for example a
+	// reset to the value a previous gesture reported, must report it.
 	lastReportedValue = val;
 	invalid ();
 }

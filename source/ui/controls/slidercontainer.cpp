@@ -113,7 +113,7 @@ void SliderContainer::endPress ()
 CMouseEventResult SliderContainer::onMouseDown (CPoint& where, const CButtonState& buttons)
 {
 	mouseDown = true;
-	if (buttons () == (kLButton | kShift | kControl))
+	if (buttons.isLeftButton () && buttons.getModifierState () == (kShift | kControl))
 		resetAllSteps ();
 	for (uint32_t i = 0; i < stepCount (); ++i)
 		if (auto* slider = getSlider (i))
