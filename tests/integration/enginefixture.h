@@ -3,6 +3,7 @@
 // sample together with the musical grid position the processor saw, so that a test can name which
 // input sample appears at which output sample.
 
+#include "host/message.h"
 #include "host/module.h"
 #include "host/plugininstance.h"
 #include "host/runloop.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 
 #include <cmath>
@@ -118,6 +120,32 @@ protected:
 		setParam (Steinberg::Vst::kLoopFxOn + slot, 1.0);
 		setParam (Steinberg::Vst::kLoopFxType + slot, listValue (type, 6));
 		setParam (Steinberg::Vst::kLoopFxParam + slot, x);
+	}
+
+	// A step edit from the editor: the track gets the value and becomes active.
+	void setStep (int slot, int track, int step, double value)
+	{
+		struct StepMessage
+		{
+			Steinberg::int32 loop;
+			Steinberg::int32 track;
+			Steinberg::uint8 unused;
+			Steinberg::uint8 padding[3];
+			Steinberg::int32 step;
+			double value;
+		};
+		static_assert (sizeof (StepMessage) == 24, "the message layout");
+		const StepMessage payload {slot, track, 0, {}, step, value};
+		auto message = bw3host::Message::create ("SetStepValue");
+		message->getAttributes ()->setBinary ("StepValue", &payload, sizeof (payload));
+		Steinberg::FUnknownPtr<Steinberg::Vst::IConnectionPoint> processor (instance->component ());
+		ASSERT_TRUE (processor);
+		EXPECT_EQ (processor->notify (message), Steinberg::kResultOk);
+	}
+	void setTrack (int slot, int track, double value)
+	{
+		for (int step = 0; step < 16; ++step)
+			setStep (slot, track, step, value);
 	}
 
 	// Processes `samples` more samples in blocks of the configured size.
