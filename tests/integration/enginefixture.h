@@ -256,6 +256,8 @@ protected:
 	std::shared_ptr<bw3host::Module> module;
 	std::unique_ptr<bw3host::PluginInstance> instance;
 	std::function<Frame (int64_t)> input = counterInput;
+	// Called with true right before and with false right after each block is processed.
+	std::function<void (bool)> aroundProcess;
 	std::vector<float> outLeft;
 	std::vector<float> outRight;
 	EngineOptions options;
@@ -278,7 +280,12 @@ private:
 			if (channels > 1)
 				buffers.input (1)[i] = frame.right;
 		}
-		ASSERT_EQ (instance->process (buffers, length), Steinberg::kResultOk);
+		if (aroundProcess)
+			aroundProcess (true);
+		const Steinberg::tresult result = instance->process (buffers, length);
+		if (aroundProcess)
+			aroundProcess (false);
+		ASSERT_EQ (result, Steinberg::kResultOk);
 		for (Steinberg::int32 i = 0; i < length; ++i)
 		{
 			outLeft.push_back (static_cast<float> (buffers.output (0)[i]));

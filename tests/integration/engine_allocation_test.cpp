@@ -1,0 +1,165 @@
+// The audio thread must never allocate: heap calls are counted while a block is processed, in every
+// state of the engine. The plug-in is a separate shared object; its allocations reach these
+// definitions, which the dynamic linker prefers to the C library's.
+
+#include "enginefixture.h"
+
+#include <atomic>
+#include <cstddef>
+
+extern "C" {
+void* __libc_malloc (size_t size);
+void* __libc_calloc (size_t count, size_t size);
+void* __libc_realloc (void* pointer, size_t size);
+void* __libc_memalign (size_t alignment, size_t size);
+}
+
+namespace {
+std::atomic<bool> counting {false};
+std::atomic<long> allocations {0};
+
+void countOne ()
+{
+	if (counting.load (std::memory_order_relaxed))
+		allocations.fetch_add (1, std::memory_order_relaxed);
+}
+} // namespace
+
+extern "C" {
+void* malloc (size_t size)
+{
+	countOne ();
+	return __libc_malloc (size);
+}
+void* calloc (size_t count, size_t size)
+{
+	countOne ();
+	return __libc_calloc (count, size);
+}
+void* realloc (void* pointer, size_t size)
+{
+	countOne ();
+	return __libc_realloc (pointer, size);
+}
+void* aligned_alloc (size_t alignment, size_t size)
+{
+	countOne ();
+	return __libc_memalign (alignment, size);
+}
+int posix_memalign (void** pointer, size_t alignment, size_t size)
+{
+	countOne ();
+	*pointer = __libc_memalign (alignment, size);
+	return *pointer ? 0 : 12; // ENOMEM
+}
+}
+
+namespace {
+
+using namespace Steinberg::Vst;
+using bw3test::EngineTest;
+
+constexpr int64_t kBeat = 22050;
+
+struct Variant
+{
+	const char* name;
+	bool mono;
+	bool doublePrecision;
+	Steinberg::int32 blockSize;
+};
+
+class EngineAllocation : public EngineTest
+{
+protected:
+	void countDuringProcess ()
+	{
+		aroundProcess = [] (bool processing) { counting.store (processing); };
+	}
+	// Runs a stretch and reports how many heap calls the blocks made.
+	long allocationsDuring (int64_t samples)
+	{
+		allocations = 0;
+		run (samples);
+		return allocations.load ();
+	}
+};
+
+TEST_F (EngineAllocation, ProcessAllocatesNothingInAnyState)
+{
+	for (const Variant v : {Variant {"stereo", false, false, 512}, Variant {"mono", true, false, 64},
+	                        Variant {"double", false, true, 333}})
+	{
+		SCOPED_TRACE (v.name);
+		bw3test::EngineOptions engineOptions;
+		engineOptions.mono = v.mono;
+		engineOptions.doublePrecision = v.doublePrecision;
+		engineOptions.blockSize = v.blockSize;
+		restart (engineOptions);
+		countDuringProcess ();
+
+		EXPECT_EQ (allocationsDuring (4096), 0) << "stopped";
+		transport ().setPlaying (true);
+		EXPECT_EQ (allocationsDuring (kBeat * 5), 0) << "playing, recording";
+		switchLoop (0, true);
+		EXPECT_EQ (allocationsDuring (256), 0) << "capture pending";
+		EXPECT_EQ (allocationsDuring (kBeat * 2), 0) << "capture and looping";
+		for (int effect = 0; effect < 6; ++effect)
+		{
+			setEffect (0, effect, 0.6);
+			EXPECT_EQ (allocationsDuring (kBeat), 0) << "effect " << effect;
+		}
+		long stepEditAllocations = 0;
+		for (int slot = 0; slot < 4; ++slot)
+		{
+			// Sixteen edits at a time fit the hand-over queue; each block applies them.
+			for (int track = 0; track < 4; ++track)
+			{
+				setTrack (slot, track, 0.3 + 0.1 * track);
+				stepEditAllocations += allocationsDuring (v.blockSize);
+			}
+		}
+		EXPECT_EQ (stepEditAllocations, 0) << "applying step edits";
+		EXPECT_EQ (allocationsDuring (kBeat * 2), 0) << "sequencers on every track";
+		switchLoop (1, true);
+		switchLoop (3, true);
+		setParam (kLoopReverse + 3, 1);
+		EXPECT_EQ (allocationsDuring (kBeat * 2), 0) << "slot changes, reverse";
+		switchLoop (3, false);
+		setParam (kLoopSize + 1, 1.0);
+		EXPECT_EQ (allocationsDuring (kBeat * 2), 0) << "shortest size";
+		transport ().locate (7.3);
+		EXPECT_EQ (allocationsDuring (kBeat), 0) << "jump";
+		transport ().setPlaying (false);
+		EXPECT_EQ (allocationsDuring (4096), 0) << "stop";
+		transport ().setCycle (true, 0, 2);
+		transport ().setPlaying (true);
+		EXPECT_EQ (allocationsDuring (kBeat * 3), 0) << "start, cycle";
+		setParam (kBypass, 1);
+		EXPECT_EQ (allocationsDuring (4096), 0) << "bypass";
+		setParam (kBypass, 0);
+		switchLoop (0, false);
+		switchLoop (1, false);
+		EXPECT_EQ (allocationsDuring (kBeat * 2), 0) << "all slots off";
+		aroundProcess = nullptr;
+	}
+}
+
+TEST_F (EngineAllocation, TheCounterSeesThePlugInsHeapCalls)
+{
+	// Activation at a higher rate grows the crossfaders inside the plug-in.
+	startEngine ();
+	ASSERT_EQ (instance->setProcessing (false), Steinberg::kResultOk);
+	ASSERT_EQ (instance->setActive (false), Steinberg::kResultOk);
+	bw3host::ProcessingSetup setup;
+	setup.sampleRate = 96000;
+	ASSERT_EQ (instance->setupProcessing (setup), Steinberg::kResultOk);
+	allocations = 0;
+	counting = true;
+	const Steinberg::tresult result = instance->setActive (true);
+	counting = false;
+	EXPECT_EQ (result, Steinberg::kResultOk);
+	EXPECT_GT (allocations.load (), 0);
+}
+
+} // namespace
