@@ -36,13 +36,15 @@ TEST (VstguiOptionMenu, AClickOnAnEntryPicksItAndCallsBack)
 	OffscreenFrame frame (200, 200);
 	auto* below = new RecordingView (CRect (0, 0, 200, 200));
 	frame->addView (below);
-	COptionMenu* picked = nullptr;
+	bool picked = false;
 	int pickedIndex = -1;
+	// The test lets go of the menu at once: the open popup keeps it alive until the pick.
 	{
 		auto menu = owned (makeMenu ());
 		menu->popup (frame.frame, CPoint (20, 30), [&] (COptionMenu* m) {
-			picked = m;
+			picked = true;
 			pickedIndex = m->getCurrentIndex (false);
+			EXPECT_EQ (m->getLastResult (), 2);
 		});
 		EXPECT_TRUE (menu->isPopupOpen ());
 	}
@@ -53,9 +55,8 @@ TEST (VstguiOptionMenu, AClickOnAnEntryPicksItAndCallsBack)
 	below->ownLog.clear ();
 	Testing::mouseMove (*frame, CPoint (25, 30 + kRow * 2 + 5));
 	Testing::click (*frame, CPoint (25, 30 + kRow * 2 + 5));
-	ASSERT_NE (picked, nullptr);
+	ASSERT_TRUE (picked);
 	EXPECT_EQ (pickedIndex, 2);
-	EXPECT_EQ (picked->getLastResult (), 2);
 	EXPECT_TRUE (std::find (below->ownLog.begin (), below->ownLog.end (), "down") == below->ownLog.end ())
 	    << "the list takes the click";
 	EXPECT_EQ (frame->getNbViews (), 1u) << "the list is gone";

@@ -161,7 +161,6 @@ public:
 	// Scale factor in effect for drawing now: the backing one times the current transform's scale.
 	double getEffectiveScaleFactor () const;
 	const CRect& getSurfaceRect () const { return surfaceRect; }
-	cairo_t* getCairo () const { return cr; }
 
 private:
 	struct State
