@@ -39,7 +39,6 @@ public:
 	bool isLatched () const { return latched; }
 	bool isRightClickActive () const { return rightClickActive; }
 	ButtonMode getButtonMode () const { return buttonMode; }
-	const VSTGUI::UTF8String& getUrl () const { return url; }
 
 	CLASS_METHODS (Button, VSTGUI::CControl)
 

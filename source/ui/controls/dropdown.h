@@ -28,17 +28,10 @@ public:
 	void setFrameColor (const VSTGUI::CColor& color);
 	void setTextColor (const VSTGUI::CColor& color);
 
-	const std::vector<std::string>& getItems () const { return items; }
 	int32_t getItemCount () const { return itemCount; }
 	int32_t getSelectedIndex () const { return selectedIndex; }
 	bool isOpen () const { return open; }
-	int32_t getItemHeight () const { return itemHeight; }
 	int32_t getHoverRow () const { return hoverRow; }
-	VSTGUI::CBitmap* getArrowPix () const { return arrowPix; }
-	VSTGUI::CFontRef getFont () const { return font; }
-	const VSTGUI::CColor& getBackgroundColor () const { return backgroundColor; }
-	const VSTGUI::CColor& getFrameColor () const { return frameColor; }
-	const VSTGUI::CColor& getTextColor () const { return textColor; }
 
 	CLASS_METHODS (DropDown, VSTGUI::CControl)
 

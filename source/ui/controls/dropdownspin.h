@@ -20,7 +20,6 @@ public:
 	// Takes the entry the user picked in the popup menu.
 	void menuCallback (VSTGUI::COptionMenu* menu);
 
-	const std::vector<std::string>& getItems () const { return items; }
 	int32_t getItemCount () const { return itemCount; }
 	int32_t getSelectedIndex () const { return selectedIndex; }
 	const VSTGUI::UTF8String& getCurrentText () const { return currentText; }

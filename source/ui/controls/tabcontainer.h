@@ -26,7 +26,6 @@ public:
 	void setListener (VSTGUI::IControlListener* newListener) { listener = newListener; }
 	// Distance of the separator line below the container's top.
 	void setSeparatorY (double y);
-	double getSeparatorY () const { return separatorY; }
 
 	// Shows the tab at index without reporting it; an index without a tab button is ignored.
 	void selectTab (int32_t index);

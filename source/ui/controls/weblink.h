@@ -15,10 +15,6 @@ public:
 	void setNormalColor (const VSTGUI::CColor& color);
 	void setHoverColor (const VSTGUI::CColor& color) { hoverColor = color; }
 
-	const VSTGUI::UTF8String& getUrl () const { return url; }
-	const VSTGUI::CColor& getNormalColor () const { return normalColor; }
-	const VSTGUI::CColor& getHoverColor () const { return hoverColor; }
-
 	CLASS_METHODS (WebLink, VSTGUI::CTextLabel)
 
 	VSTGUI::CMouseEventResult onMouseDown (VSTGUI::CPoint& where, const VSTGUI::CButtonState& buttons) override;
