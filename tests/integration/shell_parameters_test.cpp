@@ -31,20 +31,23 @@ std::string numbered (const char* format, int number)
 	return text;
 }
 
-// In the order hosts see the parameters.
+// In the order hosts see the parameters. The values are those after the host handed the fresh
+// processor's state to the controller: slots 1-4 start with sizes "1 bar", "1/4 ", "1/8 ", "1/16 "
+// and effects 0-3.
 std::vector<ExpectedParameter> expectedParameters ()
 {
+	const double initialSizes[4] = {0, 0.25, 0.4875, 0.595};
 	std::vector<ExpectedParameter> rows;
 	for (int loop = 0; loop < 4; ++loop)
 	{
 		const int n = loop + 1;
 		const ParamID i = static_cast<ParamID> (loop);
 		rows.push_back ({i, numbered ("Loop%d", n), n, 1, 0, 9, 0});
-		rows.push_back ({4 + i, numbered ("Loop%d value", n), n, 11, 0, 9, 0});
+		rows.push_back ({4 + i, numbered ("Loop%d value", n), n, 11, 0, 9, initialSizes[loop]});
 		rows.push_back ({8 + i, numbered ("Loop%d pitch", n), n, 200, 0.5, 1, 0.5});
 		rows.push_back ({12 + i, numbered ("Loop%d reverse", n), n, 1, 0, 9, 0});
 		rows.push_back ({16 + i, numbered ("Loop%d FX", n), n, 1, 0, 9, 0});
-		rows.push_back ({20 + i, numbered ("Loop%d Fx Id", n), n, 5, 0, 9, 0});
+		rows.push_back ({20 + i, numbered ("Loop%d Fx Id", n), n, 5, 0, 9, loop / 6.});
 		rows.push_back ({28 + i, numbered ("Loop%d dry/wet", n), n, 0, 1.0, 1, 1.0});
 		rows.push_back ({24 + i, numbered ("Loop%d param", n), n, 0, 0.5, 1, 0.5});
 		rows.push_back ({32 + i, numbered ("Loop%d freepitch", n), n, 1, 0, 9, 1.0});
@@ -89,7 +92,7 @@ TEST_F (ShellParameters, MatchTheTableInCreationOrder)
 		EXPECT_EQ (actual->stepCount, row.stepCount);
 		EXPECT_DOUBLE_EQ (actual->defaultNormalizedValue, row.defaultValue);
 		EXPECT_EQ (actual->flags, row.flags);
-		EXPECT_DOUBLE_EQ (instance->normalized (row.id), row.initialValue);
+		EXPECT_NEAR (instance->normalized (row.id), row.initialValue, 1e-6); // stored as float
 	}
 }
 

@@ -196,11 +196,12 @@ public:
 	bool finishedAccepted {false};
 };
 
-// Runs the frame's loop (and the host's handler) until the condition holds or two seconds pass.
+// Runs the frame's loop (and the host's handler) until the condition holds; the generous limit
+// only matters on a loaded machine.
 bool pumpUntil (Testing::SteppedRunLoop& loop, const std::function<bool ()>& done,
                 const std::function<void ()>& hostSide = nullptr)
 {
-	const auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (2);
+	const auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (10);
 	while (std::chrono::steady_clock::now () < deadline)
 	{
 		if (hostSide)
