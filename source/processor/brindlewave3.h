@@ -85,7 +85,9 @@ private:
 	void processStopped (ProcessData& data);
 	template <typename Sample>
 	void processPlaying (ProcessData& data);
-	void takeSequencerValues (int32 sample, int32 seqSlot, int32 (&fifoRead)[kNumSeqTracks]);
+	void takeSequencerValues (int32 sample, StepTrack* const (&tracks)[kNumSeqTracks],
+	                          int32 (&fifoRead)[kNumSeqTracks]);
+	// While the playing slot's LoopSize track is active.
 	void applyLoopSizeAutomation ();
 	void copyRecentInput (int32 count);
 	void fitLoopLengthToRing ();
@@ -96,7 +98,6 @@ private:
 	StepSequencer& playingSequencer ();
 	template <typename ByteAt>
 	void writeScope (int32 count, ByteAt byteAt);
-	static bool isTrackActive (const StepSequencer& sequencer, int32 track);
 	static int32 loopIndexOf (int32 value);
 	// A read position as an index that stays inside the loop buffer.
 	static int32 bufferIndex (double position);
@@ -190,6 +191,8 @@ private:
 	CHighLifeFilter hipassRight;
 	CParamSmooth cutoffSmoother {4.f, 44100.f};
 	CParamSmooth resonanceSmoother {4.f, 44100.f};
+	SequencedRate sequencedRate;
+	SequencedLength sequencedLength;
 
 	// State, messages and the hand-over from the main thread
 public:

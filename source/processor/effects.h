@@ -7,7 +7,9 @@
 #include "pluginterfaces/base/ftypes.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace Steinberg {
@@ -66,6 +68,51 @@ private:
 	float lfoInc = 0.5f / 44100.f * 6.28318f;
 	float depth = 1.0f;
 	float zm1 = 0;
+};
+
+// The playback rate that a Pitch sequencer value asks for, 2^(2v − 1) in single precision within
+// 0.5 … 2, remembered for the last value: values change only at steps, the rate is read every sample.
+class SequencedRate
+{
+public:
+	double rateFor (double value)
+	{
+		if (value != lastValue)
+		{
+			lastValue = value;
+			const auto single = static_cast<float> (value);
+			float rate = std::exp2f ((single - 0.5f) * 2.f * 12.f / 12.f);
+			rate = rate < 0.5f ? 0.5f : (rate > 2.f ? 2.f : rate);
+			lastRate = rate;
+		}
+		return lastRate;
+	}
+
+private:
+	double lastValue = std::numeric_limits<double>::quiet_NaN (); // differs from every value
+	double lastRate = 1;
+};
+
+// The loop length that a LoopSize sequencer value asks for, remembered for the last value and tempo.
+class SequencedLength
+{
+public:
+	template <typename LengthOf>
+	double lengthFor (double value, double samplesPerBeat, LengthOf lengthOf)
+	{
+		if (value != lastValue || samplesPerBeat != lastSamplesPerBeat)
+		{
+			lastValue = value;
+			lastSamplesPerBeat = samplesPerBeat;
+			lastLength = lengthOf (value);
+		}
+		return lastLength;
+	}
+
+private:
+	double lastValue = std::numeric_limits<double>::quiet_NaN ();
+	double lastSamplesPerBeat = 0;
+	double lastLength = 0;
 };
 
 // Targets of the Hipass effect for effect value x, before smoothing.

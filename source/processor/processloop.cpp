@@ -70,6 +70,43 @@ int64 modulo (int64 value, int64 length)
 	return length > 0 ? value % length : 0;
 }
 
+// The song position on the musical grid, with its phase inside the beat and the bar kept by
+// counting rather than by dividing on every sample.
+class GridPosition
+{
+public:
+	GridPosition (int64 position, int64 beatLength, int64 barLength) : beat (beatLength), bar (barLength)
+	{
+		moveTo (position);
+	}
+
+	void moveTo (int64 position)
+	{
+		p = position;
+		beatPhase = modulo (p, beat);
+		barPhase = modulo (p, bar);
+	}
+	void advance ()
+	{
+		++p;
+		if (++beatPhase >= beat)
+			beatPhase = 0;
+		if (++barPhase >= bar)
+			barPhase = 0;
+	}
+
+	int64 position () const { return p; }
+	bool onBeat () const { return beatPhase == 0; }
+	bool onBar () const { return barPhase == 0; }
+
+private:
+	const int64 beat;
+	const int64 bar;
+	int64 p = 0;
+	int64 beatPhase = 0;
+	int64 barPhase = 0;
+};
+
 int8 scopeByte (double left, double right)
 {
 	const double level = (left + right) * 0.5 * 127;
@@ -146,16 +183,20 @@ void Brindlewave3::processPlaying (ProcessData& data)
 	const auto output = channelPair<Sample> (data.outputs[0]);
 	const bool stereoOut = data.outputs[0].numChannels > 1;
 
-	auto p = static_cast<int64> (samplesPerBeat * projectTimeMusic);
 	const auto barLen = static_cast<int64> (4 * samplesPerBeat);
-	const auto beatLen = static_cast<int64> (samplesPerBeat);
+	GridPosition grid (static_cast<int64> (samplesPerBeat * projectTimeMusic), static_cast<int64> (samplesPerBeat),
+	                   barLen);
 	const bool cycling = cycleActive && cycleEnd > cycleStart;
 	const auto cycleStartSample = static_cast<int64> (std::max (0.0, cycleStart * samplesPerBeat));
 	const auto cycleEndSample = static_cast<int64> (std::max (0.0, cycleEnd * samplesPerBeat));
 
 	for (StepSequencer& sequencer : sequencers)
 		sequencer.process (count);
-	const int32 seqSlot = currentLoop ? currentLoop->index : loopIndexOf (seqLoopIndex);
+	// The playing slot's sequencer (or the shown one while no slot plays) drives this block; the
+	// slot cannot change before the next block's parameter changes.
+	StepSequencer& playing = playingSequencer ();
+	StepTrack* const tracks[kNumSeqTracks] = {playing.getStepTrack (kLoopSizeTrack), playing.getStepTrack (kDryWetTrack),
+	                                          playing.getStepTrack (kParamTrack), playing.getStepTrack (kPitchTrack)};
 	if (sequencers[loopIndexOf (static_cast<int32> (3 * seqLoopSelect))].getStepTrack (kLoopSizeTrack)->hasTick ())
 		seqStepChanged = true;
 	int32 fifoRead[kNumSeqTracks] = {};
@@ -173,8 +214,9 @@ void Brindlewave3::processPlaying (ProcessData& data)
 		const auto inLeft = static_cast<float> (inputLeft);
 		const auto inRight = static_cast<float> (inputRight);
 
-		takeSequencerValues (j, seqSlot, fifoRead);
-		applyLoopSizeAutomation ();
+		takeSequencerValues (j, tracks, fifoRead);
+		if (tracks[kLoopSizeTrack]->isActive ())
+			applyLoopSizeAutomation ();
 
 		if (recordPos >= recordSize)
 			recordPos = 0;
@@ -187,14 +229,14 @@ void Brindlewave3::processPlaying (ProcessData& data)
 		if (startPending && samplesPerBeat > loopLength && !playReverse)
 		{
 			captureFade.start ();
-			copyLoop2 (static_cast<int32> (modulo (p, static_cast<int64> (loopLength))));
+			copyLoop2 (static_cast<int32> (modulo (grid.position (), static_cast<int64> (loopLength))));
 			looping = true;
 			startPending = false;
 			stopAtBeat = false;
 			capture = false;
 		}
 
-		if (modulo (p, beatLen) != 0)
+		if (!grid.onBeat ())
 		{
 			if (changePending && fadeOnChange)
 			{
@@ -225,7 +267,7 @@ void Brindlewave3::processPlaying (ProcessData& data)
 				copyLoop ();
 				looping = true;
 				startPending = false;
-				panCounter = static_cast<int32> (static_cast<uint32> (p));
+				panCounter = static_cast<int32> (static_cast<uint32> (grid.position ()));
 				captureFade.start ();
 			}
 			if (changePending)
@@ -290,12 +332,11 @@ void Brindlewave3::processPlaying (ProcessData& data)
 			}
 
 			double r = playRate;
-			if (isTrackActive (playingSequencer (), kPitchTrack))
+			if (tracks[kPitchTrack]->isActive ())
 			{
-				const float value = static_cast<float> (seqValues[kPitchTrack]);
-				r = std::clamp (std::exp2f ((value - 0.5f) * 2.f * 12.f / 12.f), 0.5f, 2.0f);
+				r = sequencedRate.rateFor (seqValues[kPitchTrack]);
 				// Rates that do not divide the bar evenly would drift off the grid: restart on the bar.
-				if (modulo (p, barLen) == 0 && r != 2.0 && r != 1.0 && r != 0.5)
+				if (grid.onBar () && r != 2.0 && r != 1.0 && r != 0.5)
 				{
 					playPos = 0;
 					fadeFromLastOutput (wrapFade);
@@ -316,19 +357,24 @@ void Brindlewave3::processPlaying (ProcessData& data)
 			{
 				float wet = currentLoop->dryWet;
 				float x = currentLoop->param;
-				if (isTrackActive (sequencers[currentLoop->index], kParamTrack))
+				if (tracks[kParamTrack]->isActive ())
 					x = static_cast<float> (seqValues[kParamTrack]);
-				if (isTrackActive (playingSequencer (), kDryWetTrack))
+				if (tracks[kDryWetTrack]->isActive ())
 					wet = static_cast<float> (seqValues[kDryWetTrack]);
 				runEffect (currentLoop->fxType, x, left, right, r, block);
 				left = dryLeft * (1 - wet) + left * wet;
 				right = dryRight * (1 - wet) + right * wet;
 			}
 
-			transportStartFade.process (left, right);
-			captureFade.process (left, right, inLeft, inRight);
-			wrapFade.process (left, right);
-			changeFade.process (left, right);
+			// Idle crossfaders leave the pair alone; testing first saves the calls.
+			if (transportStartFade.isFading ())
+				transportStartFade.process (left, right);
+			if (captureFade.isFading ())
+				captureFade.process (left, right, inLeft, inRight);
+			if (wrapFade.isFading ())
+				wrapFade.process (left, right);
+			if (changeFade.isFading ())
+				changeFade.process (left, right);
 			lastOutLeft = left;
 			lastOutRight = right;
 			output.left[j] = static_cast<Sample> (left);
@@ -340,11 +386,11 @@ void Brindlewave3::processPlaying (ProcessData& data)
 			stretchPos += r * direction;
 		}
 
-		++p;
+		grid.advance ();
 		if (cycling)
 		{
-			if (p >= cycleEndSample)
-				p = cycleStartSample;
+			if (grid.position () >= cycleEndSample)
+				grid.moveTo (cycleStartSample);
 			if (barSamplePos >= cycleEndSample)
 				barSamplePos = static_cast<double> (cycleStartSample);
 		}
@@ -370,12 +416,12 @@ void Brindlewave3::writeScope (int32 count, ByteAt byteAt)
 	scopeWrite.store (write, std::memory_order_release);
 }
 
-void Brindlewave3::takeSequencerValues (int32 sample, int32 seqSlot, int32 (&fifoRead)[kNumSeqTracks])
+void Brindlewave3::takeSequencerValues (int32 sample, StepTrack* const (&tracks)[kNumSeqTracks],
+                                        int32 (&fifoRead)[kNumSeqTracks])
 {
-	StepSequencer& sequencer = sequencers[seqSlot];
 	for (int32 k = 0; k < kNumSeqTracks; ++k)
 	{
-		StepTrack* track = sequencer.getStepTrack (k);
+		StepTrack* const track = tracks[k];
 		if (track->getFifoCount () <= 0)
 			continue;
 		const StepFifoEntry& entry = track->getFifoStep ()[fifoRead[k]];
@@ -389,9 +435,8 @@ void Brindlewave3::takeSequencerValues (int32 sample, int32 seqSlot, int32 (&fif
 
 void Brindlewave3::applyLoopSizeAutomation ()
 {
-	if (!isTrackActive (playingSequencer (), kLoopSizeTrack))
-		return;
-	const double length = getSyncValue (std::clamp (seqValues[kLoopSizeTrack], 0.0, 1.0));
+	const double length = sequencedLength.lengthFor (seqValues[kLoopSizeTrack], samplesPerBeat,
+	                                                 [this] (double v) { return getSyncValue (std::clamp (v, 0.0, 1.0)); });
 	// Lengths below a beat take effect at once, longer ones realign at the next beat.
 	if (length != loopLength && length >= samplesPerBeat && looping)
 		changePending = true;
@@ -495,11 +540,6 @@ int32 Brindlewave3::loopIndexOf (int32 value)
 StepSequencer& Brindlewave3::playingSequencer ()
 {
 	return sequencers[currentLoop ? currentLoop->index : loopIndexOf (seqLoopIndex)];
-}
-
-bool Brindlewave3::isTrackActive (const StepSequencer& sequencer, int32 track)
-{
-	return sequencer.getStepTrack (track)->isActive ();
 }
 
 } // namespace Vst

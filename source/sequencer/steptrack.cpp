@@ -1,6 +1,8 @@
 #include "sequencer/steptrack.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 StepTrack::StepTrack ()
 {
@@ -68,33 +70,61 @@ void StepTrack::process (int sampleCount)
 	fifoWrite = 0;
 	fifoOverflow = false;
 
+	// Sixteen tracks run this for every sample: the state lives in locals (registers) during the
+	// block, with the same arithmetic, sample by sample.
 	const double increment = 1.0 / samplesPerBeat;
-	tick = false;
+	const double advance = speed * increment;
+	double pos = position;
+	double base = basePosition;
+	double phase = tickPhase;
+	std::int32_t next = currentStep;
+	bool ticked = false;
+	const auto nextStart = [this] (std::int32_t step) {
+		return step < stepCount ? steps[step].start : std::numeric_limits<double>::infinity ();
+	};
+	double nextStepStart = nextStart (next);
 	for (int s = 0; s < sampleCount; ++s)
 	{
-		if (position >= cycleLength)
+		if (pos >= cycleLength)
 		{
-			position -= cycleLength;
-			currentStep = 0;
+			pos -= cycleLength;
+			next = 0;
+			nextStepStart = nextStart (next);
 		}
-		if (basePosition >= cycleLength)
-			basePosition -= cycleLength;
-		if (tickPhase >= stepLength)
+		if (base >= cycleLength)
+			base -= cycleLength;
+		if (phase >= stepLength)
 		{
-			tickPhase -= stepLength;
-			tick = true;
+			phase -= stepLength;
+			ticked = true;
 		}
 		// Several steps can fall on one sample after a jump.
-		while (currentStep < stepCount && position >= steps[currentStep].start)
+		while (pos >= nextStepStart)
 		{
-			steps[currentStep].sampleOffset = s;
-			addStepMsg (&steps[currentStep]);
-			++currentStep;
+			steps[next].sampleOffset = s;
+			addStepMsg (&steps[next]);
+			++next;
+			nextStepStart = nextStart (next);
 		}
-		position += speed * increment;
-		basePosition += increment;
-		tickPhase += increment;
+		pos += advance;
+		base += increment;
+		phase += increment;
+		// Until shortly before the nearest threshold no check can fire: the additions alone, in
+		// the same order, give the same values.
+		const int quiet = std::min (sampleCount - 1 - s, quietSamples (pos, base, phase, nextStepStart, advance, increment));
+		for (int q = 0; q < quiet; ++q)
+		{
+			pos += advance;
+			base += increment;
+			phase += increment;
+		}
+		s += quiet;
 	}
+	position = pos;
+	basePosition = base;
+	tickPhase = phase;
+	currentStep = next;
+	tick = ticked;
 }
 
 void StepTrack::play (double beatPosition)
@@ -134,6 +164,20 @@ void StepTrack::clear ()
 	for (Step& step : steps)
 		step.clear ();
 	resetStepFifo ();
+}
+
+int StepTrack::quietSamples (double pos, double base, double phase, double nextStepStart, double advance,
+                             double increment)
+{
+	// Two samples of margin cover the rounding of the accumulated additions.
+	constexpr double margin = 2;
+	double room = std::min ((cycleLength - base) / increment, (stepLength - phase) / increment);
+	if (advance > 0)
+		room = std::min (room, (std::min (cycleLength, nextStepStart) - pos) / advance);
+	const double safe = room - margin;
+	if (!(safe > 0))
+		return 0;
+	return safe < std::numeric_limits<int>::max () ? static_cast<int> (safe) : std::numeric_limits<int>::max ();
 }
 
 std::int32_t StepTrack::stepIndexAt (double beat)

@@ -64,6 +64,9 @@ private:
 	static constexpr double cycleLength = stepCount * stepLength;
 
 	static std::int32_t stepIndexAt (double beat);
+	// Samples ahead in which none of process()'s per-sample checks can fire.
+	static int quietSamples (double pos, double base, double phase, double nextStepStart, double advance,
+	                         double increment);
 
 	std::array<Step, stepCount> steps;
 	std::array<StepFifoEntry, fifoSize> fifo {};

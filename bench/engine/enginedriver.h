@@ -1,0 +1,170 @@
+#pragma once
+// One instance of the built bundle, loaded and driven by the offline host, brought into one of the
+// engine's states (a scene) and then processed block by block.
+
+#include "host/message.h"
+#include "host/module.h"
+#include "host/plugininstance.h"
+#include "host/runloop.h"
+#include "paramids.h"
+
+#include "pluginterfaces/vst/ivstmessage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace bw3bench {
+
+using namespace Steinberg::Vst;
+
+enum class Scene
+{
+	kBypass,
+	kStopped,
+	kLooping,
+	kGate,
+	kBitReducer,
+	kAutopan,
+	kHipass,
+	kPhaser,
+	kTimeExpand,
+	kHeaviestHipass,
+	kHeaviestPhaser
+};
+
+class EngineDriver
+{
+public:
+	EngineDriver (double sampleRate, Steinberg::int32 block)
+	: blockSize (block), buffers (2, 2, block)
+	{
+		std::string error;
+		module = bw3host::Module::load (BW3_BUNDLE_PATH, error);
+		if (module)
+			instance = bw3host::PluginInstance::create (module, runLoop, error);
+		if (!instance)
+		{
+			message = error;
+			return;
+		}
+		bw3host::ProcessingSetup setup;
+		setup.sampleRate = sampleRate;
+		setup.maxBlockSize = blockSize;
+		instance->start (setup);
+		instance->transport ().setSampleRate (sampleRate);
+		instance->transport ().setTempo (128);
+		for (int c = 0; c < 2; ++c)
+		{
+			for (Steinberg::int32 i = 0; i < blockSize; ++i)
+				buffers.input (c)[i] = static_cast<float> (0.5 * std::sin (0.01 * i + c));
+		}
+	}
+
+	bool ready () const { return instance != nullptr; }
+	const std::string& error () const { return message; }
+
+	void enter (Scene scene)
+	{
+		auto& transport = instance->transport ();
+		transport.setPlaying (scene != Scene::kStopped);
+		if (scene == Scene::kBypass)
+			set (kBypass, 1);
+		runSeconds (2.5); // more than a bar recorded
+		if (scene == Scene::kBypass || scene == Scene::kStopped)
+			return;
+		set (kLoopOn, 1);
+		runSeconds (1);
+		const int effect = effectOf (scene);
+		if (effect >= 0)
+		{
+			set (kLoopFxOn, 1);
+			set (kLoopFxType, effect / 5.0);
+			set (kLoopFxParam, 0.6);
+			set (kLoopDryWet, 0.8);
+		}
+		if (scene == Scene::kHeaviestHipass || scene == Scene::kHeaviestPhaser)
+		{
+			for (int slot = 0; slot < 4; ++slot)
+			{
+				for (int track = 0; track < 4; ++track)
+				{
+					for (int step = 0; step < 16; ++step)
+						setStep (slot, track, step, 0.1 + 0.05 * ((step * 7 + track) % 16));
+					runBlocks (1); // the hand-over queue takes sixteen edits at a time
+				}
+			}
+		}
+		runSeconds (1);
+	}
+
+	void processBlock () { instance->process (buffers, blockSize); }
+
+	// The processor's 10 ms timer drains the oscilloscope ring on the main thread, as in a host.
+	void runMainThread () { runLoop.advance (10); }
+	int blocksPerTimerTick () const
+	{
+		return std::max (1, static_cast<int> (instance->setup ().sampleRate / 100 / blockSize));
+	}
+
+private:
+	static int effectOf (Scene scene)
+	{
+		switch (scene)
+		{
+			case Scene::kGate: return 0;
+			case Scene::kBitReducer: return 1;
+			case Scene::kAutopan: return 2;
+			case Scene::kHipass:
+			case Scene::kHeaviestHipass: return 3;
+			case Scene::kPhaser:
+			case Scene::kHeaviestPhaser: return 4;
+			case Scene::kTimeExpand: return 5;
+			default: return -1;
+		}
+	}
+
+	void set (ParamID id, double value) { instance->inputChanges ().add (id, 0, value); }
+
+	void setStep (int slot, int track, int step, double value)
+	{
+		struct StepMessage
+		{
+			Steinberg::int32 loop;
+			Steinberg::int32 track;
+			Steinberg::uint8 unused;
+			Steinberg::uint8 padding[3];
+			Steinberg::int32 step;
+			double value;
+		} payload {slot, track, 0, {}, step, value};
+		auto edit = bw3host::Message::create ("SetStepValue");
+		edit->getAttributes ()->setBinary ("StepValue", &payload, sizeof (payload));
+		Steinberg::FUnknownPtr<IConnectionPoint> processor (instance->component ());
+		if (processor)
+			processor->notify (edit);
+	}
+
+	void runBlocks (int count)
+	{
+		for (int i = 0; i < count; ++i)
+		{
+			processBlock ();
+			if (i % blocksPerTimerTick () == 0)
+				runMainThread ();
+		}
+	}
+	void runSeconds (double seconds)
+	{
+		runBlocks (static_cast<int> (seconds * instance->setup ().sampleRate / blockSize) + 1);
+	}
+
+	Steinberg::int32 blockSize;
+	bw3host::RunLoop runLoop;
+	std::shared_ptr<bw3host::Module> module;
+	std::unique_ptr<bw3host::PluginInstance> instance;
+	bw3host::AudioBuffers<float> buffers;
+	std::string message;
+};
+
+} // namespace bw3bench
