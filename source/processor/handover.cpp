@@ -6,6 +6,9 @@
 
 #include "brindlewave3.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace Steinberg {
 namespace Vst {
 

@@ -138,8 +138,9 @@ tresult PLUGIN_API Brindlewave3::notify (IMessage* message)
 		return kInvalidArgument;
 	const char* id = message->getMessageID ();
 	IAttributeList* attributes = message->getAttributes ();
+	// Not a message of this plug-in; the base class would read a text message's attributes.
 	if (!attributes)
-		return AudioEffect::notify (message);
+		return kResultFalse;
 
 	StepMessage step;
 	if (isMessage (id, MessageIds::kSetStepValue) &&

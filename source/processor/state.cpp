@@ -3,6 +3,9 @@
 
 #include "brindlewave3.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace Steinberg {
 namespace Vst {
 
