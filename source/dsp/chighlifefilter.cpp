@@ -1,7 +1,5 @@
 #include "dsp/chighlifefilter.h"
 
-#include <cstdlib>
-
 void CHighLifeFilter::clear_filter ()
 {
 	*this = CHighLifeFilter {};
@@ -9,8 +7,10 @@ void CHighLifeFilter::clear_filter ()
 
 float CHighLifeFilter::work (float input, float cutoff, float resonance, int mode)
 {
-	// A whisper of noise keeps the recursion out of denormal numbers.
-	const float noise = static_cast<float> (std::rand ()) * 1e-14f;
+	// A whisper of noise keeps the recursion out of denormal numbers. The C library's rand() would
+	// take a lock on the audio thread, so each filter has its own generator over the same range.
+	noiseState = noiseState * 1103515245u + 12345u;
+	const float noise = static_cast<float> (noiseState & 0x7FFFFFFFu) * 1e-14f;
 
 	const float t = 1.f - cutoff;
 	p = 0.8f * cutoff * t + cutoff;

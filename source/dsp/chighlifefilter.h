@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // Four-stage resonant ladder filter for one channel, one sample per call. Coefficients are
 // recomputed on every call, so cutoff and resonance may move every sample.
 class CHighLifeFilter
@@ -28,4 +30,5 @@ private:
 	float y2 {0.f};
 	float y3 {0.f};
 	float y4 {0.f};
+	uint32_t noiseState {1u};
 };

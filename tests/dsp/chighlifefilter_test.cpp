@@ -11,7 +11,7 @@
 namespace {
 
 constexpr double kSampleRate = 44100.0;
-constexpr float kMaxNoise = 2.2e-5f; // 31-bit rand × 1e-14
+constexpr float kMaxNoise = 2.2e-5f; // 31-bit noise × 1e-14
 
 // Root-mean-square output over the second half of one second of a unit sine.
 double sineGain (int mode, double frequency, float cutoff, float resonance)
@@ -114,7 +114,6 @@ class HighLifeFilterSilentMode : public testing::TestWithParam<int>
 
 TEST_P (HighLifeFilterSilentMode, ReturnsZeroButKeepsFilteringInTheBackground)
 {
-	constexpr unsigned seed = 12345;
 	const auto feed = [] (CHighLifeFilter& filter, int mode) {
 		std::vector<float> outs;
 		for (int i = 0; i < 100; ++i)
@@ -123,18 +122,14 @@ TEST_P (HighLifeFilterSilentMode, ReturnsZeroButKeepsFilteringInTheBackground)
 	};
 
 	CHighLifeFilter silent;
-	std::srand (seed);
 	for (const float out : feed (silent, GetParam ()))
 		ASSERT_EQ (out, 0.f);
 
 	CHighLifeFilter lowPass;
-	std::srand (seed);
 	feed (lowPass, CHighLifeFilter::kLowPass);
 
-	// Same noise for the next step on both filters: only their memory can differ.
-	std::srand (seed);
+	// Both filters drew the same noise so far and draw the same next: only their memory can differ.
 	const float fromSilent = silent.work (0.f, 0.3f, 0.4f, CHighLifeFilter::kLowPass);
-	std::srand (seed);
 	const float fromLowPass = lowPass.work (0.f, 0.3f, 0.4f, CHighLifeFilter::kLowPass);
 	EXPECT_EQ (fromSilent, fromLowPass);
 	EXPECT_GT (std::abs (fromSilent), 10 * kMaxNoise);

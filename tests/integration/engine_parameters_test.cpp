@@ -214,7 +214,6 @@ TEST_F (EngineParameters, SinglePrecisionAndDoublePrecisionSoundTheSame)
 			bw3test::EngineOptions engineOptions;
 			engineOptions.doublePrecision = doublePrecision;
 			restart (engineOptions);
-			std::srand (1); // the Hipass filter's noise comes from rand()
 			input = signal;
 			transport ().setPlaying (true);
 			setEffect (0, effect, 0.6);
