@@ -33,6 +33,15 @@ enum ParamId : uint32_t
 	kParamCount = 67
 };
 
+// Sequencer tracks, in the order of the "seqParamSelect" list.
+enum SeqTrack : int32_t
+{
+	kLoopSizeTrack = 0,
+	kDryWetTrack = 1,
+	kParamTrack = 2,
+	kPitchTrack = 3
+};
+
 constexpr int kNumLoops = 4;
 constexpr int kNumSteps = 16;
 constexpr int kNumSeqTracks = 4;

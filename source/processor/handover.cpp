@@ -13,11 +13,6 @@ namespace Steinberg {
 namespace Vst {
 
 namespace {
-constexpr int32 kLoopSizeTrack = 0;
-constexpr int32 kDryWetTrack = 1;
-constexpr int32 kParamTrack = 2;
-constexpr int32 kPitchTrack = 3;
-
 float flag (float value) { return value >= 0.5f ? 1.f : 0.f; }
 
 int32 syncIndex (float value)

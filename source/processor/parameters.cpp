@@ -10,11 +10,6 @@ namespace Steinberg {
 namespace Vst {
 
 namespace {
-constexpr int32 kLoopSizeTrack = 0;
-constexpr int32 kDryWetTrack = 1;
-constexpr int32 kParamTrack = 2;
-constexpr int32 kPitchTrack = 3;
-
 bool isOn (float value) { return value >= 0.5f; }
 } // namespace
 

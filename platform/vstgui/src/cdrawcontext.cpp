@@ -209,6 +209,21 @@ CRect CDrawContext::alignForFill (const CRect& r) const
 	return t.inverse ().transform (device);
 }
 
+void CDrawContext::paintPath (const CDrawStyle drawStyle)
+{
+	if (drawStyle != kDrawStroked)
+	{
+		setSourceColor (currentState.fillColor);
+		cairo_fill_preserve (cr);
+	}
+	if (drawStyle != kDrawFilled)
+	{
+		applyLineStyle ();
+		setSourceColor (currentState.frameColor);
+		cairo_stroke (cr);
+	}
+}
+
 void CDrawContext::drawLine (const CPoint& start, const CPoint& end)
 {
 	beginDrawing ();
@@ -237,17 +252,8 @@ void CDrawContext::drawPolygon (const PointList& points, const CDrawStyle drawSt
 	for (size_t i = 1; i < points.size (); ++i)
 		cairo_line_to (cr, points[i].x, points[i].y);
 	if (drawStyle != kDrawStroked)
-	{
 		cairo_close_path (cr);
-		setSourceColor (currentState.fillColor);
-		cairo_fill_preserve (cr);
-	}
-	if (drawStyle != kDrawFilled)
-	{
-		applyLineStyle ();
-		setSourceColor (currentState.frameColor);
-		cairo_stroke (cr);
-	}
+	paintPath (drawStyle);
 	endDrawing ();
 }
 
@@ -292,15 +298,8 @@ void CDrawContext::drawArc (const CRect& rect, const float startAngle, const flo
 		const CPoint center = rect.getCenter ();
 		cairo_line_to (cr, center.x, center.y);
 		cairo_close_path (cr);
-		setSourceColor (currentState.fillColor);
-		cairo_fill_preserve (cr);
 	}
-	if (drawStyle != kDrawFilled)
-	{
-		applyLineStyle ();
-		setSourceColor (currentState.frameColor);
-		cairo_stroke (cr);
-	}
+	paintPath (drawStyle);
 	endDrawing ();
 }
 
@@ -310,17 +309,7 @@ void CDrawContext::drawEllipse (const CRect& rect, const CDrawStyle drawStyle)
 	cairo_new_sub_path (cr);
 	appendEllipticArc (cr, rect, 0., 360., true);
 	cairo_close_path (cr);
-	if (drawStyle != kDrawStroked)
-	{
-		setSourceColor (currentState.fillColor);
-		cairo_fill_preserve (cr);
-	}
-	if (drawStyle != kDrawFilled)
-	{
-		applyLineStyle ();
-		setSourceColor (currentState.frameColor);
-		cairo_stroke (cr);
-	}
+	paintPath (drawStyle);
 	endDrawing ();
 }
 

@@ -181,6 +181,7 @@ private:
 	void endDrawing ();
 	void setSourceColor (const CColor& color);
 	void applyLineStyle ();
+	void paintPath (CDrawStyle drawStyle); // fill and/or stroke the current path
 	void appendPath (const CGraphicsPath& path);
 	CPoint alignForStroke (const CPoint& p) const;
 	CRect alignForFill (const CRect& r) const;
