@@ -208,11 +208,11 @@ public:
 private:
 	class RestoreApplier;
 	// Lives for one process() call: applies what the main thread handed over before the block and
-	// publishes the engine's settings after it.
+	// publishes the engine's settings after it when they changed or the display is due.
 	class AudioBlockScope
 	{
 	public:
-		explicit AudioBlockScope (Brindlewave3& owner);
+		AudioBlockScope (Brindlewave3& owner, int32 blockSamples);
 		~AudioBlockScope ();
 		AudioBlockScope (const AudioBlockScope&) = delete;
 		AudioBlockScope& operator= (const AudioBlockScope&) = delete;
@@ -220,6 +220,7 @@ private:
 	private:
 		Brindlewave3& processor;
 		const bool ownsEngine;
+		const int32 samples;
 	};
 	enum class RestoreOutcome
 	{
@@ -260,6 +261,7 @@ private:
 	void clearAllAutomation ();
 	void clearCurrentAutomation ();
 	void afterClear ();
+	bool snapshotDue () const;
 	void publishSnapshot ();
 	void captureState (StateImage& image) const;
 	void fillSequencerRecord (LoopSequencerData& record) const;
@@ -280,6 +282,8 @@ private:
 	bool followWanted = false;
 	// Engine owner only
 	uint64 commandsApplied = 0;
+	bool settingsChanged = true;
+	int32 samplesSincePublish = 0;
 	DisplayRequests displayRequestsMade;
 };
 

@@ -178,8 +178,10 @@ void applyToImage (StateImage& image, const MainThreadCommand& command)
 }
 
 //------------------------------------------------------------------------------------------------
-Brindlewave3::AudioBlockScope::AudioBlockScope (Brindlewave3& owner)
-: processor (owner), ownsEngine (!owner.engineBusy.exchange (true, std::memory_order_acquire))
+Brindlewave3::AudioBlockScope::AudioBlockScope (Brindlewave3& owner, int32 blockSamples)
+: processor (owner)
+, ownsEngine (!owner.engineBusy.exchange (true, std::memory_order_acquire))
+, samples (blockSamples > 0 ? blockSamples : 0)
 {
 	if (ownsEngine)
 		processor.applyMainThreadCommands ();
@@ -189,7 +191,9 @@ Brindlewave3::AudioBlockScope::~AudioBlockScope ()
 {
 	if (!ownsEngine)
 		return;
-	processor.publishSnapshot ();
+	processor.samplesSincePublish += samples;
+	if (processor.snapshotDue ())
+		processor.publishSnapshot ();
 	processor.engineBusy.store (false, std::memory_order_release);
 }
 
@@ -258,7 +262,10 @@ void Brindlewave3::applyMainThreadCommands ()
 	while (mainThreadCommands.consume ([this] (const MainThreadCommand& command) {
 		std::visit ([this] (const auto& change) { applyCommand (change); }, command);
 	}))
+	{
 		++commandsApplied;
+		settingsChanged = true;
+	}
 }
 
 void Brindlewave3::applyCommand (const StateRestore& restore) { applyRestore (restore); }
@@ -284,8 +291,21 @@ void Brindlewave3::applyCommand (const ClearRequest& request)
 		clearCurrentAutomation ();
 }
 
+// Copying the settings and the display record costs as much as a few dozen samples, so a block
+// publishes only when something changed or the display would otherwise fall behind the timer.
+bool Brindlewave3::snapshotDue () const
+{
+	constexpr double kDisplayLagSeconds = 0.002;
+	return settingsChanged || seqStepChanged.load (std::memory_order_relaxed) ||
+	       seqDisplayDirty.load (std::memory_order_relaxed) ||
+	       followPending.load (std::memory_order_relaxed) ||
+	       samplesSincePublish >= kDisplayLagSeconds * processSetup.sampleRate;
+}
+
 void Brindlewave3::publishSnapshot ()
 {
+	settingsChanged = false;
+	samplesSincePublish = 0;
 	EngineSnapshot& snapshot = snapshots.back ();
 	captureState (snapshot.state);
 	fillSequencerRecord (snapshot.display);

@@ -35,6 +35,7 @@ void Brindlewave3::setParameter (int32 id, double value)
 {
 	if (id < 0 || id >= static_cast<int32> (kParamCount))
 		return;
+	settingsChanged = true;
 	const auto single = static_cast<float> (value);
 	if (id < static_cast<int32> (kSeqLoopSelect))
 	{

@@ -120,7 +120,7 @@ int32 Brindlewave3::bufferIndex (double position)
 
 tresult PLUGIN_API Brindlewave3::process (ProcessData& data)
 {
-	const AudioBlockScope mainThreadChanges (*this);
+	const AudioBlockScope mainThreadChanges (*this, data.numSamples);
 	applyParameterChanges (data.inputParameterChanges);
 	if (data.numInputs < 1 || data.numOutputs < 1 || !data.inputs || !data.outputs)
 		return kResultOk;
