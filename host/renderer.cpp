@@ -72,6 +72,14 @@ Bytes stepMessagePayload(std::int32_t loop, std::int32_t track, std::int32_t ste
 	return payload;
 }
 
+Steinberg::IPtr<Message> stepValueMessage(std::int32_t loop, std::int32_t track, std::int32_t step, double value)
+{
+	const Bytes payload = stepMessagePayload(loop, track, step, value);
+	auto message = Message::create("SetStepValue");
+	message->getAttributes()->setBinary("StepValue", payload.data(), static_cast<Steinberg::uint32>(payload.size()));
+	return message;
+}
+
 Renderer::Renderer(PluginInstance& instance, RunLoop& runLoop) : instance_(instance), runLoop_(runLoop)
 {
 }
@@ -179,13 +187,8 @@ void Renderer::applyAtBlockStart(const TimelineEvent& event, std::int64_t sample
 		case TimelineEvent::Kind::kCycleOff: transport.setCycle(false, transport.cycleStart(), transport.cycleEnd()); break;
 		case TimelineEvent::Kind::kTempo: transport.setTempo(event.first); break;
 		case TimelineEvent::Kind::kStep:
-		{
-			const Bytes payload = stepMessagePayload(event.loop, event.track, event.step, event.first);
-			auto message = Message::create("SetStepValue");
-			message->getAttributes()->setBinary("StepValue", payload.data(), static_cast<uint32>(payload.size()));
-			instance_.sendToProcessor(message);
+			instance_.sendToProcessor(stepValueMessage(event.loop, event.track, event.step, event.first));
 			break;
-		}
 		case TimelineEvent::Kind::kParam: break;
 	}
 	applied_.push_back({event, sample});

@@ -16,6 +16,8 @@ namespace bw3host {
 // The 24-byte payload of the processor's "SetStepValue" and "SetSpeed" messages: loop slot, track,
 // an unused byte, padding, step, value; little-endian.
 Bytes stepMessagePayload(std::int32_t loop, std::int32_t track, std::int32_t step, double value);
+// The editor's step edit: a "SetStepValue" message carrying that payload.
+Steinberg::IPtr<Message> stepValueMessage(std::int32_t loop, std::int32_t track, std::int32_t step, double value);
 
 // An event as it was carried out, at the sample where the plug-in saw it.
 struct AppliedEvent

@@ -5,6 +5,7 @@
 #include "host/message.h"
 #include "host/module.h"
 #include "host/plugininstance.h"
+#include "host/renderer.h"
 #include "host/runloop.h"
 #include "paramids.h"
 
@@ -129,20 +130,9 @@ private:
 
 	void setStep (int slot, int track, int step, double value)
 	{
-		struct StepMessage
-		{
-			Steinberg::int32 loop;
-			Steinberg::int32 track;
-			Steinberg::uint8 unused;
-			Steinberg::uint8 padding[3];
-			Steinberg::int32 step;
-			double value;
-		} payload {slot, track, 0, {}, step, value};
-		auto edit = bw3host::Message::create ("SetStepValue");
-		edit->getAttributes ()->setBinary ("StepValue", &payload, sizeof (payload));
 		Steinberg::FUnknownPtr<IConnectionPoint> processor (instance->component ());
 		if (processor)
-			processor->notify (edit);
+			processor->notify (bw3host::stepValueMessage (slot, track, step, value));
 	}
 
 	void runBlocks (int count)

@@ -6,6 +6,7 @@
 #include "host/message.h"
 #include "host/module.h"
 #include "host/plugininstance.h"
+#include "host/renderer.h"
 #include "host/runloop.h"
 #include "paramids.h"
 
@@ -125,22 +126,9 @@ protected:
 	// A step edit from the editor: the track gets the value and becomes active.
 	void setStep (int slot, int track, int step, double value)
 	{
-		struct StepMessage
-		{
-			Steinberg::int32 loop;
-			Steinberg::int32 track;
-			Steinberg::uint8 unused;
-			Steinberg::uint8 padding[3];
-			Steinberg::int32 step;
-			double value;
-		};
-		static_assert (sizeof (StepMessage) == 24, "the message layout");
-		const StepMessage payload {slot, track, 0, {}, step, value};
-		auto message = bw3host::Message::create ("SetStepValue");
-		message->getAttributes ()->setBinary ("StepValue", &payload, sizeof (payload));
 		Steinberg::FUnknownPtr<Steinberg::Vst::IConnectionPoint> processor (instance->component ());
 		ASSERT_TRUE (processor);
-		EXPECT_EQ (processor->notify (message), Steinberg::kResultOk);
+		EXPECT_EQ (processor->notify (bw3host::stepValueMessage (slot, track, step, value)), Steinberg::kResultOk);
 	}
 	void setTrack (int slot, int track, double value)
 	{
