@@ -63,7 +63,6 @@ std::unique_ptr<PluginInstance> PluginInstance::create(std::shared_ptr<Module> m
 
 PluginInstance::PluginInstance(std::shared_ptr<Module> module, RunLoop& runLoop, const InstanceOptions& options)
 : module_(std::move(module)),
-  runLoop_(runLoop),
   hostContext_(runLoop, options.hostName),
   processorToController_(runLoop, messages_, Direction::kProcessorToController),
   controllerToProcessor_(runLoop, messages_, Direction::kControllerToProcessor)

@@ -141,7 +141,6 @@ private:
 
 	// Declared first so that it is released last, after every plug-in object.
 	std::shared_ptr<Module> module_;
-	RunLoop& runLoop_;
 	HostContext hostContext_;
 	ComponentHandler componentHandler_;
 	MessageLog messages_;
