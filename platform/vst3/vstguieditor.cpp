@@ -1,5 +1,7 @@
 #include "vstguieditor.h"
 
+#include "hostrunloop.h"
+
 #include "vstgui/lib/platform/linux/x11runloop.h"
 
 #include "pluginterfaces/gui/iplugview.h"
@@ -185,6 +187,9 @@ void VSTGUIEditor::installRunLoop (IPlugFrame* newFrame)
 		return;
 	VSTGUI::X11::RunLoop::init (std::make_shared<HostRunLoopAdapter> (hostLoop));
 	runLoopInstalled = true;
+	// Hosts that offer no run loop in their context offer one here: the processor's timer uses it.
+	offeredRunLoop = hostLoop;
+	HostRunLoop::instance ().attach (offeredRunLoop);
 }
 
 void VSTGUIEditor::uninstallRunLoop ()
@@ -193,6 +198,8 @@ void VSTGUIEditor::uninstallRunLoop ()
 		return;
 	VSTGUI::X11::RunLoop::exit ();
 	runLoopInstalled = false;
+	HostRunLoop::instance ().detach (offeredRunLoop);
+	offeredRunLoop = nullptr;
 }
 
 } // namespace Vst

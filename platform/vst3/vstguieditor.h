@@ -55,6 +55,8 @@ private:
 
 	double contentScaleFactor {1.};
 	bool runLoopInstalled {false};
+	// The plug frame's run loop, also offered to the module's own timers while the view is attached.
+	IPtr<Linux::IRunLoop> offeredRunLoop;
 };
 
 } // namespace Vst

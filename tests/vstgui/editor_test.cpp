@@ -1,4 +1,5 @@
 #include "vstguieditor.h"
+#include "timer.h"
 
 #include "vstgui/testing/offscreen.h"
 #include "vstgui/vstgui.h"
@@ -169,6 +170,28 @@ TEST (VstguiEditorBase, ToolkitTimersRunOnTheHostsLoop)
 		editor->setFrame (plugFrame);
 	}
 	EXPECT_TRUE (plugFrame->timers.empty ()) << "a destroyed editor takes its loop away";
+}
+
+TEST (VstguiEditorBase, OffersThePlugFramesLoopToTheModulesTimersWhileAttached)
+{
+	class Counting : public ITimerCallback
+	{
+	public:
+		void onTimer (Timer*) override { ++ticks; }
+		int ticks = 0;
+	} callback;
+	IPtr<Timer> moduleTimer = owned (Timer::create (&callback, 10));
+	RecordingController controller;
+	auto plugFrame = owned (new FakePlugFrame ());
+	{
+		auto editor = Steinberg::owned (new TestEditor (&controller, nullptr));
+		editor->setFrame (plugFrame);
+		plugFrame->turn ();
+		EXPECT_EQ (callback.ticks, 1);
+		editor->setFrame (nullptr);
+		EXPECT_TRUE (plugFrame->timers.empty ());
+	}
+	moduleTimer->stop ();
 }
 
 TEST (VstguiEditorBase, AttachOpensTheFrameInTheHostWindowAndReportsItsSize)
