@@ -59,7 +59,7 @@ namespace {
 using namespace Steinberg::Vst;
 using bw3test::EngineTest;
 
-constexpr int64_t kBeat = 22050;
+using bw3test::kBeat;
 
 struct Variant
 {

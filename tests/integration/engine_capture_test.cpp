@@ -8,10 +8,9 @@ namespace {
 
 using namespace Steinberg::Vst;
 using bw3test::EngineTest;
-
-constexpr int64_t kBeat = 22050; // 120 bpm at 44.1 kHz
-constexpr int64_t kBar = 4 * kBeat;
-constexpr int64_t kSwitchAt = 196 * 512; // 100,352: more than a bar recorded, between two beats
+using bw3test::kBar;
+using bw3test::kBeat;
+using bw3test::kSwitchAt;
 
 class EngineCapture : public EngineTest
 {

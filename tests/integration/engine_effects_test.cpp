@@ -12,11 +12,10 @@ namespace {
 
 using namespace Steinberg::Vst;
 using bw3test::EngineTest;
+using bw3test::kBar;
+using bw3test::kBeat;
+using bw3test::kSwitchAt;
 using bw3test::inputIndexOf;
-
-constexpr int64_t kBeat = 22050;
-constexpr int64_t kBar = 4 * kBeat;
-constexpr int64_t kSwitchAt = 196 * 512;
 
 enum Effect
 {

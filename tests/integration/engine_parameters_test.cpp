@@ -11,18 +11,9 @@ namespace {
 
 using namespace Steinberg::Vst;
 using bw3test::EngineTest;
-
-constexpr int64_t kBeat = 22050;
-constexpr int64_t kBar = 4 * kBeat;
-constexpr int64_t kSwitchAt = 196 * 512;
-
-enum Track
-{
-	kLoopSizeTrack,
-	kDryWetTrack,
-	kParamTrack,
-	kPitchTrack
-};
+using bw3test::kBar;
+using bw3test::kBeat;
+using bw3test::kSwitchAt;
 
 class EngineParameters : public EngineTest
 {

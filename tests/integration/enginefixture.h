@@ -25,6 +25,12 @@
 
 namespace bw3test {
 
+// The grid at the engines' default 120 bpm and 44.1 kHz.
+constexpr int64_t kBeat = 22050;
+constexpr int64_t kBar = 4 * kBeat;
+// 100,352: more than a bar recorded, between two beats.
+constexpr int64_t kSwitchAt = 196 * 512;
+
 struct Frame
 {
 	float left;

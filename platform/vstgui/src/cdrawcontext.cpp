@@ -485,16 +485,20 @@ void CDrawContext::appendPath (const CGraphicsPath& path)
 	}
 }
 
+void CDrawContext::applyPathTransform (const CGraphicsTransform* transformation)
+{
+	if (!transformation)
+		return;
+	const cairo_matrix_t m = toCairo (deviceTransform () * *transformation);
+	cairo_set_matrix (cr, &m);
+}
+
 void CDrawContext::drawGraphicsPath (CGraphicsPath* path, PathDrawMode mode, CGraphicsTransform* transformation)
 {
 	if (!path)
 		return;
 	beginDrawing ();
-	if (transformation)
-	{
-		const cairo_matrix_t m = toCairo (deviceTransform () * *transformation);
-		cairo_set_matrix (cr, &m);
-	}
+	applyPathTransform (transformation);
 	appendPath (*path);
 	if (transformation)
 	{
@@ -533,11 +537,7 @@ void CDrawContext::fillLinearGradient (CGraphicsPath* path, const CGradient& gra
 	if (!path)
 		return;
 	beginDrawing ();
-	if (transformation)
-	{
-		const cairo_matrix_t m = toCairo (deviceTransform () * *transformation);
-		cairo_set_matrix (cr, &m);
-	}
+	applyPathTransform (transformation);
 	appendPath (*path);
 	cairo_pattern_t* pattern = cairo_pattern_create_linear (startPoint.x, startPoint.y, endPoint.x, endPoint.y);
 	addColorStops (pattern, gradient, currentState.globalAlpha);
