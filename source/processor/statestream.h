@@ -88,7 +88,9 @@ inline int32 storedTrackCount (const SequencerImage& sequencer)
 // Version 2 stored loop and target together as one of sixteen choices; only the target is kept.
 inline float seqParamSelectFromVersion2 (float stored)
 {
-	const auto choice = static_cast<int32> (15.f * stored);
+	// Any stored value, even one that is not a number, must convert without overflow.
+	const float clamped = stored > 0.f ? (stored < 1.f ? stored : 1.f) : 0.f;
+	const auto choice = static_cast<int32> (15.f * clamped);
 	return static_cast<float> (choice % kNumSeqTracks) / 3.f;
 }
 
