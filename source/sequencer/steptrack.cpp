@@ -1,5 +1,7 @@
 #include "sequencer/steptrack.h"
 
+#include "sequencer/repeatedaddition.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -70,8 +72,7 @@ void StepTrack::process (int sampleCount)
 	fifoWrite = 0;
 	fifoOverflow = false;
 
-	// Sixteen tracks run this for every sample: the state lives in locals (registers) during the
-	// block, with the same arithmetic, sample by sample.
+	// The state lives in locals during the block, with the same arithmetic, sample by sample.
 	const double increment = 1.0 / samplesPerBeat;
 	const double advance = speed * increment;
 	double pos = position;
@@ -109,15 +110,11 @@ void StepTrack::process (int sampleCount)
 		pos += advance;
 		base += increment;
 		phase += increment;
-		// Until shortly before the nearest threshold no check can fire: the additions alone, in
-		// the same order, give the same values.
+		// Until shortly before the nearest threshold no check can fire: only the additions remain.
 		const int quiet = std::min (sampleCount - 1 - s, quietSamples (pos, base, phase, nextStepStart, advance, increment));
-		for (int q = 0; q < quiet; ++q)
-		{
-			pos += advance;
-			base += increment;
-			phase += increment;
-		}
+		pos = addRepeatedly (pos, advance, quiet);
+		base = addRepeatedly (base, increment, quiet);
+		phase = addRepeatedly (phase, increment, quiet);
 		s += quiet;
 	}
 	position = pos;
