@@ -3,6 +3,7 @@
 #include "dsp/chighlifefilter.h"
 #include "dsp/cparamsmooth.h"
 #include "dsp/crossfader2.h"
+#include "dsp/phaser.h"
 #include "sequencer/stepsequencer.h"
 
 #include <benchmark/benchmark.h>
@@ -108,6 +109,28 @@ void filterBlock512 (benchmark::State& state)
 	}
 }
 
+// One stereo pair per sample through the phaser, with either multiply-add (fused falls back to
+// rounded on processors without it).
+void phaserBlock512 (benchmark::State& state, Phaser::MultiplyAdd arithmetic)
+{
+	Phaser phaser (arithmetic);
+	std::array<float, kBlock> left {};
+	std::array<float, kBlock> right {};
+	for (int i = 0; i < kBlock; ++i)
+	{
+		left[i] = (i % 64) / 32.f - 1.f;
+		right[i] = -left[i];
+	}
+	for (auto _ : state)
+	{
+		for (int i = 0; i < kBlock; ++i)
+			phaser.process (0.6f, left[i], right[i]);
+		benchmark::DoNotOptimize (left.data ());
+		benchmark::DoNotOptimize (right.data ());
+		benchmark::ClobberMemory ();
+	}
+}
+
 // The four tracks of one slot, at 120 BPM and 44.1 kHz.
 void sequencerPerSample (benchmark::State& state)
 {
@@ -139,6 +162,8 @@ BENCHMARK (smootherPerSample);
 BENCHMARK (smootherBlock512);
 BENCHMARK (filterPerSample);
 BENCHMARK (filterBlock512);
+BENCHMARK_CAPTURE (phaserBlock512, rounded, Phaser::MultiplyAdd::kRounded);
+BENCHMARK_CAPTURE (phaserBlock512, fused, Phaser::MultiplyAdd::kFused);
 BENCHMARK (sequencerPerSample);
 BENCHMARK (sequencerBlock512);
 

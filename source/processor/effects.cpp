@@ -19,7 +19,6 @@ enum EffectType : int32
 	kTimeExpand
 };
 
-constexpr float kTwoPi = 6.28318f;
 constexpr float kPhaserGain = 0.67f;
 constexpr int kHighPassMode = 2;
 // TimeExpand grains: 1000 counts long, stepping back by 500, with 50-count fades at both ends.
@@ -70,33 +69,6 @@ double Gate::process (float x, double pos, double loopLength, double samplesPerB
 	}
 	value = gain;
 	return gain;
-}
-
-//------------------------------------------------------------------------ Phaser
-void Phaser::setAmount (float x)
-{
-	depth = x;
-	const float hertz = std::max (1.5f * x, 0.1f);
-	lfoInc = hertz / 44100.f * kTwoPi;
-}
-
-float Phaser::update (float in)
-{
-	const float d = dmin + (dmax - dmin) * (std::sin (lfoPhase) + 1.f) * 0.5f;
-	lfoPhase += lfoInc;
-	if (lfoPhase >= kTwoPi)
-		lfoPhase -= kTwoPi;
-	const float a1 = (1.f - d) / (1.f + d);
-	float y = in + zm1 * feedback;
-	for (auto stage = stages.rbegin (); stage != stages.rend (); ++stage)
-	{
-		stage->a1 = a1;
-		const float out = stage->zm1 - stage->a1 * y;
-		stage->zm1 = stage->a1 * out + y;
-		y = out;
-	}
-	zm1 = y;
-	return in + y * depth;
 }
 
 //------------------------------------------------------------------------ Hipass targets
@@ -206,8 +178,6 @@ void Brindlewave3::hipass (float x, float& left, float& right)
 void Brindlewave3::runEffect (int32 type, float x, float& left, float& right, double& r,
                               const EffectContext& block)
 {
-	const float* const loopLeft = loopBuffer->left ();
-	const float* const loopRight = loopBuffer->right ();
 	switch (type)
 	{
 		case kGate:
@@ -223,8 +193,8 @@ void Brindlewave3::runEffect (int32 type, float x, float& left, float& right, do
 			if (r == 2.0)
 				r = 1.99;
 			const int32 held = bufferIndex (holdIndex);
-			left = loopLeft[held];
-			right = loopRight[held];
+			left = loopBuffer->left ()[held];
+			right = loopBuffer->right ()[held];
 			const int32 step = std::max (static_cast<int32> (x * 20 + 1), 1);
 			const int32 position = bufferIndex (playPos);
 			if (position % step == 0)
@@ -237,16 +207,16 @@ void Brindlewave3::runEffect (int32 type, float x, float& left, float& right, do
 			break;
 		case kHipass: hipass (x, left, right); break;
 		case kPhaser:
-			phaser.setAmount (x);
-			left = phaser.update (left) * kPhaserGain;
-			right = phaser.update (right) * kPhaserGain;
+			phaser.process (x, left, right);
+			left *= kPhaserGain;
+			right *= kPhaserGain;
 			break;
 		case kTimeExpand:
 		{
 			const int32 position = bufferIndex (stretchPos);
 			const auto env = static_cast<float> (block.env);
-			left = loopLeft[position] * env;
-			right = loopRight[position] * env;
+			left = loopBuffer->left ()[position] * env;
+			right = loopBuffer->right ()[position] * env;
 			break;
 		}
 		default: break;

@@ -3,6 +3,7 @@
 // kind, shared by the slots: a slot that takes over continues where the previous one left off.
 
 #include "dsp/crossfader2.h"
+#include "dsp/phaser.h"
 
 #include "pluginterfaces/base/ftypes.h"
 
@@ -41,33 +42,6 @@ private:
 	double prevValue = 1.0;
 	double prevThreshold = 0;
 	Crossfader2 fade;
-};
-
-// Six all-pass stages swept by a sine, with feedback. The sweep rate is always computed for
-// 44.1 kHz, whatever the host's rate.
-class Phaser
-{
-public:
-	// Effect value x sets the depth and a sweep of 1.5 × x Hz, at least 0.1 Hz.
-	void setAmount (float x);
-	// One channel's sample through the shared state; each call also moves the sweep on.
-	float update (float in);
-
-private:
-	struct Stage
-	{
-		float a1 = 0;
-		float zm1 = 0;
-	};
-
-	std::array<Stage, 6> stages {};
-	float dmin = 440.f / 22050.f;
-	float dmax = 1600.f / 22050.f;
-	float feedback = 0.7f;
-	float lfoPhase = 0;
-	float lfoInc = 0.5f / 44100.f * 6.28318f;
-	float depth = 1.0f;
-	float zm1 = 0;
 };
 
 // The playback rate that a Pitch sequencer value asks for, 2^(2v − 1) in single precision within

@@ -196,6 +196,16 @@ void Brindlewave3::processPlaying (ProcessData& data)
 		seqStepChanged = true;
 	int32 fifoRead[kNumSeqTracks] = {};
 	EffectContext block {barLen, 50.0 / processSetup.sampleRate, 1.0, stereoOut};
+	// Slot settings and track switches change only with this block's parameter changes.
+	const bool lengthSequenced = tracks[kLoopSizeTrack]->isActive ();
+	const bool pitchSequenced = tracks[kPitchTrack]->isActive ();
+	const bool paramSequenced = tracks[kParamTrack]->isActive ();
+	const bool dryWetSequenced = tracks[kDryWetTrack]->isActive ();
+	const bool fixedPitch = currentLoop && currentLoop->freePitch == 0;
+	const bool effectOn = currentLoop && currentLoop->fxOn;
+	const int32 effect = currentLoop ? currentLoop->fxType : 0;
+	const float effectParam = currentLoop ? currentLoop->param : 0;
+	const float effectDryWet = currentLoop ? currentLoop->dryWet : 0;
 
 	float* const recordLeft = recordBuffer->left ();
 	float* const recordRight = recordBuffer->right ();
@@ -210,7 +220,7 @@ void Brindlewave3::processPlaying (ProcessData& data)
 		const auto inRight = static_cast<float> (inputRight);
 
 		takeSequencerValues (j, tracks, fifoRead);
-		if (tracks[kLoopSizeTrack]->isActive ())
+		if (lengthSequenced)
 			applyLoopSizeAutomation ();
 
 		if (recordPos >= recordSize)
@@ -327,7 +337,7 @@ void Brindlewave3::processPlaying (ProcessData& data)
 			}
 
 			double r = playRate;
-			if (tracks[kPitchTrack]->isActive ())
+			if (pitchSequenced)
 			{
 				r = sequencedRate.rateFor (seqValues[kPitchTrack]);
 				// Rates that do not divide the bar evenly would drift off the grid: restart on the bar.
@@ -337,7 +347,7 @@ void Brindlewave3::processPlaying (ProcessData& data)
 					fadeFromLastOutput (wrapFade);
 				}
 			}
-			if (currentLoop && currentLoop->freePitch == 0)
+			if (fixedPitch)
 				r = 1.0;
 
 			const int32 readIndex = bufferIndex (playPos);
@@ -348,15 +358,11 @@ void Brindlewave3::processPlaying (ProcessData& data)
 
 			updateTimeExpand (block);
 
-			if (currentLoop && currentLoop->fxOn)
+			if (effectOn)
 			{
-				float wet = currentLoop->dryWet;
-				float x = currentLoop->param;
-				if (tracks[kParamTrack]->isActive ())
-					x = static_cast<float> (seqValues[kParamTrack]);
-				if (tracks[kDryWetTrack]->isActive ())
-					wet = static_cast<float> (seqValues[kDryWetTrack]);
-				runEffect (currentLoop->fxType, x, left, right, r, block);
+				const float wet = dryWetSequenced ? static_cast<float> (seqValues[kDryWetTrack]) : effectDryWet;
+				const float x = paramSequenced ? static_cast<float> (seqValues[kParamTrack]) : effectParam;
+				runEffect (effect, x, left, right, r, block);
 				left = dryLeft * (1 - wet) + left * wet;
 				right = dryRight * (1 - wet) + right * wet;
 			}
