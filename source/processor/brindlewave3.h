@@ -85,8 +85,10 @@ private:
 	void processStopped (ProcessData& data);
 	template <typename Sample>
 	void processPlaying (ProcessData& data);
-	void takeSequencerValues (int32 sample, StepTrack* const (&tracks)[kNumSeqTracks],
-	                          int32 (&fifoRead)[kNumSeqTracks]);
+	// Applies the step values due at this sample, one per track; returns the sample at which the
+	// next pending one is due.
+	int32 takeSequencerValues (int32 sample, StepTrack* const (&tracks)[kNumSeqTracks],
+	                           int32 (&fifoRead)[kNumSeqTracks]);
 	// While the playing slot's LoopSize track is active.
 	void applyLoopSizeAutomation ();
 	void copyRecentInput (int32 count);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace Steinberg {
 namespace Vst {
@@ -195,6 +196,7 @@ void Brindlewave3::processPlaying (ProcessData& data)
 	if (sequencers[loopIndexOf (static_cast<int32> (3 * seqLoopSelect))].getStepTrack (kLoopSizeTrack)->hasTick ())
 		seqStepChanged = true;
 	int32 fifoRead[kNumSeqTracks] = {};
+	int32 nextStepValue = 0;
 	EffectContext block {barLen, 50.0 / processSetup.sampleRate, 1.0, stereoOut};
 	// Slot settings and track switches change only with this block's parameter changes.
 	const bool lengthSequenced = tracks[kLoopSizeTrack]->isActive ();
@@ -219,7 +221,8 @@ void Brindlewave3::processPlaying (ProcessData& data)
 		const auto inLeft = static_cast<float> (inputLeft);
 		const auto inRight = static_cast<float> (inputRight);
 
-		takeSequencerValues (j, tracks, fifoRead);
+		if (j >= nextStepValue)
+			nextStepValue = takeSequencerValues (j, tracks, fifoRead);
 		if (lengthSequenced)
 			applyLoopSizeAutomation ();
 
@@ -417,21 +420,27 @@ void Brindlewave3::writeScope (int32 count, ByteAt byteAt)
 	scopeWrite.store (write, std::memory_order_release);
 }
 
-void Brindlewave3::takeSequencerValues (int32 sample, StepTrack* const (&tracks)[kNumSeqTracks],
-                                        int32 (&fifoRead)[kNumSeqTracks])
+int32 Brindlewave3::takeSequencerValues (int32 sample, StepTrack* const (&tracks)[kNumSeqTracks],
+                                         int32 (&fifoRead)[kNumSeqTracks])
 {
+	int64 nextDue = std::numeric_limits<int32>::max ();
 	for (int32 k = 0; k < kNumSeqTracks; ++k)
 	{
 		StepTrack* const track = tracks[k];
 		if (track->getFifoCount () <= 0)
 			continue;
 		const StepFifoEntry& entry = track->getFifoStep ()[fifoRead[k]];
-		if (sample < entry.sampleOffset)
-			continue;
-		seqValues[k] = static_cast<float> (entry.value);
-		++fifoRead[k];
-		track->consumeFifoStep ();
+		if (sample >= entry.sampleOffset)
+		{
+			seqValues[k] = static_cast<float> (entry.value);
+			++fifoRead[k];
+			track->consumeFifoStep ();
+			if (track->getFifoCount () <= 0)
+				continue;
+		}
+		nextDue = std::min<int64> (nextDue, track->getFifoStep ()[fifoRead[k]].sampleOffset);
 	}
+	return static_cast<int32> (nextDue);
 }
 
 void Brindlewave3::applyLoopSizeAutomation ()

@@ -159,6 +159,35 @@ TEST_F (EngineParameters, TheFirstChangeAfterARestoreLeavesTheRestoredAutomation
 	EXPECT_FALSE (trackActive (0, kLoopSizeTrack));
 }
 
+TEST_F (EngineParameters, SequencedDryWetChangesAtEachStepsSample)
+{
+	// Dry/wet steps alternate 0 and 1 over the Phaser at 0 (the loop × 0.67): the output names the
+	// value in force. A sixteenth is 5,512.5 samples at 120 bpm and 44.1 kHz.
+	input = bw3test::constantInput;
+	restart ();
+	transport ().setPlaying (true);
+	setEffect (0, 4, 0.0);
+	for (int step = 0; step < 16; ++step)
+		setStep (0, kDryWetTrack, step, step % 2);
+	runTo (kSwitchAt);
+	switchLoop (0, true);
+	run (2 * kBar);
+	const int64_t capture = nextMultiple (kSwitchAt, kBeat);
+	const int64_t firstBar = nextMultiple (capture, kBar);
+	for (int step = 0; step < 16; ++step)
+	{
+		SCOPED_TRACE (step);
+		const auto start = static_cast<int64_t> (std::ceil (firstBar + step * kBar / 16.0));
+		const float before = step % 2 ? 1.f : 0.67f;
+		const float after = step % 2 ? 0.67f : 1.f;
+		// The slot's one-beat loop wraps with every fourth step: a crossfade.
+		const int64_t settled = step % 4 == 0 ? fadeLength () : 1;
+		EXPECT_EQ (outLeft[start - 2], before);
+		EXPECT_EQ (outLeft[start + settled], after);
+		EXPECT_EQ (outLeft[start + 5000], after);
+	}
+}
+
 struct PitchCase
 {
 	double rate;
