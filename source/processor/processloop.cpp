@@ -407,15 +407,16 @@ template <typename ByteAt>
 void Brindlewave3::writeScope (int32 count, ByteAt byteAt)
 {
 	int32 write = scopeWrite.load (std::memory_order_relaxed);
-	// The reader has finished with every byte before scopeRead.
+	// The reader has finished with every byte before scopeRead. One slot stays free, so that a
+	// full ring is told from an empty one; what does not fit (the newest samples) is dropped.
 	const int32 read = scopeRead.load (std::memory_order_acquire);
-	for (int32 j = 0; j < count; ++j)
+	const int32 space = (read - write - 1 + kScopeRingSize) % kScopeRingSize;
+	const int32 fitting = std::min (count, space);
+	for (int32 j = 0; j < fitting; ++j)
 	{
-		const int32 next = write == kScopeRingSize - 1 ? 0 : write + 1;
-		if (next == read)
-			break; // ring full: the newest samples are dropped
 		scopeRing[write] = byteAt (j);
-		write = next;
+		if (++write == kScopeRingSize)
+			write = 0;
 	}
 	scopeWrite.store (write, std::memory_order_release);
 }
