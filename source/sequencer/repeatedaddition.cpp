@@ -4,6 +4,11 @@
 #include <cstring>
 #include <limits>
 
+// Between two powers of two the doubles are evenly spaced by a unit, and a value there is a
+// multiple of it, so value + step rounds to value + the nearest multiple of the unit to step, every
+// time, as long as the exact sum stays below the binade's top. Ties round to even and so depend on
+// the value: those additions are made one by one.
+
 namespace {
 
 // Below this the grid of doubles is not a plain power-of-two spacing (subnormals).
@@ -18,6 +23,11 @@ double addOneByOne (double value, double step, int count)
 	return value;
 }
 
+bool addable (double value, double step)
+{
+	return value >= smallest && step > 0 && value + step < std::numeric_limits<double>::infinity ();
+}
+
 // The power of two at or below a positive, normal value.
 double binadeBottom (double value)
 {
@@ -29,42 +39,49 @@ double binadeBottom (double value)
 	return bottom;
 }
 
+// What value + step adds to any value of the binade starting at bottom; 0 when that is not one and
+// the same for all of them (a tie, or a step too large for the binade).
+double moveInBinade (double bottom, double step)
+{
+	const double unit = bottom * 0x1p-52;
+	const double units = step * (0x1p52 / bottom); // exact: scaled by a power of two
+	if (!(units < largeStep))
+		return 0;
+	const auto whole = static_cast<double> (static_cast<std::int64_t> (units));
+	const double fraction = units - whole;
+	if (fraction == 0.5)
+		return 0;
+	return (fraction < 0.5 ? whole : whole + 1) * unit;
+}
+
+// How many of count additions stay in the binade below top: additions k = 0 … n − 1 need
+// value + k × move + step < top. One addition of margin covers the rounding of this estimate.
+int additionsInBinade (double value, double step, double top, double inverseMove, int count)
+{
+	const double room = (top - value - step) * inverseMove - 1;
+	if (!(room >= 1))
+		return 0;
+	return room < count ? static_cast<int> (room) : count;
+}
+
 } // namespace
 
 double addRepeatedly (double start, double step, int count)
 {
-	// Between two powers of two the doubles are evenly spaced by unit, and value is a multiple of
-	// it, so value + step rounds to value + the nearest multiple of unit to step, every time, as
-	// long as the exact sum stays below the binade's top. Ties round to even and so depend on
-	// value: those steps are taken one by one.
 	double value = start;
 	while (count > 0)
 	{
-		if (!(value >= smallest) || !(step > 0) || !(value + step < std::numeric_limits<double>::infinity ()))
+		if (!addable (value, step))
 			return addOneByOne (value, step, count);
 		const double bottom = binadeBottom (value);
-		const double top = 2 * bottom;
-		const double unit = bottom * 0x1p-52;
-		const double units = step * (0x1p52 / bottom); // exact: scaled by a power of two
-		if (units < largeStep)
+		if (step < bottom * 0x1p-53)
+			return value; // below half a unit: no addition changes value
+		const double move = moveInBinade (bottom, step);
+		if (move > 0)
 		{
-			const auto whole = static_cast<double> (static_cast<std::int64_t> (units));
-			const double fraction = units - whole;
-			if (fraction != 0.5)
-			{
-				const double move = (fraction < 0.5 ? whole : whole + 1) * unit;
-				if (move == 0)
-					return value; // step is below half a unit: no addition changes value
-				// Additions k = 0 … n − 1 need value + k × move + step < top; one addition of
-				// margin covers the rounding of this estimate.
-				const double room = (top - value - step) / move - 1;
-				if (room >= 1)
-				{
-					const int n = room < count ? static_cast<int> (room) : count;
-					value += n * move; // exact: a multiple of unit, at most top
-					count -= n;
-				}
-			}
+			const int n = additionsInBinade (value, step, 2 * bottom, 1 / move, count);
+			value += n * move; // exact: a multiple of the unit, at most top
+			count -= n;
 		}
 		if (count > 0)
 		{
@@ -73,4 +90,26 @@ double addRepeatedly (double start, double step, int count)
 		}
 	}
 	return value;
+}
+
+double RepeatedAddition::addAcrossBinades (double start, double step, int count)
+{
+	double value = start;
+	if (count <= 0 || !addable (value, step))
+		return addRepeatedly (value, step, count);
+	const double valueBottom = binadeBottom (value);
+	if (valueBottom != bottom || step != cachedStep)
+	{
+		bottom = valueBottom;
+		cachedStep = step;
+		move = step < bottom * 0x1p-53 ? 0 : moveInBinade (bottom, step);
+		inverseMove = move > 0 ? 1 / move : 0;
+	}
+	if (move > 0)
+	{
+		const int n = additionsInBinade (value, step, 2 * bottom, inverseMove, count);
+		value += n * move;
+		count -= n;
+	}
+	return addRepeatedly (value, step, count);
 }

@@ -1,7 +1,5 @@
 #include "sequencer/steptrack.h"
 
-#include "sequencer/repeatedaddition.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -72,17 +70,27 @@ void StepTrack::process (int sampleCount)
 	fifoWrite = 0;
 	fifoOverflow = false;
 
-	// The state lives in locals during the block, with the same arithmetic, sample by sample.
 	const double increment = 1.0 / samplesPerBeat;
 	const double advance = speed * increment;
+	const auto nextStart = [this] (std::int32_t step) {
+		return step < stepCount ? steps[step].start : std::numeric_limits<double>::infinity ();
+	};
+	// Most blocks pass no step, wrap or tick: only the additions.
+	if (quietSamples (position, basePosition, tickPhase, nextStart (currentStep), advance) >= sampleCount)
+	{
+		position = positionSteps.add (position, advance, sampleCount);
+		basePosition = baseSteps.add (basePosition, increment, sampleCount);
+		tickPhase = phaseSteps.add (tickPhase, increment, sampleCount);
+		tick = false;
+		return;
+	}
+
+	// The state lives in locals during the block, with the same arithmetic, sample by sample.
 	double pos = position;
 	double base = basePosition;
 	double phase = tickPhase;
 	std::int32_t next = currentStep;
 	bool ticked = false;
-	const auto nextStart = [this] (std::int32_t step) {
-		return step < stepCount ? steps[step].start : std::numeric_limits<double>::infinity ();
-	};
 	double nextStepStart = nextStart (next);
 	for (int s = 0; s < sampleCount; ++s)
 	{
@@ -111,10 +119,10 @@ void StepTrack::process (int sampleCount)
 		base += increment;
 		phase += increment;
 		// Until shortly before the nearest threshold no check can fire: only the additions remain.
-		const int quiet = std::min (sampleCount - 1 - s, quietSamples (pos, base, phase, nextStepStart, advance, increment));
-		pos = addRepeatedly (pos, advance, quiet);
-		base = addRepeatedly (base, increment, quiet);
-		phase = addRepeatedly (phase, increment, quiet);
+		const int quiet = std::min (sampleCount - 1 - s, quietSamples (pos, base, phase, nextStepStart, advance));
+		pos = positionSteps.add (pos, advance, quiet);
+		base = baseSteps.add (base, increment, quiet);
+		phase = phaseSteps.add (phase, increment, quiet);
 		s += quiet;
 	}
 	position = pos;
@@ -163,12 +171,11 @@ void StepTrack::clear ()
 	resetStepFifo ();
 }
 
-int StepTrack::quietSamples (double pos, double base, double phase, double nextStepStart, double advance,
-                             double increment)
+int StepTrack::quietSamples (double pos, double base, double phase, double nextStepStart, double advance) const
 {
-	// Two samples of margin cover the rounding of the accumulated additions.
+	// Two samples of margin cover the rounding of the accumulated additions and of this estimate.
 	constexpr double margin = 2;
-	double room = std::min ((cycleLength - base) / increment, (stepLength - phase) / increment);
+	double room = std::min (cycleLength - base, stepLength - phase) * samplesPerBeat;
 	if (advance > 0)
 		room = std::min (room, (std::min (cycleLength, nextStepStart) - pos) / advance);
 	const double safe = room - margin;

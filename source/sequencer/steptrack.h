@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sequencer/repeatedaddition.h"
 #include "sequencer/step.h"
 
 #include <array>
@@ -65,8 +66,7 @@ private:
 
 	static std::int32_t stepIndexAt (double beat);
 	// Samples ahead in which none of process()'s per-sample checks can fire.
-	static int quietSamples (double pos, double base, double phase, double nextStepStart, double advance,
-	                         double increment);
+	int quietSamples (double pos, double base, double phase, double nextStepStart, double advance) const;
 
 	std::array<Step, stepCount> steps;
 	std::array<StepFifoEntry, fifoSize> fifo {};
@@ -83,4 +83,8 @@ private:
 	bool empty {true};
 	bool ignoreNextChange {false};
 	double defaultValue {0.0};
+	// The additions of process() for position, basePosition and tickPhase.
+	RepeatedAddition positionSteps;
+	RepeatedAddition baseSteps;
+	RepeatedAddition phaseSteps;
 };

@@ -84,4 +84,37 @@ TEST (RepeatedAddition, OddStepsFallBackToTheLoop)
 	}
 }
 
+TEST (RepeatedAddition, RemembersTheBinadeAcrossBlocksAndFollowsChanges)
+{
+	// A track's additions block after block: through binades, wraps, tempo and speed changes.
+	RepeatedAddition additions;
+	double value = 0.5;
+	double expected = value;
+	double step = 1.0 / 22050;
+	std::mt19937 random (5);
+	std::uniform_int_distribution<int> blockSize (0, 700);
+	for (int block = 0; block < 3000; ++block)
+	{
+		if (block % 400 == 399)
+			step = block % 800 == 799 ? 0.5 / 48000 : 1.0 / 24000 * 0.75;
+		const int count = blockSize (random);
+		value = additions.add (value, step, count);
+		expected = addOneByOne (expected, step, count);
+		ASSERT_EQ (bitsOf (value), bitsOf (expected)) << "block " << block;
+		if (value >= 4)
+		{
+			value -= 4;
+			expected -= 4;
+		}
+	}
+}
+
+TEST (RepeatedAddition, CachedAdditionsFallBackLikeTheFunction)
+{
+	RepeatedAddition additions;
+	const double cases[][2] = {{1.0, 0x1p-53}, {1.0, 0x1.8p-52}, {0.0, 0.001}, {1.0, -0.001}, {1.0, 1e300}, {1e16, 0.1}};
+	for (const auto& c : cases)
+		EXPECT_EQ (bitsOf (additions.add (c[0], c[1], 1000)), bitsOf (addOneByOne (c[0], c[1], 1000))) << c[0] << " + " << c[1];
+}
+
 } // namespace
