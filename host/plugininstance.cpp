@@ -225,7 +225,11 @@ tresult PluginInstance::setActive(bool active)
 {
 	const tresult result = component_->setActive(active);
 	if (result == kResultOk)
+	{
 		active_ = active;
+		// The bus arrangement holds while the component is active; hosts read it once.
+		activeChannels_ = {channelCount(kInput), channelCount(kOutput)};
+	}
 	return result;
 }
 
@@ -266,8 +270,7 @@ tresult PluginInstance::processBlock(AudioBuffers<Sample>& buffers, int32 numSam
 {
 	if (!active_ || !processing_)
 		return kNotInitialized;
-	const int32 inputChannels = channelCount(kInput);
-	const int32 outputChannels = channelCount(kOutput);
+	const auto [inputChannels, outputChannels] = activeChannels_;
 	if (numSamples < 0 || numSamples > setup_.maxBlockSize || numSamples > buffers.capacity() ||
 	    buffers.inputChannels() < inputChannels || buffers.outputChannels() < outputChannels)
 		return kInvalidArgument;

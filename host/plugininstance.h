@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace bw3host {
 
@@ -157,6 +158,7 @@ private:
 
 	ProcessingSetup setup_;
 	bool active_ = false;
+	std::pair<Steinberg::int32, Steinberg::int32> activeChannels_ {0, 0}; // input, output
 	bool processing_ = false;
 	Transport transport_;
 	ParameterChanges inputChanges_;
