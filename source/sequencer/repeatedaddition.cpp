@@ -103,11 +103,12 @@ double RepeatedAddition::addAcrossBinades (double start, double step, int count)
 		bottom = valueBottom;
 		cachedStep = step;
 		move = step < bottom * 0x1p-53 ? 0 : moveInBinade (bottom, step);
+		top = move > 0 ? 2 * bottom : 0;
 		inverseMove = move > 0 ? 1 / move : 0;
 	}
-	if (move > 0)
+	if (top > 0)
 	{
-		const int n = additionsInBinade (value, step, 2 * bottom, inverseMove, count);
+		const int n = additionsInBinade (value, step, top, inverseMove, count);
 		value += n * move;
 		count -= n;
 	}

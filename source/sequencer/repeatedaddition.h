@@ -13,10 +13,10 @@ public:
 	double add (double start, double step, int count)
 	{
 		// Inline for the usual case: a known binade and step, and room in it for all count.
-		if (count > 0 && step == cachedStep && move > 0 && start >= bottom && start < 2 * bottom)
+		if (start >= bottom && start < top && step == cachedStep)
 		{
-			const double room = (2 * bottom - start - step) * inverseMove - 1;
-			if (room >= count)
+			const double room = (top - start - step) * inverseMove - 1;
+			if (room >= count && count >= 0)
 				return start + count * move;
 		}
 		return addAcrossBinades (start, step, count);
@@ -25,7 +25,10 @@ public:
 private:
 	double addAcrossBinades (double start, double step, int count);
 
-	double bottom = 0; // the binade [bottom, 2 × bottom) the move below holds in; 0 while none
+	// The binade [bottom, top) in which one addition of cachedStep adds move; top is 0 while no
+	// such move is known.
+	double bottom = 0;
+	double top = 0;
 	double cachedStep = 0;
 	double move = 0;
 	double inverseMove = 0;

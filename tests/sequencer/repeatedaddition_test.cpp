@@ -115,6 +115,8 @@ TEST (RepeatedAddition, CachedAdditionsFallBackLikeTheFunction)
 	const double cases[][2] = {{1.0, 0x1p-53}, {1.0, 0x1.8p-52}, {0.0, 0.001}, {1.0, -0.001}, {1.0, 1e300}, {1e16, 0.1}};
 	for (const auto& c : cases)
 		EXPECT_EQ (bitsOf (additions.add (c[0], c[1], 1000)), bitsOf (addOneByOne (c[0], c[1], 1000))) << c[0] << " + " << c[1];
+	additions.add (1.0, 0.001, 10);
+	EXPECT_EQ (additions.add (1.0, 0.001, -5), 1.0) << "a negative count adds nothing";
 }
 
 } // namespace
