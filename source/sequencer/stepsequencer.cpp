@@ -12,8 +12,22 @@ void StepSequencer::updateTempo (double tempo, double sampleRate)
 
 void StepSequencer::process (int sampleCount)
 {
-	for (StepTrack& track : tracks)
-		track.process (sampleCount);
+	// The tracks of a slot usually run at one speed and so share their timing: a block without steps
+	// is then worked out once for all of them.
+	StepTrack& lead = tracks[0];
+	std::array<bool, trackCount> following {};
+	for (std::int32_t i = 1; i < trackCount; ++i)
+		following[i] = tracks[i].sharesTimingWith (lead);
+	const bool quiet = lead.processQuietBlock (sampleCount);
+	if (!quiet)
+		lead.process (sampleCount);
+	for (std::int32_t i = 1; i < trackCount; ++i)
+	{
+		if (quiet && following[i])
+			tracks[i].followQuietBlock (lead);
+		else
+			tracks[i].process (sampleCount);
+	}
 }
 
 void StepSequencer::play (double beatPosition)

@@ -62,28 +62,57 @@ bool StepTrack::addStepMsg (const Step* step)
 	return !fifoOverflow;
 }
 
-void StepTrack::process (int sampleCount)
+double StepTrack::nextStepStart (std::int32_t step) const
+{
+	return step < stepCount ? steps[step].start : std::numeric_limits<double>::infinity ();
+}
+
+bool StepTrack::processQuietBlock (int sampleCount)
+{
+	const double increment = 1.0 / samplesPerBeat;
+	const double advance = speed * increment;
+	if (quietSamples (position, basePosition, tickPhase, nextStepStart (currentStep), advance) < sampleCount)
+		return false;
+	startBlock ();
+	position = positionSteps.add (position, advance, sampleCount);
+	basePosition = baseSteps.add (basePosition, increment, sampleCount);
+	tickPhase = phaseSteps.add (tickPhase, increment, sampleCount);
+	tick = false;
+	return true;
+}
+
+bool StepTrack::sharesTimingWith (const StepTrack& other) const
+{
+	return position == other.position && basePosition == other.basePosition && tickPhase == other.tickPhase &&
+	       currentStep == other.currentStep && speed == other.speed && samplesPerBeat == other.samplesPerBeat;
+}
+
+void StepTrack::followQuietBlock (const StepTrack& lead)
+{
+	startBlock ();
+	position = lead.position;
+	basePosition = lead.basePosition;
+	tickPhase = lead.tickPhase;
+	tick = false;
+}
+
+void StepTrack::startBlock ()
 {
 	// Each block starts a fresh list. Entries of a track whose values nobody applied (a slot that is
 	// neither playing nor shown) would otherwise pile up until overflow and be replayed, stale, when
 	// that slot takes over.
 	fifoWrite = 0;
 	fifoOverflow = false;
+}
 
+void StepTrack::process (int sampleCount)
+{
+	// Most blocks pass no step, wrap or tick: only the additions.
+	if (processQuietBlock (sampleCount))
+		return;
+	startBlock ();
 	const double increment = 1.0 / samplesPerBeat;
 	const double advance = speed * increment;
-	const auto nextStart = [this] (std::int32_t step) {
-		return step < stepCount ? steps[step].start : std::numeric_limits<double>::infinity ();
-	};
-	// Most blocks pass no step, wrap or tick: only the additions.
-	if (quietSamples (position, basePosition, tickPhase, nextStart (currentStep), advance) >= sampleCount)
-	{
-		position = positionSteps.add (position, advance, sampleCount);
-		basePosition = baseSteps.add (basePosition, increment, sampleCount);
-		tickPhase = phaseSteps.add (tickPhase, increment, sampleCount);
-		tick = false;
-		return;
-	}
 
 	// The state lives in locals during the block, with the same arithmetic, sample by sample.
 	double pos = position;
@@ -91,14 +120,14 @@ void StepTrack::process (int sampleCount)
 	double phase = tickPhase;
 	std::int32_t next = currentStep;
 	bool ticked = false;
-	double nextStepStart = nextStart (next);
+	double nextStart = nextStepStart (next);
 	for (int s = 0; s < sampleCount; ++s)
 	{
 		if (pos >= cycleLength)
 		{
 			pos -= cycleLength;
 			next = 0;
-			nextStepStart = nextStart (next);
+			nextStart = nextStepStart (next);
 		}
 		if (base >= cycleLength)
 			base -= cycleLength;
@@ -108,18 +137,18 @@ void StepTrack::process (int sampleCount)
 			ticked = true;
 		}
 		// Several steps can fall on one sample after a jump.
-		while (pos >= nextStepStart)
+		while (pos >= nextStart)
 		{
 			steps[next].sampleOffset = s;
 			addStepMsg (&steps[next]);
 			++next;
-			nextStepStart = nextStart (next);
+			nextStart = nextStepStart (next);
 		}
 		pos += advance;
 		base += increment;
 		phase += increment;
 		// Until shortly before the nearest threshold no check can fire: only the additions remain.
-		const int quiet = std::min (sampleCount - 1 - s, quietSamples (pos, base, phase, nextStepStart, advance));
+		const int quiet = std::min (sampleCount - 1 - s, quietSamples (pos, base, phase, nextStart, advance));
 		pos = positionSteps.add (pos, advance, quiet);
 		base = baseSteps.add (base, increment, quiet);
 		phase = phaseSteps.add (phase, increment, quiet);
@@ -171,13 +200,13 @@ void StepTrack::clear ()
 	resetStepFifo ();
 }
 
-int StepTrack::quietSamples (double pos, double base, double phase, double nextStepStart, double advance) const
+int StepTrack::quietSamples (double pos, double base, double phase, double stepStart, double advance) const
 {
 	// Two samples of margin cover the rounding of the accumulated additions and of this estimate.
 	constexpr double margin = 2;
 	double room = std::min (cycleLength - base, stepLength - phase) * samplesPerBeat;
 	if (advance > 0)
-		room = std::min (room, (std::min (cycleLength, nextStepStart) - pos) / advance);
+		room = std::min (room, (std::min (cycleLength, stepStart) - pos) / advance);
 	const double safe = room - margin;
 	if (!(safe > 0))
 		return 0;

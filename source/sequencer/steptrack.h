@@ -28,6 +28,12 @@ public:
 	bool addStepMsg (const Step* step);
 
 	void process (int sampleCount);
+	// process() for a block in which no step, wrap or tick falls; false, and nothing done, otherwise.
+	bool processQuietBlock (int sampleCount);
+	// Same position, speed and tempo: the same block timing.
+	bool sharesTimingWith (const StepTrack& other) const;
+	// A quiet block whose timing the lead, which shared it, has worked out.
+	void followQuietBlock (const StepTrack& lead);
 	void play (double beatPosition);
 	void setSpeed (double newSpeed);
 	void setSamplesPerBeat (double value) { samplesPerBeat = value; }
@@ -65,8 +71,10 @@ private:
 	static constexpr double cycleLength = stepCount * stepLength;
 
 	static std::int32_t stepIndexAt (double beat);
+	double nextStepStart (std::int32_t step) const;
+	void startBlock ();
 	// Samples ahead in which none of process()'s per-sample checks can fire.
-	int quietSamples (double pos, double base, double phase, double nextStepStart, double advance) const;
+	int quietSamples (double pos, double base, double phase, double stepStart, double advance) const;
 
 	std::array<Step, stepCount> steps;
 	std::array<StepFifoEntry, fifoSize> fifo {};

@@ -70,6 +70,56 @@ TEST (StepSequencer, DrivesAllTracksTogether)
 	}
 }
 
+TEST (StepSequencer, EachTrackRunsAsItWouldAlone)
+{
+	// Tracks sharing their timing share the work of quiet blocks; one at another speed, a jump and
+	// a tempo change must not bend any of them. Each block is compared with four lone tracks.
+	StepSequencer sequencer;
+	std::array<StepTrack, StepSequencer::trackCount> alone;
+	const auto both = [&] (auto&& change) {
+		for (int t = 0; t < StepSequencer::trackCount; ++t)
+		{
+			change (*sequencer.getStepTrack (t), t);
+			change (alone[t], t);
+		}
+	};
+	both ([] (StepTrack& track, int t) {
+		track.setSamplesPerBeat (22050.0);
+		for (int s = 0; s < StepTrack::stepCount; ++s)
+			track.setStepValue (s, 0.01 * (16 * t + s));
+	});
+	const int blockSizes[] = {32, 512, 7, 1024, 1};
+	for (int block = 0; block < 3000; ++block)
+	{
+		if (block == 700)
+			both ([] (StepTrack& track, int t) {
+				if (t == 2)
+					track.setSpeed (0.5);
+			});
+		if (block == 1400)
+			both ([] (StepTrack& track, int) { track.play (2.75); });
+		if (block == 2100)
+			both ([] (StepTrack& track, int) { track.setSamplesPerBeat (44100.0 * 60 / 137); });
+		const int count = blockSizes[block % 5];
+		sequencer.process (count);
+		for (int t = 0; t < StepSequencer::trackCount; ++t)
+		{
+			alone[t].process (count);
+			const StepTrack& track = *sequencer.getStepTrack (t);
+			ASSERT_EQ (track.getPosition (), alone[t].getPosition ()) << "block " << block << ", track " << t;
+			ASSERT_EQ (track.getCurrentStep (), alone[t].getCurrentStep ());
+			ASSERT_EQ (track.hasTick (), alone[t].hasTick ());
+			ASSERT_EQ (track.getFifoCount (), alone[t].getFifoCount ());
+			for (int e = 0; e < track.getFifoCount (); ++e)
+			{
+				ASSERT_EQ (track.getFifoStep ()[e].stepIndex, alone[t].getFifoStep ()[e].stepIndex);
+				ASSERT_EQ (track.getFifoStep ()[e].sampleOffset, alone[t].getFifoStep ()[e].sampleOffset);
+				ASSERT_EQ (track.getFifoStep ()[e].value, alone[t].getFifoStep ()[e].value);
+			}
+		}
+	}
+}
+
 TEST (StepSequencer, TempoWithoutRateOrBeatKeepsPreviousTiming)
 {
 	StepSequencer sequencer;
