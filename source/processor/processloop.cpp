@@ -428,18 +428,14 @@ int32 Brindlewave3::takeSequencerValues (int32 sample, StepTrack* const (&tracks
 	for (int32 k = 0; k < kNumSeqTracks; ++k)
 	{
 		StepTrack* const track = tracks[k];
-		if (track->getFifoCount () <= 0)
-			continue;
-		const StepFifoEntry& entry = track->getFifoStep ()[fifoRead[k]];
-		if (sample >= entry.sampleOffset)
+		if (track->getFifoCount () > 0 && sample >= track->getFifoStep ()[fifoRead[k]].sampleOffset)
 		{
-			seqValues[k] = static_cast<float> (entry.value);
+			seqValues[k] = static_cast<float> (track->getFifoStep ()[fifoRead[k]].value);
 			++fifoRead[k];
 			track->consumeFifoStep ();
-			if (track->getFifoCount () <= 0)
-				continue;
 		}
-		nextDue = std::min<int64> (nextDue, track->getFifoStep ()[fifoRead[k]].sampleOffset);
+		if (track->getFifoCount () > 0)
+			nextDue = std::min<int64> (nextDue, track->getFifoStep ()[fifoRead[k]].sampleOffset);
 	}
 	return static_cast<int32> (nextDue);
 }

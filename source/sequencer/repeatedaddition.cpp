@@ -102,7 +102,7 @@ double RepeatedAddition::addAcrossBinades (double start, double step, int count)
 	{
 		bottom = valueBottom;
 		cachedStep = step;
-		move = step < bottom * 0x1p-53 ? 0 : moveInBinade (bottom, step);
+		move = moveInBinade (bottom, step);
 		top = move > 0 ? 2 * bottom : 0;
 		inverseMove = move > 0 ? 1 / move : 0;
 	}

@@ -18,9 +18,7 @@ void StepSequencer::process (int sampleCount)
 	std::array<bool, trackCount> following {};
 	for (std::int32_t i = 1; i < trackCount; ++i)
 		following[i] = tracks[i].sharesTimingWith (lead);
-	const bool quiet = lead.processQuietBlock (sampleCount);
-	if (!quiet)
-		lead.process (sampleCount);
+	const bool quiet = lead.process (sampleCount);
 	for (std::int32_t i = 1; i < trackCount; ++i)
 	{
 		if (quiet && following[i])

@@ -67,20 +67,6 @@ double StepTrack::nextStepStart (std::int32_t step) const
 	return step < stepCount ? steps[step].start : std::numeric_limits<double>::infinity ();
 }
 
-bool StepTrack::processQuietBlock (int sampleCount)
-{
-	const double increment = 1.0 / samplesPerBeat;
-	const double advance = speed * increment;
-	if (quietSamples (position, basePosition, tickPhase, nextStepStart (currentStep), advance) < sampleCount)
-		return false;
-	startBlock ();
-	position = positionSteps.add (position, advance, sampleCount);
-	basePosition = baseSteps.add (basePosition, increment, sampleCount);
-	tickPhase = phaseSteps.add (tickPhase, increment, sampleCount);
-	tick = false;
-	return true;
-}
-
 bool StepTrack::sharesTimingWith (const StepTrack& other) const
 {
 	return position == other.position && basePosition == other.basePosition && tickPhase == other.tickPhase &&
@@ -105,14 +91,20 @@ void StepTrack::startBlock ()
 	fifoOverflow = false;
 }
 
-void StepTrack::process (int sampleCount)
+bool StepTrack::process (int sampleCount)
 {
-	// Most blocks pass no step, wrap or tick: only the additions.
-	if (processQuietBlock (sampleCount))
-		return;
 	startBlock ();
 	const double increment = 1.0 / samplesPerBeat;
 	const double advance = speed * increment;
+	// Most blocks pass no step, wrap or tick: only the additions.
+	if (quietSamples (position, basePosition, tickPhase, nextStepStart (currentStep), advance) >= sampleCount)
+	{
+		position = positionSteps.add (position, advance, sampleCount);
+		basePosition = baseSteps.add (basePosition, increment, sampleCount);
+		tickPhase = phaseSteps.add (tickPhase, increment, sampleCount);
+		tick = false;
+		return true;
+	}
 
 	// The state lives in locals during the block, with the same arithmetic, sample by sample.
 	double pos = position;
@@ -159,6 +151,7 @@ void StepTrack::process (int sampleCount)
 	tickPhase = phase;
 	currentStep = next;
 	tick = ticked;
+	return false;
 }
 
 void StepTrack::play (double beatPosition)

@@ -27,9 +27,8 @@ public:
 	// Returns true when posted and no step of this block has been lost before.
 	bool addStepMsg (const Step* step);
 
-	void process (int sampleCount);
-	// process() for a block in which no step, wrap or tick falls; false, and nothing done, otherwise.
-	bool processQuietBlock (int sampleCount);
+	// True when the block passed no step, wrap or tick.
+	bool process (int sampleCount);
 	// Same position, speed and tempo: the same block timing.
 	bool sharesTimingWith (const StepTrack& other) const;
 	// A quiet block whose timing the lead, which shared it, has worked out.
