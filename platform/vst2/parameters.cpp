@@ -17,8 +17,12 @@ Vst2Parameters::Vst2Parameters (IEditController* editController) : controller (e
 		if (controller->getParameterInfo (i, parameterInfo) != kResultOk)
 			continue;
 		infos.push_back (parameterInfo);
-		idList.push_back (parameterInfo.id);
 	}
+	// Hosts number parameters by index; ours are numbered by id, so that index = id.
+	std::sort (infos.begin (), infos.end (),
+	           [] (const ParameterInfo& a, const ParameterInfo& b) { return a.id < b.id; });
+	for (const ParameterInfo& parameterInfo : infos)
+		idList.push_back (parameterInfo.id);
 }
 
 int32 Vst2Parameters::indexOf (ParamID parameter) const

@@ -77,9 +77,9 @@ bool Vst2Wrapper::construct (const TUID processorClassId, int32 uniqueId)
 	transfer = std::make_unique<Vst2ParameterTransfer> (parameters->count ());
 	componentHandler = std::make_unique<Vst2ComponentHandler> (
 	    host, *parameters, *transfer, [this] (int32 flags) { restart (flags); });
-	controller->setComponentHandler (componentHandler.get ());
 	connect ();
 	syncControllerToProcessor ();
+	controller->setComponentHandler (componentHandler.get ());
 
 	processing = std::make_unique<Vst2Processing> (component, processor, host, *transfer, parameters->ids ());
 	state = std::make_unique<Vst2State> (component, controller);
