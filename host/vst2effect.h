@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/audiobuffers.h"
 #include "host/message.h"
 #include "host/transport.h"
 #include "host/vst2module.h"

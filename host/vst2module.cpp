@@ -34,8 +34,8 @@ std::shared_ptr<Vst2Module> Vst2Module::load(const std::string& path, std::strin
 	return std::shared_ptr<Vst2Module>(new Vst2Module(handle, binary, entry, legacy));
 }
 
-Vst2Module::Vst2Module(void* handle, std::string path, vst2::PluginEntryProc entry, vst2::PluginEntryProc legacyEntry)
-: handle_(handle), path_(std::move(path)), entry_(entry), legacyEntry_(legacyEntry)
+Vst2Module::Vst2Module(void* handle, std::string path, vst2::PluginEntryProc pluginMain, vst2::PluginEntryProc oldMain)
+: handle_(handle), path_(std::move(path)), entry_(pluginMain), legacyEntry_(oldMain)
 {
 }
 

@@ -24,7 +24,7 @@ public:
 	const std::string& path() const { return path_; }
 
 private:
-	Vst2Module(void* handle, std::string path, vst2::PluginEntryProc entry, vst2::PluginEntryProc legacyEntry);
+	Vst2Module(void* handle, std::string path, vst2::PluginEntryProc pluginMain, vst2::PluginEntryProc oldMain);
 
 	void* handle_;
 	std::string path_;

@@ -92,8 +92,11 @@ void Vst2ParameterTransfer::fromEditor (int32 index, ParamValue newValue)
 
 void Vst2ParameterTransfer::fromController (int32 index, ParamValue newValue)
 {
-	if (valid (index))
-		slots[index].value.store (newValue, std::memory_order_relaxed);
+	if (!valid (index))
+		return;
+	slots[index].value.store (newValue, std::memory_order_relaxed);
+	slots[index].forProcessor.store (false, std::memory_order_release);
+	slots[index].forController.store (false, std::memory_order_release);
 }
 
 void Vst2ParameterTransfer::collectForProcessor (Vst2BlockChanges& changes, const ParamID* ids)

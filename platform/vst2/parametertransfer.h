@@ -70,7 +70,8 @@ public:
 	void fromHost (int32 index, ParamValue value);
 	// The editor set it through the controller: only the processor has to learn it.
 	void fromEditor (int32 index, ParamValue value);
-	// The controller's value after a state change: nobody has to learn it.
+	// The controller's value after a state change: it is what both sides have, so changes still
+	// pending from before it are dropped.
 	void fromController (int32 index, ParamValue value);
 
 	// Audio thread: moves the changes made since the last block into `changes`.

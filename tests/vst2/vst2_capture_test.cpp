@@ -27,7 +27,10 @@ protected:
 		ASSERT_TRUE (vst2Module) << error;
 		startEngine ();
 		startVst2 ();
-		aroundProcess = [this] (bool before) { before ? beforeBlock () : afterBlock (); };
+		aroundProcess = [this] (bool before) {
+			if (before)
+				beforeBlock ();
+		};
 	}
 
 	void restartBoth (const EngineOptions& engineOptions)
@@ -59,6 +62,7 @@ protected:
 	// The VST 2 output equals the VST 3 output; from then on the assertions look at the VST 2 one.
 	::testing::AssertionResult vst2PlaysTheSame ()
 	{
+		catchUp ();
 		if (vst2Left.size () != outLeft.size ())
 			return ::testing::AssertionFailure () << vst2Left.size () << " VST 2 samples, " << outLeft.size () << " VST 3";
 		for (size_t t = 0; t < outLeft.size (); ++t)
@@ -77,10 +81,11 @@ protected:
 	std::unique_ptr<bw3host::Vst2Effect> vst2;
 
 private:
-	// The VST 3 block is about to run: same transport and same parameter changes for VST 2.
+	// The VST 3 block is about to run. The VST 2 effect first catches up with the block before it
+	// (whose length is known now), then gets this block's transport and parameter changes.
 	void beforeBlock ()
 	{
-		blockStart = processed ();
+		catchUp ();
 		vst2->transport () = transport ();
 		bw3host::ParameterChanges& changes = instance->inputChanges ();
 		for (Steinberg::int32 i = 0; i < changes.getParameterCount (); ++i)
@@ -93,9 +98,11 @@ private:
 		}
 	}
 
-	void afterBlock ()
+	void catchUp ()
 	{
-		const auto length = static_cast<std::int32_t> (processed () - blockStart);
+		const auto length = static_cast<std::int32_t> (processed () - static_cast<int64_t> (vst2Left.size ()));
+		if (length <= 0)
+			return;
 		if (options.doublePrecision)
 			processVst2<double> (length);
 		else
@@ -108,7 +115,7 @@ private:
 		bw3host::AudioBuffers<Sample> buffers (2, 2, length);
 		for (std::int32_t i = 0; i < length; ++i)
 		{
-			const bw3test::Frame frame = input (blockStart + i);
+			const bw3test::Frame frame = input (static_cast<int64_t> (vst2Left.size ()) + i);
 			buffers.input (0)[i] = frame.left;
 			buffers.input (1)[i] = frame.right;
 		}
@@ -120,7 +127,6 @@ private:
 		}
 	}
 
-	int64_t blockStart = 0;
 	std::vector<float> vst2Left;
 	std::vector<float> vst2Right;
 };
@@ -191,10 +197,10 @@ TEST_F (Vst2Capture, TempoFromTheHostSetsTheLoopLength)
 
 TEST_F (Vst2Capture, SixtyFourBitProcessingPlaysTheSameLoop)
 {
-	EngineOptions doubles;
-	doubles.doublePrecision = true;
-	doubles.blockSize = 333;
-	restartBoth (doubles);
+	EngineOptions sixtyFourBit;
+	sixtyFourBit.doublePrecision = true;
+	sixtyFourBit.blockSize = 333;
+	restartBoth (sixtyFourBit);
 	switchOnAt (0, 0);
 	run (2 * kBar + kBeat);
 	ASSERT_TRUE (vst2PlaysTheSame ());
@@ -233,6 +239,7 @@ TEST_F (Vst2Capture, WithoutTimeInfoTheInputPassesThrough)
 TEST_F (Vst2Capture, TheAdapterAsksForEverythingTheEngineReads)
 {
 	run (512);
+	ASSERT_TRUE (vst2PlaysTheSame ());
 	const std::int32_t asked = vst2->log ().lastTimeRequestFlags;
 	for (const std::int32_t flag : {vst2::kVstPpqPosValid, vst2::kVstTempoValid, vst2::kVstBarsValid,
 	                                vst2::kVstCyclePosValid, vst2::kVstTimeSigValid})

@@ -2,6 +2,8 @@
 
 #include "vst2fixture.h"
 
+#include "host/module.h"
+
 #include <dlfcn.h>
 
 namespace {

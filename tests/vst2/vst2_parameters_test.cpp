@@ -48,7 +48,9 @@ TEST_F (Vst2Test, ParametersByIndexEqualIdHaveTheControllersNamesAndDisplayStrin
 		effect->setParameter (c.index, c.value);
 		EXPECT_FLOAT_EQ (effect->getParameter (c.index), c.value);
 		if (c.display)
+		{
 			EXPECT_EQ (effect->text (vst2::effGetParamDisplay, c.index), c.display);
+		}
 	}
 }
 

@@ -1,0 +1,379 @@
+// The editor path of the VST 2 adapter: effEditOpen, effEditGetRect, effEditIdle and effEditClose.
+// First with stand-in views of our own, to pin down what the adapter does with any IPlugView; then
+// with the plug-in's own editor in a real X11 window (needs an X server: xvfb-run).
+
+#include "vst2fixture.h"
+
+#include "editor.h"
+#include "idlerunloop.h"
+#include "paramids.h"
+
+#include "public.sdk/source/common/pluginview.h"
+#include "public.sdk/source/vst/vsteditcontroller.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+// What happened to the stand-in views of one test.
+struct ViewRecord
+{
+	int created = 0;
+	int destroyed = 0;
+	int attached = 0;
+	int removed = 0;
+	void* parent = nullptr;
+	std::string platformType;
+	int timerCalls = 0;
+	ViewRect lastOnSize;
+};
+
+class CountingTimer : public Linux::ITimerHandler
+{
+public:
+	explicit CountingTimer (int& counter) : calls (counter) {}
+	void PLUGIN_API onTimer () override { ++calls; }
+	tresult PLUGIN_API queryInterface (const TUID, void** obj) override
+	{
+		*obj = nullptr;
+		return kNoInterface;
+	}
+	uint32 PLUGIN_API addRef () override { return 1; }
+	uint32 PLUGIN_API release () override { return 1; }
+
+private:
+	int& calls;
+};
+
+// A view as any plug-in may have one: it lives in an X11 window (or refuses to), runs a 10 ms timer
+// on the frame's run loop while attached, and may ask for another size.
+class StandInView : public CPluginView
+{
+public:
+	StandInView (ViewRecord& views, bool x11)
+	: CPluginView (nullptr), record (views), acceptsX11 (x11), timer (views.timerCalls)
+	{
+		rect = ViewRect (0, 0, 400, 300);
+		++record.created;
+	}
+	~StandInView () override { ++record.destroyed; }
+
+	tresult PLUGIN_API isPlatformTypeSupported (FIDString type) override
+	{
+		return acceptsX11 && std::string (type) == kPlatformTypeX11EmbedWindowID ? kResultTrue : kResultFalse;
+	}
+	tresult PLUGIN_API attached (void* parent, FIDString type) override
+	{
+		++record.attached;
+		record.parent = parent;
+		record.platformType = type;
+		FUnknownPtr<Linux::IRunLoop> loop (plugFrame);
+		if (loop)
+			loop->registerTimer (&timer, 10);
+		return CPluginView::attached (parent, type);
+	}
+	tresult PLUGIN_API removed () override
+	{
+		++record.removed;
+		FUnknownPtr<Linux::IRunLoop> loop (plugFrame);
+		if (loop)
+			loop->unregisterTimer (&timer);
+		return CPluginView::removed ();
+	}
+	tresult PLUGIN_API onSize (ViewRect* newSize) override
+	{
+		record.lastOnSize = *newSize;
+		return CPluginView::onSize (newSize);
+	}
+	tresult askForSize (int32 width, int32 height)
+	{
+		ViewRect wanted (0, 0, width, height);
+		return plugFrame ? plugFrame->resizeView (this, &wanted) : kResultFalse;
+	}
+
+private:
+	ViewRecord& record;
+	bool acceptsX11;
+	CountingTimer timer;
+};
+
+enum class ViewKind
+{
+	kNone,
+	kX11,
+	kNotX11
+};
+
+class StandInController : public EditController
+{
+public:
+	StandInController (ViewRecord& views, ViewKind viewKind) : record (views), kind (viewKind) {}
+	IPlugView* PLUGIN_API createView (FIDString name) override
+	{
+		if (kind == ViewKind::kNone || std::string (name) != ViewType::kEditor)
+			return nullptr;
+		lastView = new StandInView (record, kind == ViewKind::kX11);
+		return lastView;
+	}
+	StandInView* lastView = nullptr;
+
+private:
+	ViewRecord& record;
+	ViewKind kind;
+};
+
+class Vst2EditorStandIn : public ::testing::Test
+{
+protected:
+	void make (ViewKind kind)
+	{
+		controller = owned (new StandInController (record, kind));
+		editor = std::make_unique<Vst2Editor> (controller, runLoop, [this] (int32 width, int32 height) {
+			windowRequests.emplace_back (width, height);
+			return hostResizes;
+		});
+	}
+	// Lets the stand-in's 10 ms timer fall due, then idles as a host does.
+	void idleAfterTimerPeriod ()
+	{
+		std::this_thread::sleep_for (std::chrono::milliseconds (12));
+		editor->idle ();
+	}
+
+	void* const window = reinterpret_cast<void*> (uintptr_t {0x2a00007});
+	ViewRecord record;
+	IPtr<Vst2IdleRunLoop> runLoop = Vst2IdleRunLoop::shared ();
+	IPtr<StandInController> controller;
+	std::unique_ptr<Vst2Editor> editor;
+	std::vector<std::pair<int32, int32>> windowRequests;
+	bool hostResizes = true;
+};
+
+TEST_F (Vst2EditorStandIn, NoViewFromTheControllerFailsCleanly)
+{
+	make (ViewKind::kNone);
+	EXPECT_FALSE (editor->open (window));
+	EXPECT_FALSE (editor->isOpen ());
+	vst2::ERect* rect = nullptr;
+	EXPECT_FALSE (editor->getRect (rect));
+	EXPECT_EQ (rect, nullptr);
+	editor->idle ();
+	editor->close ();
+	EXPECT_EQ (record.created, 0);
+}
+
+TEST_F (Vst2EditorStandIn, AViewThatCannotLiveInAnX11WindowIsNotOpened)
+{
+	make (ViewKind::kNotX11);
+	EXPECT_FALSE (editor->open (window));
+	EXPECT_EQ (record.attached, 0);
+	EXPECT_EQ (record.created, record.destroyed);
+}
+
+TEST_F (Vst2EditorStandIn, NoParentWindowIsRefused)
+{
+	make (ViewKind::kX11);
+	EXPECT_FALSE (editor->open (nullptr));
+	EXPECT_EQ (record.attached, 0);
+}
+
+TEST_F (Vst2EditorStandIn, OpenIdleResizeAndClose)
+{
+	make (ViewKind::kX11);
+	const size_t timersBefore = runLoop->timerCount ();
+
+	// Hosts ask for the size before they make the window: a view is measured and let go.
+	vst2::ERect* rect = nullptr;
+	ASSERT_TRUE (editor->getRect (rect));
+	EXPECT_EQ (rect->right - rect->left, 400);
+	EXPECT_EQ (rect->bottom - rect->top, 300);
+	EXPECT_EQ (record.created, 1);
+	EXPECT_EQ (record.destroyed, 1);
+
+	ASSERT_TRUE (editor->open (window));
+	EXPECT_TRUE (editor->isOpen ());
+	EXPECT_EQ (record.attached, 1);
+	EXPECT_EQ (record.parent, window);
+	EXPECT_EQ (record.platformType, kPlatformTypeX11EmbedWindowID);
+	EXPECT_EQ (runLoop->timerCount (), timersBefore + 1) << "the view found a run loop through its frame";
+
+	idleAfterTimerPeriod ();
+	idleAfterTimerPeriod ();
+	EXPECT_EQ (record.timerCalls, 2) << "one timer call per idle that finds it due";
+
+	EXPECT_EQ (controller->lastView->askForSize (500, 350), kResultTrue);
+	ASSERT_EQ (windowRequests.size (), 1u);
+	EXPECT_EQ (windowRequests[0], std::make_pair (500, 350));
+	EXPECT_EQ (record.lastOnSize.getWidth (), 500);
+	ASSERT_TRUE (editor->getRect (rect));
+	EXPECT_EQ (rect->right, 500);
+	EXPECT_EQ (rect->bottom, 350);
+
+	hostResizes = false;
+	EXPECT_EQ (controller->lastView->askForSize (640, 480), kResultFalse);
+	ASSERT_TRUE (editor->getRect (rect));
+	EXPECT_EQ (rect->right, 500) << "a size the host refused is not taken";
+
+	editor->close ();
+	EXPECT_FALSE (editor->isOpen ());
+	EXPECT_EQ (record.removed, 1);
+	EXPECT_EQ (runLoop->timerCount (), timersBefore);
+	EXPECT_EQ (record.created, record.destroyed) << "the view is released";
+	idleAfterTimerPeriod ();
+	EXPECT_EQ (record.timerCalls, 2);
+
+	// And again, as hosts open and close editors many times.
+	ASSERT_TRUE (editor->open (window));
+	EXPECT_EQ (record.attached, 2);
+	editor.reset ();
+	EXPECT_EQ (record.removed, 2);
+	EXPECT_EQ (record.created, record.destroyed);
+}
+
+// A top-level X11 window as a VST 2 host makes one for effEditOpen.
+class HostWindow
+{
+public:
+	HostWindow ()
+	{
+		connection = xcb_connect (nullptr, nullptr);
+		if (xcb_connection_has_error (connection))
+			return;
+		screen = xcb_setup_roots_iterator (xcb_get_setup (connection)).data;
+		window = xcb_generate_id (connection);
+		xcb_create_window (connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 336, 713, 0,
+		                   XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+		xcb_map_window (connection, window);
+		xcb_flush (connection);
+	}
+	~HostWindow ()
+	{
+		if (window)
+			xcb_destroy_window (connection, window);
+		xcb_disconnect (connection);
+	}
+
+	bool valid () const { return window != 0; }
+	void* parent () const { return reinterpret_cast<void*> (uintptr_t {window}); }
+
+	int childCount ()
+	{
+		xcb_query_tree_reply_t* tree = xcb_query_tree_reply (connection, xcb_query_tree (connection, window), nullptr);
+		const int count = tree ? xcb_query_tree_children_length (tree) : -1;
+		std::free (tree);
+		return count;
+	}
+
+	// A real left click at a point of the window, through the X server.
+	void click (int16_t x, int16_t y)
+	{
+		xcb_translate_coordinates_reply_t* where = xcb_translate_coordinates_reply (
+		    connection, xcb_translate_coordinates (connection, window, screen->root, x, y), nullptr);
+		ASSERT_NE (where, nullptr);
+		xcb_test_fake_input (connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen->root, where->dst_x,
+		                     where->dst_y, 0);
+		std::free (where);
+		xcb_test_fake_input (connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+		xcb_test_fake_input (connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+		xcb_flush (connection);
+		xcb_aux_sync ();
+	}
+
+private:
+	void xcb_aux_sync () { std::free (xcb_get_input_focus_reply (connection, xcb_get_input_focus (connection), nullptr)); }
+
+	xcb_connection_t* connection = nullptr;
+	xcb_screen_t* screen = nullptr;
+	xcb_window_t window = 0;
+};
+
+class Vst2PluginEditor : public bw3test::Vst2Test
+{
+protected:
+	void SetUp () override
+	{
+		if (!std::getenv ("DISPLAY"))
+			GTEST_SKIP () << "needs an X server (run under xvfb-run)";
+		Vst2Test::SetUp ();
+	}
+
+	// Idles like a host's 30 Hz editor timer, for about `milliseconds`.
+	void idleFor (int milliseconds)
+	{
+		for (int elapsed = 0; elapsed < milliseconds; elapsed += 10)
+		{
+			effect->dispatch (vst2::effEditIdle);
+			std::this_thread::sleep_for (std::chrono::milliseconds (10));
+		}
+	}
+};
+
+TEST_F (Vst2PluginEditor, OpensInTheHostWindowIdlesAndCloses)
+{
+	EXPECT_TRUE (aeffect ().flags & vst2::effFlagsHasEditor);
+	vst2::ERect* rect = nullptr;
+	ASSERT_EQ (effect->dispatch (vst2::effEditGetRect, 0, 0, &rect), 1);
+	ASSERT_NE (rect, nullptr);
+	EXPECT_EQ (rect->right - rect->left, 336);
+	EXPECT_EQ (rect->bottom - rect->top, 713);
+
+	HostWindow window;
+	ASSERT_TRUE (window.valid ());
+	for (int round = 0; round < 2; ++round)
+	{
+		SCOPED_TRACE (round);
+		ASSERT_EQ (effect->dispatch (vst2::effEditOpen, 0, 0, window.parent ()), 1);
+		EXPECT_EQ (window.childCount (), 1) << "the editor's window inside the host's";
+		idleFor (100);
+		EXPECT_EQ (effect->dispatch (vst2::effEditClose), 1);
+		EXPECT_EQ (window.childCount (), 0);
+	}
+}
+
+TEST_F (Vst2PluginEditor, EditsInTheEditorReachTheHostAsAutomation)
+{
+	HostWindow window;
+	ASSERT_TRUE (window.valid ());
+	ASSERT_EQ (effect->dispatch (vst2::effEditOpen, 0, 0, window.parent ()), 1);
+	idleFor (100);
+	window.click (43, 111); // slot 1's loop button
+	idleFor (100);
+	const bw3host::Vst2HostLog& log = effect->log ();
+	// The loop button is a push button by default: on while held.
+	std::vector<float> loopValues;
+	for (const auto& automation : log.automation)
+	{
+		if (automation.index == kLoopOn)
+			loopValues.push_back (automation.value);
+	}
+	EXPECT_EQ (loopValues, (std::vector<float> {1.f, 0.f}));
+	EXPECT_EQ (log.beginEdits, std::vector<std::int32_t> {kLoopOn});
+	EXPECT_EQ (log.endEdits, std::vector<std::int32_t> {kLoopOn});
+	EXPECT_EQ (effect->getParameter (kLoopOn), 0.f);
+	effect->dispatch (vst2::effEditClose);
+}
+
+TEST_F (Vst2PluginEditor, TheSizeSettingResizesTheHostWindow)
+{
+	HostWindow window;
+	ASSERT_TRUE (window.valid ());
+	ASSERT_EQ (effect->dispatch (vst2::effEditOpen, 0, 0, window.parent ()), 1);
+	effect->setParameter (kViewSize, 0.25f); // 150 %
+	idleFor (50);
+	ASSERT_FALSE (effect->log ().windowSizes.empty ());
+	EXPECT_EQ (effect->log ().windowSizes.back (), std::make_pair (504, 1068));
+	vst2::ERect* rect = nullptr;
+	ASSERT_EQ (effect->dispatch (vst2::effEditGetRect, 0, 0, &rect), 1);
+	EXPECT_EQ (rect->right - rect->left, 504);
+	effect->dispatch (vst2::effEditClose);
+}
+
+} // namespace
