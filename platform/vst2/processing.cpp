@@ -50,6 +50,7 @@ bool Vst2Processing::resume ()
 	processor->setProcessing (true);
 	data.processMode = setup.processMode;
 	data.symbolicSampleSize = setup.symbolicSampleSize;
+	runningBlockSize = maxBlockSize;
 	continuousSamples = 0;
 	running = true;
 	return true;
@@ -88,9 +89,9 @@ void Vst2Processing::processBlock (Sample** inputs, Sample** outputs, int32 fram
 	fillProcessContext (host.timeInfo (kVst2TimeInfoRequest), sampleRate, continuousSamples, context);
 	transfer.collectForProcessor (changes, ids);
 	// A host that sends more than the block size it announced gets its block in pieces.
-	for (int32 offset = 0; offset < frames; offset += maxBlockSize)
+	for (int32 offset = 0; offset < frames; offset += runningBlockSize)
 	{
-		const int32 piece = std::min (maxBlockSize, frames - offset);
+		const int32 piece = std::min (runningBlockSize, frames - offset);
 		processPiece (inputs, outputs, offset, piece);
 		advanceProcessContext (context, piece);
 		changes.clear ();

@@ -28,11 +28,18 @@ public:
 	Vst2Processing (const Vst2Processing&) = delete;
 	Vst2Processing& operator= (const Vst2Processing&) = delete;
 
-	// Taken at the next resume.
-	void setSampleRate (double rate) { sampleRate = rate; }
-	void setBlockSize (int32 size) { maxBlockSize = size; }
+	// Taken at the next resume; nonsense from the host is ignored.
+	void setSampleRate (double rate)
+	{
+		if (rate > 0)
+			sampleRate = rate;
+	}
+	void setBlockSize (int32 size)
+	{
+		if (size > 0)
+			maxBlockSize = size;
+	}
 	bool setDoublePrecision (bool useDouble);
-	double getSampleRate () const { return sampleRate; }
 
 	// effMainsChanged: setupProcessing, setActive(true), setProcessing(true), and back.
 	bool resume ();
@@ -57,6 +64,8 @@ private:
 
 	double sampleRate = 44100.0;
 	int32 maxBlockSize = 1024;
+	// The block size of the running setup; a new one is only taken at the next resume.
+	int32 runningBlockSize = 1024;
 	bool doublePrecision = false;
 	bool running = false;
 	int64 continuousSamples = 0;

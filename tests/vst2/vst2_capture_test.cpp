@@ -79,6 +79,8 @@ protected:
 
 	std::shared_ptr<bw3host::Vst2Module> vst2Module;
 	std::unique_ptr<bw3host::Vst2Effect> vst2;
+	// Hosts may hand the same buffers for input and output.
+	bool inPlace = false;
 
 private:
 	// The VST 3 block is about to run. The VST 2 effect first catches up with the block before it
@@ -119,11 +121,12 @@ private:
 			buffers.input (0)[i] = frame.left;
 			buffers.input (1)[i] = frame.right;
 		}
-		vst2->process (buffers.inputPointers (), buffers.outputPointers (), length);
+		Sample** outputs = inPlace ? buffers.inputPointers () : buffers.outputPointers ();
+		vst2->process (buffers.inputPointers (), outputs, length);
 		for (std::int32_t i = 0; i < length; ++i)
 		{
-			vst2Left.push_back (static_cast<float> (buffers.output (0)[i]));
-			vst2Right.push_back (static_cast<float> (buffers.output (1)[i]));
+			vst2Left.push_back (static_cast<float> (outputs[0][i]));
+			vst2Right.push_back (static_cast<float> (outputs[1][i]));
 		}
 	}
 
@@ -207,6 +210,17 @@ TEST_F (Vst2Capture, SixtyFourBitProcessingPlaysTheSameLoop)
 	const int64_t beat = nextMultiple (kSwitchAt, kBeat);
 	EXPECT_TRUE (passesThrough (0, beat));
 	EXPECT_TRUE (playsLoop ({beat, beat - kBar, 0, kBar}, 2 * kBar));
+}
+
+TEST_F (Vst2Capture, InPlaceBuffersPlayTheSame)
+{
+	inPlace = true;
+	switchOnAt (0, 0);
+	setEffect (0, 4, 0.6); // the Phaser reads and writes every sample
+	run (2 * kBar);
+	ASSERT_TRUE (vst2PlaysTheSame ());
+	const int64_t beat = nextMultiple (kSwitchAt, kBeat);
+	EXPECT_TRUE (passesThrough (0, beat));
 }
 
 TEST_F (Vst2Capture, CycleJumpsStopsAndBypassFollowTheHost)

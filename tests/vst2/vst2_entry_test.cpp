@@ -4,6 +4,7 @@
 
 #include "host/module.h"
 
+#include <algorithm>
 #include <dlfcn.h>
 
 namespace {
@@ -75,6 +76,41 @@ TEST_F (Vst2Test, EffectHasTheLoopIdTwoInputsTwoOutputsAndItsKindOfProcessing)
 	EXPECT_NE (aeffect ().processReplacing, nullptr);
 	EXPECT_NE (aeffect ().processDoubleReplacing, nullptr);
 	EXPECT_EQ (aeffect ().user, effect.get ()) << "the host's field stays the host's";
+}
+
+TEST_F (Vst2Test, NonsenseSetupValuesAreIgnored)
+{
+	effect->dispatch (vst2::effSetSampleRate, 0, 0, nullptr, -1.f);
+	effect->dispatch (vst2::effSetBlockSize, 0, 0);
+	ASSERT_EQ (effect->dispatch (vst2::effMainsChanged, 0, 1), 1);
+	bw3host::AudioBuffers<float> buffers (2, 2, 3000);
+	for (int i = 0; i < 3000; ++i)
+	{
+		buffers.input (0)[i] = static_cast<float> (i);
+		buffers.input (1)[i] = static_cast<float> (-i);
+	}
+	effect->process (buffers.inputPointers (), buffers.outputPointers (), 3000);
+	EXPECT_EQ (buffers.output (0)[2999], 2999.f) << "stopped: the input passes";
+	EXPECT_EQ (buffers.output (1)[1234], -1234.f);
+	effect->dispatch (vst2::effMainsChanged, 0, 0);
+}
+
+TEST_F (Vst2Test, SuspendedOrTheOtherPrecisionGivesSilence)
+{
+	bw3host::AudioBuffers<float> floats (2, 2, 64);
+	bw3host::AudioBuffers<double> doubles (2, 2, 64);
+	std::fill (floats.input (0), floats.input (0) + 64, 1.f);
+	std::fill (floats.output (0), floats.output (0) + 64, 5.f);
+	effect->process (floats.inputPointers (), floats.outputPointers (), 64);
+	EXPECT_EQ (floats.output (0)[10], 0.f) << "suspended";
+
+	ASSERT_TRUE (effect->resume (44100, 64));
+	std::fill (doubles.input (0), doubles.input (0) + 64, 1.0);
+	std::fill (doubles.output (0), doubles.output (0) + 64, 5.0);
+	effect->process (doubles.inputPointers (), doubles.outputPointers (), 64);
+	EXPECT_EQ (doubles.output (0)[10], 0.0) << "set up for 32 bits";
+	EXPECT_EQ (effect->dispatch (vst2::effSetProcessPrecision, 0, vst2::kVstProcessPrecision64), 0)
+	    << "not while running";
 }
 
 TEST_F (Vst2Test, NamesVendorVersionAndCategory)
