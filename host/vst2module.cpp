@@ -8,19 +8,10 @@ namespace bw3host {
 
 std::shared_ptr<Vst2Module> Vst2Module::load(const std::string& path, std::string& error)
 {
-	const std::string binary = Module::binaryPath(path);
-	if (binary.empty())
-	{
-		error = "no plug-in at '" + path + "'";
-		return nullptr;
-	}
-	void* handle = dlopen(binary.c_str(), RTLD_NOW | RTLD_LOCAL);
+	std::string binary;
+	void* handle = Module::openBinary(path, binary, error);
 	if (!handle)
-	{
-		const char* reason = dlerror();
-		error = "cannot load '" + binary + "': " + (reason ? reason : "unknown reason");
 		return nullptr;
-	}
 	auto legacy = reinterpret_cast<vst2::PluginEntryProc>(dlsym(handle, "main"));
 	auto entry = reinterpret_cast<vst2::PluginEntryProc>(dlsym(handle, "VSTPluginMain"));
 	if (!entry)

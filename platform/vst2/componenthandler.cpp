@@ -9,32 +9,32 @@ Vst2ComponentHandler::Vst2ComponentHandler (const Vst2Host& vst2Host, const Vst2
 {
 }
 
-tresult PLUGIN_API Vst2ComponentHandler::beginEdit (ParamID id)
+template <typename Report>
+tresult Vst2ComponentHandler::withIndex (ParamID id, Report report) const
 {
 	const int32 index = parameters.indexOf (id);
 	if (index == Vst2Parameters::kNone)
 		return kInvalidArgument;
-	host.beginEdit (index);
+	report (index);
 	return kResultOk;
+}
+
+tresult PLUGIN_API Vst2ComponentHandler::beginEdit (ParamID id)
+{
+	return withIndex (id, [this] (int32 index) { host.beginEdit (index); });
 }
 
 tresult PLUGIN_API Vst2ComponentHandler::performEdit (ParamID id, ParamValue valueNormalized)
 {
-	const int32 index = parameters.indexOf (id);
-	if (index == Vst2Parameters::kNone)
-		return kInvalidArgument;
-	transfer.fromEditor (index, valueNormalized);
-	host.automate (index, static_cast<float> (valueNormalized));
-	return kResultOk;
+	return withIndex (id, [&] (int32 index) {
+		transfer.fromEditor (index, valueNormalized);
+		host.automate (index, static_cast<float> (valueNormalized));
+	});
 }
 
 tresult PLUGIN_API Vst2ComponentHandler::endEdit (ParamID id)
 {
-	const int32 index = parameters.indexOf (id);
-	if (index == Vst2Parameters::kNone)
-		return kInvalidArgument;
-	host.endEdit (index);
-	return kResultOk;
+	return withIndex (id, [this] (int32 index) { host.endEdit (index); });
 }
 
 tresult PLUGIN_API Vst2ComponentHandler::restartComponent (int32 flags)

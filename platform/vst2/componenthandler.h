@@ -32,6 +32,10 @@ public:
 	uint32 PLUGIN_API release () override { return 1; }
 
 private:
+	// Calls `report (index)` for a parameter the host knows; kInvalidArgument for any other.
+	template <typename Report>
+	tresult withIndex (ParamID id, Report report) const;
+
 	const Vst2Host& host;
 	const Vst2Parameters& parameters;
 	Vst2ParameterTransfer& transfer;

@@ -8,6 +8,17 @@ namespace Vst {
 
 namespace {
 Vst2IdleRunLoop* sharedLoop = nullptr;
+
+template <typename Entry, typename Handler>
+tresult removeHandler (std::vector<Entry>& entries, Handler* handler)
+{
+	const auto end = std::remove_if (entries.begin (), entries.end (),
+	                                 [handler] (const Entry& e) { return e.handler == handler; });
+	if (end == entries.end ())
+		return kResultFalse;
+	entries.erase (end, entries.end ());
+	return kResultTrue;
+}
 } // namespace
 
 IPtr<Vst2IdleRunLoop> Vst2IdleRunLoop::shared ()
@@ -75,12 +86,7 @@ tresult PLUGIN_API Vst2IdleRunLoop::registerEventHandler (Linux::IEventHandler* 
 
 tresult PLUGIN_API Vst2IdleRunLoop::unregisterEventHandler (Linux::IEventHandler* handler)
 {
-	const auto end = std::remove_if (eventHandlers.begin (), eventHandlers.end (),
-	                                 [handler] (const EventHandler& e) { return e.handler == handler; });
-	if (end == eventHandlers.end ())
-		return kResultFalse;
-	eventHandlers.erase (end, eventHandlers.end ());
-	return kResultTrue;
+	return removeHandler (eventHandlers, handler);
 }
 
 tresult PLUGIN_API Vst2IdleRunLoop::registerTimer (Linux::ITimerHandler* handler,
@@ -95,12 +101,7 @@ tresult PLUGIN_API Vst2IdleRunLoop::registerTimer (Linux::ITimerHandler* handler
 
 tresult PLUGIN_API Vst2IdleRunLoop::unregisterTimer (Linux::ITimerHandler* handler)
 {
-	const auto end = std::remove_if (timers.begin (), timers.end (),
-	                                 [handler] (const Timer& t) { return t.handler == handler; });
-	if (end == timers.end ())
-		return kResultFalse;
-	timers.erase (end, timers.end ());
-	return kResultTrue;
+	return removeHandler (timers, handler);
 }
 
 tresult PLUGIN_API Vst2IdleRunLoop::queryInterface (const TUID queriedIid, void** obj)

@@ -73,30 +73,26 @@ ParamValue Vst2ParameterTransfer::value (int32 index) const
 	return valid (index) ? slots[index].value.load (std::memory_order_relaxed) : 0.0;
 }
 
-void Vst2ParameterTransfer::fromHost (int32 index, ParamValue newValue)
+void Vst2ParameterTransfer::store (int32 index, ParamValue newValue, bool processorLearns, bool controllerLearns)
 {
 	if (!valid (index))
 		return;
 	slots[index].value.store (newValue, std::memory_order_relaxed);
-	slots[index].forProcessor.store (true, std::memory_order_release);
-	slots[index].forController.store (true, std::memory_order_release);
+	slots[index].forProcessor.store (processorLearns, std::memory_order_release);
+	slots[index].forController.store (controllerLearns, std::memory_order_release);
 }
+
+void Vst2ParameterTransfer::fromHost (int32 index, ParamValue newValue) { store (index, newValue, true, true); }
 
 void Vst2ParameterTransfer::fromEditor (int32 index, ParamValue newValue)
 {
-	if (!valid (index))
-		return;
-	slots[index].value.store (newValue, std::memory_order_relaxed);
-	slots[index].forProcessor.store (true, std::memory_order_release);
+	// A host change the controller has not seen yet is overtaken by the edit.
+	store (index, newValue, true, false);
 }
 
 void Vst2ParameterTransfer::fromController (int32 index, ParamValue newValue)
 {
-	if (!valid (index))
-		return;
-	slots[index].value.store (newValue, std::memory_order_relaxed);
-	slots[index].forProcessor.store (false, std::memory_order_release);
-	slots[index].forController.store (false, std::memory_order_release);
+	store (index, newValue, false, false);
 }
 
 void Vst2ParameterTransfer::collectForProcessor (Vst2BlockChanges& changes, const ParamID* ids)

@@ -96,6 +96,7 @@ private:
 	};
 
 	bool valid (int32 index) const { return index >= 0 && index < size; }
+	void store (int32 index, ParamValue newValue, bool processorLearns, bool controllerLearns);
 
 	std::unique_ptr<Slot[]> slots;
 	int32 size;

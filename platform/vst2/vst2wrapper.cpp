@@ -16,6 +16,15 @@ namespace {
 constexpr intptr_t kVstVersion = 2400;
 
 bool sameClass (const TUID a, const TUID b) { return FUnknownPrivate::iidEqual (a, b); }
+
+template <typename Interface>
+IPtr<Interface> createFrom (IPluginFactory* factory, const TUID classId)
+{
+	void* created = nullptr;
+	if (factory->createInstance (classId, Interface::iid, &created) != kResultOk || !created)
+		return nullptr;
+	return owned (static_cast<Interface*> (created));
+}
 } // namespace
 
 vst2::AEffect* Vst2Wrapper::create (IPluginFactory* factory, const TUID processorClassId, int32 uniqueId,
@@ -62,11 +71,8 @@ bool Vst2Wrapper::construct (const TUID processorClassId, int32 uniqueId)
 			processorClass = info;
 	}
 	effect.version = vendorVersion ();
-	FUnknown* created = nullptr;
-	if (factory->createInstance (processorClassId, IComponent::iid, reinterpret_cast<void**> (&created)) != kResultOk || !created)
-		return false;
-	component = owned (static_cast<IComponent*> (created));
-	if (component->initialize (context) != kResultOk)
+	component = createFrom<IComponent> (factory, processorClassId);
+	if (!component || component->initialize (context) != kResultOk)
 		return false;
 	componentInitialized = true;
 	processor = FUnknownPtr<IAudioProcessor> (component);
@@ -103,11 +109,8 @@ bool Vst2Wrapper::createController ()
 		controller = FUnknownPtr<IEditController> (component);
 		return controller != nullptr;
 	}
-	FUnknown* created = nullptr;
-	if (factory->createInstance (controllerClass, IEditController::iid, reinterpret_cast<void**> (&created)) != kResultOk || !created)
-		return false;
-	controller = owned (static_cast<IEditController*> (created));
-	if (controller->initialize (context) != kResultOk)
+	controller = createFrom<IEditController> (factory, controllerClass);
+	if (!controller || controller->initialize (context) != kResultOk)
 		return false;
 	controllerInitialized = true;
 	return true;
