@@ -15,6 +15,7 @@
 #include <xcb/xtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -272,6 +273,19 @@ public:
 		return count;
 	}
 
+	// The window's pixels as the X server shows them.
+	std::vector<uint8_t> pixels ()
+	{
+		xcb_get_image_reply_t* image = xcb_get_image_reply (
+		    connection, xcb_get_image (connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, 336, 713, ~0u), nullptr);
+		if (!image)
+			return {};
+		const uint8_t* data = xcb_get_image_data (image);
+		std::vector<uint8_t> result (data, data + xcb_get_image_data_length (image));
+		std::free (image);
+		return result;
+	}
+
 	// A real left click at a point of the window, through the X server.
 	void click (int16_t x, int16_t y)
 	{
@@ -305,15 +319,31 @@ protected:
 		Vst2Test::SetUp ();
 	}
 
-	// Idles like a host's 30 Hz editor timer, for about `milliseconds`.
-	void idleFor (int milliseconds)
+	// Idles every 10 ms for about `milliseconds`, like a host's editor timer, processing a block of
+	// `level` (a sine, or silence at 0) before each idle when the effect runs.
+	void idleFor (int milliseconds, float level = 0.f)
 	{
 		for (int elapsed = 0; elapsed < milliseconds; elapsed += 10)
 		{
+			if (running)
+			{
+				for (int32_t i = 0; i < kBlock; ++i)
+				{
+					const float sample = level * std::sin (0.05f * static_cast<float> (phase++));
+					buffers.input (0)[i] = sample;
+					buffers.input (1)[i] = sample;
+				}
+				effect->process (buffers.inputPointers (), buffers.outputPointers (), kBlock);
+			}
 			effect->dispatch (vst2::effEditIdle);
 			std::this_thread::sleep_for (std::chrono::milliseconds (10));
 		}
 	}
+
+	static constexpr int32_t kBlock = 441;
+	bool running = false;
+	int phase = 0;
+	bw3host::AudioBuffers<float> buffers {2, 2, kBlock};
 };
 
 TEST_F (Vst2PluginEditor, OpensInTheHostWindowIdlesAndCloses)
@@ -336,6 +366,25 @@ TEST_F (Vst2PluginEditor, OpensInTheHostWindowIdlesAndCloses)
 		EXPECT_EQ (effect->dispatch (vst2::effEditClose), 1);
 		EXPECT_EQ (window.childCount (), 0);
 	}
+}
+
+TEST_F (Vst2PluginEditor, TheProcessorsDisplayDataReachesTheEditorThroughIdleCalls)
+{
+	HostWindow window;
+	ASSERT_TRUE (window.valid ());
+	running = effect->resume (44100, kBlock);
+	ASSERT_TRUE (running);
+	effect->transport ().setPlaying (true);
+	ASSERT_EQ (effect->dispatch (vst2::effEditOpen, 0, 0, window.parent ()), 1);
+	idleFor (300);
+	const std::vector<uint8_t> silent = window.pixels ();
+	ASSERT_FALSE (silent.empty ());
+	idleFor (200);
+	EXPECT_EQ (window.pixels (), silent) << "nothing moves while the input is silent";
+	// The oscilloscope draws what the processor's timer sent to the controller.
+	idleFor (300, 0.8f);
+	EXPECT_NE (window.pixels (), silent);
+	effect->dispatch (vst2::effEditClose);
 }
 
 TEST_F (Vst2PluginEditor, EditsInTheEditorReachTheHostAsAutomation)
