@@ -64,12 +64,7 @@ bool Vst2Wrapper::construct (const TUID processorClassId, int32 uniqueId)
 	initEffect (uniqueId);
 	context = owned (new Vst2HostContext (host.productString (), runLoop));
 
-	for (int32 i = 0; i < factory->countClasses (); ++i)
-	{
-		PClassInfo info {};
-		if (factory->getClassInfo (i, &info) == kResultOk && sameClass (info.cid, processorClassId))
-			processorClass = info;
-	}
+	findProcessorClass (processorClassId);
 	effect.version = vendorVersion ();
 	component = createFrom<IComponent> (factory, processorClassId);
 	if (!component || component->initialize (context) != kResultOk)
@@ -120,7 +115,7 @@ void Vst2Wrapper::connect ()
 {
 	FUnknownPtr<IConnectionPoint> processorPoint (component);
 	FUnknownPtr<IConnectionPoint> controllerPoint (controller);
-	if (!processorPoint || !controllerPoint || controllerInitialized == false)
+	if (!processorPoint || !controllerPoint || !controllerInitialized)
 		return;
 	processorPoint->connect (controllerPoint);
 	controllerPoint->connect (processorPoint);
@@ -138,11 +133,26 @@ void Vst2Wrapper::disconnect ()
 	connected = false;
 }
 
+void Vst2Wrapper::findProcessorClass (const TUID processorClassId)
+{
+	FUnknownPtr<IPluginFactory2> factory2 (factory);
+	for (int32 i = 0; i < factory->countClasses (); ++i)
+	{
+		PClassInfo info {};
+		if (factory->getClassInfo (i, &info) == kResultOk && sameClass (info.cid, processorClassId))
+			processorName = info.name;
+		PClassInfo2 info2 {};
+		if (factory2 && factory2->getClassInfo2 (i, &info2) == kResultOk && sameClass (info2.cid, processorClassId))
+			processorVersion = info2.version;
+	}
+}
+
 void Vst2Wrapper::initEffect (int32 uniqueId)
 {
 	effect.magic = vst2::kEffectMagic;
 	effect.object = this;
 	effect.dispatcher = dispatchProc;
+	// Hosts from before processReplacing get the same replacing call.
 	effect.process = processProc;
 	effect.processReplacing = processProc;
 	effect.processDoubleReplacing = processDoubleProc;
@@ -240,8 +250,8 @@ intptr_t Vst2Wrapper::dispatch (int32 opcode, int32 index, intptr_t value, void*
 		case vst2::effEditIdle:
 		case vst2::effIdle: idle (); return 1;
 
-		case vst2::effGetEffectName: copyToHost (processorClass.name, ptr, vst2::kVstMaxEffectNameLen); return 1;
-		case vst2::effGetProductString: copyToHost (processorClass.name, ptr, vst2::kVstMaxProductStrLen); return 1;
+		case vst2::effGetEffectName: copyToHost (processorName, ptr, vst2::kVstMaxEffectNameLen); return 1;
+		case vst2::effGetProductString: copyToHost (processorName, ptr, vst2::kVstMaxProductStrLen); return 1;
 		case vst2::effGetVendorString: copyToHost (vendor (), ptr, vst2::kVstMaxVendorStrLen); return 1;
 		case vst2::effGetVendorVersion: return vendorVersion ();
 		case vst2::effGetVstVersion: return kVstVersion;
@@ -414,13 +424,7 @@ int32 Vst2Wrapper::vendorVersion () const
 {
 	// "1.3.0.1" → 1301, the way VST 2 hosts show versions.
 	int parts[4] = {};
-	PClassInfo2 info {};
-	IPtr<IPluginFactory2> factory2 = FUnknownPtr<IPluginFactory2> (factory);
-	for (int32 i = 0; factory2 && i < factory2->countClasses (); ++i)
-	{
-		if (factory2->getClassInfo2 (i, &info) == kResultOk && sameClass (info.cid, processorClass.cid))
-			std::sscanf (info.version, "%d.%d.%d.%d", &parts[0], &parts[1], &parts[2], &parts[3]);
-	}
+	std::sscanf (processorVersion.c_str (), "%d.%d.%d.%d", &parts[0], &parts[1], &parts[2], &parts[3]);
 	return parts[0] * 1000 + parts[1] * 100 + parts[2] * 10 + parts[3];
 }
 

@@ -44,6 +44,7 @@ private:
 	Vst2Wrapper (IPluginFactory* factory, vst2::HostCallback hostCallback);
 
 	bool construct (const TUID processorClassId, int32 uniqueId);
+	void findProcessorClass (const TUID processorClassId);
 	bool createController ();
 	void connect ();
 	void disconnect ();
@@ -85,7 +86,8 @@ private:
 	IPtr<IPluginFactory> factory;
 	IPtr<Vst2IdleRunLoop> runLoop;
 	IPtr<Vst2HostContext> context;
-	PClassInfo processorClass {};
+	std::string processorName;
+	std::string processorVersion;
 	IPtr<IComponent> component;
 	IPtr<IAudioProcessor> processor;
 	IPtr<IEditController> controller;
