@@ -4,6 +4,8 @@
 
 #include "vst2fixture.h"
 
+#include "host/module.h"
+
 #include "editor.h"
 #include "idlerunloop.h"
 #include "paramids.h"
@@ -18,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -385,6 +388,44 @@ TEST_F (Vst2PluginEditor, TheProcessorsDisplayDataReachesTheEditorThroughIdleCal
 	idleFor (300, 0.8f);
 	EXPECT_NE (window.pixels (), silent);
 	effect->dispatch (vst2::effEditClose);
+}
+
+// The editor's first picture, with the .so loaded from `path` and nothing else of it loaded.
+std::vector<uint8_t> editorPicture (const std::string& path)
+{
+	std::string error;
+	auto module = bw3host::Vst2Module::load (path, error);
+	EXPECT_TRUE (module) << error;
+	auto effect = module ? bw3host::Vst2Effect::create (module, error) : nullptr;
+	if (!effect)
+		return {};
+	HostWindow window;
+	EXPECT_EQ (effect->dispatch (vst2::effEditOpen, 0, 0, window.parent ()), 1);
+	for (int i = 0; i < 20; ++i)
+	{
+		effect->dispatch (vst2::effEditIdle);
+		std::this_thread::sleep_for (std::chrono::milliseconds (10));
+	}
+	std::vector<uint8_t> picture = window.pixels ();
+	effect->dispatch (vst2::effEditClose);
+	return picture;
+}
+
+TEST (Vst2LinkedPlugin, LoadedThroughALinkInAVstFolderItFindsItsArtwork)
+{
+	if (!std::getenv ("DISPLAY"))
+		GTEST_SKIP () << "needs an X server (run under xvfb-run)";
+	char folder[] = "/tmp/bw3-vst-XXXXXX";
+	ASSERT_NE (mkdtemp (folder), nullptr);
+	const std::string link = std::string (folder) + "/Brindlewave3.so";
+	ASSERT_EQ (symlink (bw3host::Module::binaryPath (BW3_BUNDLE_PATH).c_str (), link.c_str ()), 0);
+
+	const std::vector<uint8_t> throughLink = editorPicture (link);
+	const std::vector<uint8_t> inBundle = editorPicture (BW3_BUNDLE_PATH);
+	unlink (link.c_str ());
+	rmdir (folder);
+	ASSERT_FALSE (inBundle.empty ());
+	EXPECT_TRUE (throughLink == inBundle) << "the same bitmaps from the bundle's Resources";
 }
 
 TEST_F (Vst2PluginEditor, EditsInTheEditorReachTheHostAsAutomation)
