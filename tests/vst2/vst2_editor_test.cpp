@@ -390,6 +390,30 @@ TEST_F (Vst2PluginEditor, TheProcessorsDisplayDataReachesTheEditorThroughIdleCal
 	effect->dispatch (vst2::effEditClose);
 }
 
+TEST_F (Vst2PluginEditor, TwoInstancesWithOpenEditorsCloseInAnyOrder)
+{
+	auto first = createEffect ();
+	ASSERT_TRUE (first);
+	HostWindow firstWindow;
+	HostWindow window;
+	ASSERT_TRUE (firstWindow.valid () && window.valid ());
+	ASSERT_EQ (first->dispatch (vst2::effEditOpen, 0, 0, firstWindow.parent ()), 1);
+	running = effect->resume (44100, kBlock);
+	ASSERT_TRUE (running);
+	effect->transport ().setPlaying (true);
+	ASSERT_EQ (effect->dispatch (vst2::effEditOpen, 0, 0, window.parent ()), 1);
+	idleFor (100);
+
+	// The first instance goes away with its editor open; the other one's timers keep running.
+	first.reset ();
+	EXPECT_EQ (firstWindow.childCount (), 0);
+	idleFor (200);
+	const std::vector<uint8_t> silent = window.pixels ();
+	idleFor (300, 0.8f);
+	EXPECT_NE (window.pixels (), silent);
+	effect->dispatch (vst2::effEditClose);
+}
+
 // The editor's first picture, with the .so loaded from `path` and nothing else of it loaded.
 std::vector<uint8_t> editorPicture (const std::string& path)
 {
