@@ -14,9 +14,9 @@ Vst2Processing::Vst2Processing (IComponent* effectComponent, IAudioProcessor* au
 : component (effectComponent), processor (audioProcessor), host (vst2Host), transfer (values),
   ids (parameterIds), changes (values.count ())
 {
-	SpeakerArrangement stereo = SpeakerArr::kStereo;
+	SpeakerArrangement stereoIn = SpeakerArr::kStereo;
 	SpeakerArrangement stereoOut = SpeakerArr::kStereo;
-	processor->setBusArrangements (&stereo, 1, &stereoOut, 1);
+	processor->setBusArrangements (&stereoIn, 1, &stereoOut, 1);
 	component->activateBus (kAudio, kInput, 0, true);
 	component->activateBus (kAudio, kOutput, 0, true);
 
