@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,11 @@ struct GridCase
 	double sampleRate;
 	Steinberg::int32 blockSize;
 };
+
+void PrintTo (const GridCase& c, std::ostream* out)
+{
+	*out << c.tempo << " bpm, " << c.sampleRate << " Hz, blocks of " << c.blockSize;
+}
 
 std::string gridCaseName (const ::testing::TestParamInfo<GridCase>& info)
 {
@@ -154,7 +160,8 @@ struct CycleCase
 	double sampleRate;
 	Steinberg::int32 blockSize;
 	double cycleEnd; // beats; the cycle starts on beat 4
-	bool hostShortOfTheEnd; // the host's position lands a hair before the cycle end
+	// Where the host puts the wrap when it rounds it (beats), or 0 to play through the wrap.
+	double hostJumpsTo;
 };
 
 // The capture is armed after the cycle's last beat: the next beat is the cycle start, on the
@@ -162,32 +169,32 @@ struct CycleCase
 TEST_F (EngineBeatGrid, BeatOnTheFirstSampleAfterACycleWrapIsTaken)
 {
 	const double cycleStart = 4;
-	for (const CycleCase c : {CycleCase {"wrap inside a block", 120, 44100, 512, 8, false},
-	                          CycleCase {"wrap on a block boundary", 120, 44100, 441, 8, false},
-	                          CycleCase {"93.75 bpm, wrap inside a block", 93.75, 48000, 1000, 8, false},
-	                          CycleCase {"93.75 bpm, wrap on a block boundary", 93.75, 48000, 512, 8, false},
-	                          CycleCase {"block starts on the cycle end", 120, 44100, 512, 7.5, true}})
+	const double hair = 1e-12;
+	for (const CycleCase c : {CycleCase {"wrap inside a block", 120, 44100, 512, 8, 0},
+	                          CycleCase {"wrap on a block boundary", 120, 44100, 441, 8, 0},
+	                          CycleCase {"93.75 bpm, wrap inside a block", 93.75, 48000, 1000, 8, 0},
+	                          CycleCase {"93.75 bpm, wrap on a block boundary", 93.75, 48000, 512, 8, 0},
+	                          CycleCase {"host a hair short of the cycle start", 120, 44100, 512, 8, cycleStart - hair},
+	                          CycleCase {"host a hair short of the cycle end", 120, 44100, 512, 7.5, 7.5 - hair}})
 	{
 		SCOPED_TRACE (c.name);
 		restart (EngineOptions {c.sampleRate, c.blockSize, false, false, c.tempo});
 		setLoopSize (0, kOneBar);
 		const double spb = samplesPerBeat ();
 		const auto end = static_cast<int64_t> (c.cycleEnd * spb);
-		const auto lastBeat = static_cast<int64_t> (std::floor (c.cycleEnd - 1e-9) * spb);
+		const auto lastBeat = static_cast<int64_t> (std::floor (c.cycleEnd - hair) * spb);
 		transport ().setCycle (true, cycleStart, c.cycleEnd);
 		transport ().setPlaying (true);
 		while (processed () <= lastBeat)
 			processBlock (c.blockSize);
 		switchLoop (0, true);
-		if (c.hostShortOfTheEnd)
-			transport ().locate (c.cycleEnd - 1e-12);
-		else
-		{
-			while (processed () < end)
-				processBlock (c.blockSize);
-		}
+		const bool jumps = c.hostJumpsTo > 0;
+		if (jumps)
+			transport ().locate (c.hostJumpsTo);
+		while (!jumps && processed () < end)
+			processBlock (c.blockSize);
 		// The first sample after the wrap.
-		const int64_t wrap = c.hostShortOfTheEnd ? processed () : end;
+		const int64_t wrap = jumps ? processed () : end;
 		run (2 * static_cast<int64_t> (4 * spb));
 
 		EXPECT_TRUE (passesThrough (0, wrap + 1));
