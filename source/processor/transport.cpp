@@ -128,7 +128,7 @@ bool Brindlewave3::processVstTimeInfo (ProcessData& data)
 			// The host cycle wrapping from its end to its start is ordinary progress.
 			const auto wrapError =
 			    static_cast<int64> (p + (cycleEnd * s - lastProjectSample) - cycleStart * s) - lastBlockSize;
-			if (std::llabs (wrapError) < kCycleWrapTolerance || p == static_cast<int64> (cycleStart * s))
+			if (std::llabs (wrapError) < kCycleWrapTolerance || p == static_cast<int64> (songPositionSamples (cycleStart)))
 				advance = lastBlockSize;
 		}
 		if (t == oldTempo && advance != 0 && std::llabs (advance - lastBlockSize) >= kJumpThreshold && looping)
