@@ -23,6 +23,7 @@ constexpr int64 kJumpThreshold = 4;
 // beat length lands a hair beside the whole sample it stands for. Far less than a sample, far more
 // than the rounding of any host that counts in doubles.
 constexpr double kWholeSampleTolerance = 1e-3;
+constexpr double kLastGridSample = 4.0e18;
 
 bool isUsableBeatLength (double samples)
 {
@@ -45,7 +46,9 @@ double Brindlewave3::songPositionSamples (double ppq) const
 
 int64 Brindlewave3::gridSample (double ppq) const
 {
-	return static_cast<int64> (std::max (0.0, songPositionSamples (ppq)));
+	// A position past any real song (or not a number) must not make the conversion undefined.
+	const double samples = std::min (std::max (0.0, songPositionSamples (ppq)), kLastGridSample);
+	return static_cast<int64> (samples);
 }
 
 double Brindlewave3::getSyncValue (double v) const
