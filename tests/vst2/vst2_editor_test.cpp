@@ -4,6 +4,8 @@
 
 #include "vst2fixture.h"
 
+#include "support/x11driver.h"
+
 #include "host/module.h"
 
 #include "editor.h"
@@ -12,9 +14,6 @@
 
 #include "public.sdk/source/common/pluginview.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
-
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 #include <chrono>
 #include <cmath>
@@ -242,45 +241,38 @@ TEST_F (Vst2EditorStandIn, OpenIdleResizeAndClose)
 	EXPECT_EQ (record.created, record.destroyed);
 }
 
-// A top-level X11 window as a VST 2 host makes one for effEditOpen.
+// A top-level X11 window as a VST 2 host makes one for effEditOpen, with a client of its own
+// that reads its pixels and sends real input through the X server.
 class HostWindow
 {
 public:
 	HostWindow ()
 	{
-		connection = xcb_connect (nullptr, nullptr);
-		if (xcb_connection_has_error (connection))
+		if (xcb_connection_has_error (driver.connection))
 			return;
-		screen = xcb_setup_roots_iterator (xcb_get_setup (connection)).data;
-		window = xcb_generate_id (connection);
-		xcb_create_window (connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 336, 713, 0,
-		                   XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-		xcb_map_window (connection, window);
-		xcb_flush (connection);
+		window = xcb_generate_id (driver.connection);
+		xcb_create_window (driver.connection, XCB_COPY_FROM_PARENT, window, driver.screen->root, 0, 0, 336, 713, 0,
+		                   XCB_WINDOW_CLASS_INPUT_OUTPUT, driver.screen->root_visual, 0, nullptr);
+		xcb_map_window (driver.connection, window);
+		xcb_flush (driver.connection);
 	}
 	~HostWindow ()
 	{
 		if (window)
-			xcb_destroy_window (connection, window);
-		xcb_disconnect (connection);
+			xcb_destroy_window (driver.connection, window);
+		xcb_flush (driver.connection);
 	}
 
 	bool valid () const { return window != 0; }
 	void* parent () const { return reinterpret_cast<void*> (uintptr_t {window}); }
-
-	int childCount ()
-	{
-		xcb_query_tree_reply_t* tree = xcb_query_tree_reply (connection, xcb_query_tree (connection, window), nullptr);
-		const int count = tree ? xcb_query_tree_children_length (tree) : -1;
-		std::free (tree);
-		return count;
-	}
+	bool hasPluginWindow () { return driver.child (window) != XCB_WINDOW_NONE; }
 
 	// The window's pixels as the X server shows them.
 	std::vector<uint8_t> pixels ()
 	{
 		xcb_get_image_reply_t* image = xcb_get_image_reply (
-		    connection, xcb_get_image (connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, 336, 713, ~0u), nullptr);
+		    driver.connection,
+		    xcb_get_image (driver.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, 336, 713, ~0u), nullptr);
 		if (!image)
 			return {};
 		const uint8_t* data = xcb_get_image_data (image);
@@ -289,26 +281,21 @@ public:
 		return result;
 	}
 
-	// A real left click at a point of the window, through the X server.
+	// A left click at a point of the window.
 	void click (int16_t x, int16_t y)
 	{
 		xcb_translate_coordinates_reply_t* where = xcb_translate_coordinates_reply (
-		    connection, xcb_translate_coordinates (connection, window, screen->root, x, y), nullptr);
+		    driver.connection, xcb_translate_coordinates (driver.connection, window, driver.screen->root, x, y),
+		    nullptr);
 		ASSERT_NE (where, nullptr);
-		xcb_test_fake_input (connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen->root, where->dst_x,
-		                     where->dst_y, 0);
+		driver.fakeMotion (where->dst_x, where->dst_y);
 		std::free (where);
-		xcb_test_fake_input (connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
-		xcb_test_fake_input (connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
-		xcb_flush (connection);
-		xcb_aux_sync ();
+		driver.press ();
+		driver.release ();
 	}
 
 private:
-	void xcb_aux_sync () { std::free (xcb_get_input_focus_reply (connection, xcb_get_input_focus (connection), nullptr)); }
-
-	xcb_connection_t* connection = nullptr;
-	xcb_screen_t* screen = nullptr;
+	bw3test::X11Driver driver;
 	xcb_window_t window = 0;
 };
 
@@ -364,10 +351,10 @@ TEST_F (Vst2PluginEditor, OpensInTheHostWindowIdlesAndCloses)
 	{
 		SCOPED_TRACE (round);
 		ASSERT_EQ (effect->dispatch (vst2::effEditOpen, 0, 0, window.parent ()), 1);
-		EXPECT_EQ (window.childCount (), 1) << "the editor's window inside the host's";
+		EXPECT_TRUE (window.hasPluginWindow ()) << "the editor's window inside the host's";
 		idleFor (100);
 		EXPECT_EQ (effect->dispatch (vst2::effEditClose), 1);
-		EXPECT_EQ (window.childCount (), 0);
+		EXPECT_FALSE (window.hasPluginWindow ());
 	}
 }
 
@@ -406,7 +393,7 @@ TEST_F (Vst2PluginEditor, TwoInstancesWithOpenEditorsCloseInAnyOrder)
 
 	// The first instance goes away with its editor open; the other one's timers keep running.
 	first.reset ();
-	EXPECT_EQ (firstWindow.childCount (), 0);
+	EXPECT_FALSE (firstWindow.hasPluginWindow ());
 	idleFor (200);
 	const std::vector<uint8_t> silent = window.pixels ();
 	idleFor (300, 0.8f);
