@@ -1,5 +1,6 @@
 #include "hostcontext.h"
 
+#include "hostmessage.h"
 #include "stringconvert.h"
 
 namespace Steinberg {
@@ -14,6 +15,20 @@ tresult PLUGIN_API Vst2HostContext::getName (String128 name)
 {
 	VST3::StringConvert::convert (hostName, name, 128);
 	return kResultTrue;
+}
+
+tresult PLUGIN_API Vst2HostContext::createInstance (TUID cid, TUID interfaceIid, void** obj)
+{
+	if (!obj)
+		return kInvalidArgument;
+	const FUID classId = FUID::fromTUID (cid);
+	const FUID interfaceId = FUID::fromTUID (interfaceIid);
+	*obj = nullptr;
+	if (classId == IMessage::iid && interfaceId == IMessage::iid)
+		*obj = static_cast<IMessage*> (new Vst2Message);
+	else if (classId == IAttributeList::iid && interfaceId == IAttributeList::iid)
+		*obj = static_cast<IAttributeList*> (new Vst2AttributeList);
+	return *obj ? kResultTrue : kResultFalse;
 }
 
 tresult PLUGIN_API Vst2HostContext::queryInterface (const TUID queriedIid, void** obj)

@@ -1,6 +1,6 @@
 #pragma once
 // The host context the VST 3 objects are initialised with inside a VST 2 host: the host's name,
-// messages and attribute lists, and the emulated main-thread run loop.
+// messages and attribute lists (ours), and the emulated main-thread run loop.
 
 #include "idlerunloop.h"
 
@@ -17,6 +17,7 @@ public:
 	Vst2HostContext (std::string hostName, IPtr<Vst2IdleRunLoop> runLoop);
 
 	tresult PLUGIN_API getName (String128 name) override;
+	tresult PLUGIN_API createInstance (TUID cid, TUID iid, void** obj) override;
 	tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override;
 
 private:

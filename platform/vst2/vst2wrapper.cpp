@@ -62,12 +62,12 @@ Vst2Wrapper::~Vst2Wrapper ()
 bool Vst2Wrapper::construct (const TUID processorClassId, int32 uniqueId)
 {
 	initEffect (uniqueId);
-	context = owned (new Vst2HostContext (host.productString (), runLoop));
+	context = std::make_unique<Vst2HostContext> (host.productString (), runLoop);
 
 	findProcessorClass (processorClassId);
 	effect.version = vendorVersion ();
 	component = createFrom<IComponent> (factory, processorClassId);
-	if (!component || component->initialize (context) != kResultOk)
+	if (!component || component->initialize (context.get ()) != kResultOk)
 		return false;
 	componentInitialized = true;
 	processor = FUnknownPtr<IAudioProcessor> (component);
@@ -105,7 +105,7 @@ bool Vst2Wrapper::createController ()
 		return controller != nullptr;
 	}
 	controller = createFrom<IEditController> (factory, controllerClass);
-	if (!controller || controller->initialize (context) != kResultOk)
+	if (!controller || controller->initialize (context.get ()) != kResultOk)
 		return false;
 	controllerInitialized = true;
 	return true;

@@ -85,7 +85,8 @@ private:
 	Vst2Host host;
 	IPtr<IPluginFactory> factory;
 	IPtr<Vst2IdleRunLoop> runLoop;
-	IPtr<Vst2HostContext> context;
+	// The SDK's host application counts no references: it lives exactly as long as the effect.
+	std::unique_ptr<Vst2HostContext> context;
 	std::string processorName;
 	std::string processorVersion;
 	IPtr<IComponent> component;

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -241,6 +242,18 @@ TEST_F (Vst2EditorStandIn, OpenIdleResizeAndClose)
 	EXPECT_EQ (record.created, record.destroyed);
 }
 
+// Tries `step` until it succeeds, for at most ten seconds.
+bool within10Seconds (const std::function<bool ()>& step)
+{
+	const auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (10);
+	while (std::chrono::steady_clock::now () < deadline)
+	{
+		if (step ())
+			return true;
+	}
+	return false;
+}
+
 // A top-level X11 window as a VST 2 host makes one for effEditOpen, with a client of its own
 // that reads its pixels and sends real input through the X server.
 class HostWindow
@@ -299,6 +312,20 @@ private:
 	xcb_window_t window = 0;
 };
 
+// The window's pixels once drawing has finished: the same before and after a few idles.
+std::vector<uint8_t> settledPictureOf (HostWindow& window, const std::function<void ()>& idle)
+{
+	std::vector<uint8_t> picture;
+	within10Seconds ([&] {
+		const std::vector<uint8_t> before = window.pixels ();
+		for (int i = 0; i < 5; ++i)
+			idle ();
+		picture = window.pixels ();
+		return !picture.empty () && picture == before;
+	});
+	return picture;
+}
+
 class Vst2PluginEditor : public bw3test::Vst2Test
 {
 protected:
@@ -309,25 +336,39 @@ protected:
 		Vst2Test::SetUp ();
 	}
 
-	// Idles every 10 ms for about `milliseconds`, like a host's editor timer, processing a block of
-	// `level` (a sine, or silence at 0) before each idle when the effect runs.
+	// One tick of a host's 10 ms editor timer, after a block of `level` (a sine, or silence at 0)
+	// when the effect runs.
+	void idleOnce (float level = 0.f)
+	{
+		if (running)
+		{
+			for (int32_t i = 0; i < kBlock; ++i)
+			{
+				const float sample = level * std::sin (0.05f * static_cast<float> (phase++));
+				buffers.input (0)[i] = sample;
+				buffers.input (1)[i] = sample;
+			}
+			effect->process (buffers.inputPointers (), buffers.outputPointers (), kBlock);
+		}
+		effect->dispatch (vst2::effEditIdle);
+		std::this_thread::sleep_for (std::chrono::milliseconds (10));
+	}
 	void idleFor (int milliseconds, float level = 0.f)
 	{
 		for (int elapsed = 0; elapsed < milliseconds; elapsed += 10)
-		{
-			if (running)
-			{
-				for (int32_t i = 0; i < kBlock; ++i)
-				{
-					const float sample = level * std::sin (0.05f * static_cast<float> (phase++));
-					buffers.input (0)[i] = sample;
-					buffers.input (1)[i] = sample;
-				}
-				effect->process (buffers.inputPointers (), buffers.outputPointers (), kBlock);
-			}
-			effect->dispatch (vst2::effEditIdle);
-			std::this_thread::sleep_for (std::chrono::milliseconds (10));
-		}
+			idleOnce (level);
+	}
+	// Idles until `done` holds; the generous limit only matters on a loaded machine.
+	bool idleUntil (const std::function<bool ()>& done, float level = 0.f)
+	{
+		return within10Seconds ([&] {
+			idleOnce (level);
+			return done ();
+		});
+	}
+	std::vector<uint8_t> settledPicture (HostWindow& window)
+	{
+		return settledPictureOf (window, [this] { idleOnce (); });
 	}
 
 	static constexpr int32_t kBlock = 441;
@@ -366,14 +407,12 @@ TEST_F (Vst2PluginEditor, TheProcessorsDisplayDataReachesTheEditorThroughIdleCal
 	ASSERT_TRUE (running);
 	effect->transport ().setPlaying (true);
 	ASSERT_EQ (effect->dispatch (vst2::effEditOpen, 0, 0, window.parent ()), 1);
-	idleFor (300);
-	const std::vector<uint8_t> silent = window.pixels ();
+	const std::vector<uint8_t> silent = settledPicture (window);
 	ASSERT_FALSE (silent.empty ());
 	idleFor (200);
 	EXPECT_EQ (window.pixels (), silent) << "nothing moves while the input is silent";
 	// The oscilloscope draws what the processor's timer sent to the controller.
-	idleFor (300, 0.8f);
-	EXPECT_NE (window.pixels (), silent);
+	EXPECT_TRUE (idleUntil ([&] { return window.pixels () != silent; }, 0.8f));
 	effect->dispatch (vst2::effEditClose);
 }
 
@@ -394,10 +433,8 @@ TEST_F (Vst2PluginEditor, TwoInstancesWithOpenEditorsCloseInAnyOrder)
 	// The first instance goes away with its editor open; the other one's timers keep running.
 	first.reset ();
 	EXPECT_FALSE (firstWindow.hasPluginWindow ());
-	idleFor (200);
-	const std::vector<uint8_t> silent = window.pixels ();
-	idleFor (300, 0.8f);
-	EXPECT_NE (window.pixels (), silent);
+	const std::vector<uint8_t> silent = settledPicture (window);
+	EXPECT_TRUE (idleUntil ([&] { return window.pixels () != silent; }, 0.8f));
 	effect->dispatch (vst2::effEditClose);
 }
 
@@ -412,12 +449,10 @@ std::vector<uint8_t> editorPicture (const std::string& path)
 		return {};
 	HostWindow window;
 	EXPECT_EQ (effect->dispatch (vst2::effEditOpen, 0, 0, window.parent ()), 1);
-	for (int i = 0; i < 20; ++i)
-	{
+	std::vector<uint8_t> picture = settledPictureOf (window, [&] {
 		effect->dispatch (vst2::effEditIdle);
 		std::this_thread::sleep_for (std::chrono::milliseconds (10));
-	}
-	std::vector<uint8_t> picture = window.pixels ();
+	});
 	effect->dispatch (vst2::effEditClose);
 	return picture;
 }
@@ -444,10 +479,10 @@ TEST_F (Vst2PluginEditor, EditsInTheEditorReachTheHostAsAutomation)
 	HostWindow window;
 	ASSERT_TRUE (window.valid ());
 	ASSERT_EQ (effect->dispatch (vst2::effEditOpen, 0, 0, window.parent ()), 1);
-	idleFor (100);
+	settledPicture (window);
 	window.click (43, 111); // slot 1's loop button
-	idleFor (100);
 	const bw3host::Vst2HostLog& log = effect->log ();
+	EXPECT_TRUE (idleUntil ([&] { return !log.endEdits.empty (); }));
 	// The loop button is a push button by default: on while held.
 	std::vector<float> loopValues;
 	for (const auto& automation : log.automation)
@@ -468,8 +503,7 @@ TEST_F (Vst2PluginEditor, TheSizeSettingResizesTheHostWindow)
 	ASSERT_TRUE (window.valid ());
 	ASSERT_EQ (effect->dispatch (vst2::effEditOpen, 0, 0, window.parent ()), 1);
 	effect->setParameter (kViewSize, 0.25f); // 150 %
-	idleFor (50);
-	ASSERT_FALSE (effect->log ().windowSizes.empty ());
+	ASSERT_TRUE (idleUntil ([&] { return !effect->log ().windowSizes.empty (); }));
 	EXPECT_EQ (effect->log ().windowSizes.back (), std::make_pair (504, 1068));
 	vst2::ERect* rect = nullptr;
 	ASSERT_EQ (effect->dispatch (vst2::effEditGetRect, 0, 0, &rect), 1);
