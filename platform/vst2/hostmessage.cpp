@@ -90,28 +90,12 @@ tresult PLUGIN_API Vst2AttributeList::queryInterface (const TUID queriedIid, voi
 	return kNoInterface;
 }
 
-uint32 PLUGIN_API Vst2AttributeList::release ()
-{
-	const uint32 remaining = --refCount;
-	if (remaining == 0)
-		delete this;
-	return remaining;
-}
-
 tresult PLUGIN_API Vst2Message::queryInterface (const TUID queriedIid, void** obj)
 {
 	QUERY_INTERFACE (queriedIid, obj, FUnknown::iid, IMessage)
 	QUERY_INTERFACE (queriedIid, obj, IMessage::iid, IMessage)
 	*obj = nullptr;
 	return kNoInterface;
-}
-
-uint32 PLUGIN_API Vst2Message::release ()
-{
-	const uint32 remaining = --refCount;
-	if (remaining == 0)
-		delete this;
-	return remaining;
 }
 
 } // namespace Vst

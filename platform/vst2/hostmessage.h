@@ -2,11 +2,12 @@
 // The messages and attribute lists that the host context hands out to the processor and the
 // controller. Ours rather than the SDK's host classes, which lose the memory of an empty binary.
 
+#include "refcounted.h"
+
 #include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/vst/ivstattributes.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -16,11 +17,9 @@
 namespace Steinberg {
 namespace Vst {
 
-class Vst2AttributeList : public IAttributeList
+class Vst2AttributeList : public Vst2RefCounted<IAttributeList>
 {
 public:
-	virtual ~Vst2AttributeList () = default;
-
 	tresult PLUGIN_API setInt (AttrID id, int64 value) override;
 	tresult PLUGIN_API getInt (AttrID id, int64& value) override;
 	tresult PLUGIN_API setFloat (AttrID id, double value) override;
@@ -31,8 +30,6 @@ public:
 	tresult PLUGIN_API getBinary (AttrID id, const void*& data, uint32& sizeInBytes) override;
 
 	tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override;
-	uint32 PLUGIN_API addRef () override { return ++refCount; }
-	uint32 PLUGIN_API release () override;
 
 private:
 	using Value = std::variant<int64, double, std::u16string, std::vector<uint8_t>>;
@@ -41,25 +38,19 @@ private:
 	const T* find (AttrID id) const;
 	tresult store (AttrID id, Value value);
 
-	std::atomic<uint32> refCount {1};
 	std::map<std::string, Value> values;
 };
 
-class Vst2Message : public IMessage
+class Vst2Message : public Vst2RefCounted<IMessage>
 {
 public:
-	virtual ~Vst2Message () = default;
-
 	FIDString PLUGIN_API getMessageID () override { return id.c_str (); }
 	void PLUGIN_API setMessageID (FIDString newId) override { id = newId ? newId : ""; }
 	IAttributeList* PLUGIN_API getAttributes () override { return attributes; }
 
 	tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override;
-	uint32 PLUGIN_API addRef () override { return ++refCount; }
-	uint32 PLUGIN_API release () override;
 
 private:
-	std::atomic<uint32> refCount {1};
 	std::string id;
 	IPtr<Vst2AttributeList> attributes = owned (new Vst2AttributeList);
 };

@@ -117,15 +117,5 @@ tresult PLUGIN_API Vst2IdleRunLoop::queryInterface (const TUID queriedIid, void*
 	return kNoInterface;
 }
 
-uint32 PLUGIN_API Vst2IdleRunLoop::addRef () { return ++refCount; }
-
-uint32 PLUGIN_API Vst2IdleRunLoop::release ()
-{
-	const uint32 remaining = --refCount;
-	if (remaining == 0)
-		delete this;
-	return remaining;
-}
-
 } // namespace Vst
 } // namespace Steinberg

@@ -4,17 +4,18 @@
 // readable. One loop serves every effect of the module, as a DAW's single main loop would, so that
 // any open editor's idle calls keep all instances' timers running.
 
+#include "refcounted.h"
+
 #include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/gui/iplugview.h"
 
-#include <atomic>
 #include <chrono>
 #include <vector>
 
 namespace Steinberg {
 namespace Vst {
 
-class Vst2IdleRunLoop : public Linux::IRunLoop
+class Vst2IdleRunLoop : public Vst2RefCounted<Linux::IRunLoop>
 {
 public:
 	using Clock = std::chrono::steady_clock;
@@ -37,12 +38,10 @@ public:
 	tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* handler) override;
 
 	tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override;
-	uint32 PLUGIN_API addRef () override;
-	uint32 PLUGIN_API release () override;
 
 private:
 	Vst2IdleRunLoop () = default;
-	virtual ~Vst2IdleRunLoop ();
+	~Vst2IdleRunLoop () override;
 
 	struct Timer
 	{
@@ -59,7 +58,6 @@ private:
 	void pollEventHandlers ();
 	void fireDueTimers (Clock::time_point now);
 
-	std::atomic<uint32> refCount {1};
 	std::vector<Timer> timers;
 	std::vector<EventHandler> eventHandlers;
 };
