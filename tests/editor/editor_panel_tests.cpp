@@ -1,0 +1,354 @@
+// The main panel and the settings overlay: parameter changes shown by the controls, clicks turned
+// into edits with their gestures, the tab area, the settings and the effect drop-downs.
+#include "editorfixture.h"
+
+#include "ui/controls/button.h"
+#include "ui/controls/dropdown.h"
+#include "ui/controls/knob.h"
+#include "ui/controls/oscilloscope.h"
+#include "ui/controls/settingsview.h"
+#include "ui/controls/simpledisplay.h"
+#include "ui/controls/switch.h"
+#include "ui/controls/tabcontainer.h"
+#include "ui/controls/urlopener.h"
+
+#include "stringconvert.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using namespace VSTGUI;
+using namespace EditorTests;
+
+namespace {
+
+std::string parameterText (EditorHarness& host, ParamID id, double value)
+{
+	String128 text {};
+	host.controller ().getParamStringByValue (id, value, text);
+	return VST3::StringConvert::convert (text);
+}
+
+// setParameter -------------------------------------------------------------------------------------
+
+struct DisplayCase
+{
+	const char* label;
+	ParamID id;
+	double value;
+	const char* text; // null: the parameter's own value string
+};
+
+class DisplayFollows : public ::testing::TestWithParam<DisplayCase>
+{
+};
+
+const SimpleDisplay* displayFor (const Brindlewave3Editor& editor, ParamID id)
+{
+	const auto loop = static_cast<int32> (id % 4);
+	const Brindlewave3Editor::LoopStrip& strip = editor.getStrip (loop);
+	switch (id - loop)
+	{
+		case kLoopSize: return strip.sizeDisplay;
+		case kLoopPitch: return strip.pitchDisplay;
+		case kLoopFxParam: return strip.fxParamDisplay;
+		case kLoopDryWet: return strip.dryWetDisplay;
+		default: return nullptr;
+	}
+}
+
+TEST_P (DisplayFollows, AHostChange)
+{
+	const DisplayCase& c = GetParam ();
+	EditorHarness host;
+	host.open ();
+	host.hostSets (c.id, c.value);
+	const SimpleDisplay* display = displayFor (host.editor (), c.id);
+	ASSERT_NE (display, nullptr);
+	const std::string expected = c.text ? c.text : parameterText (host, c.id, c.value);
+	EXPECT_FALSE (expected.empty ());
+	EXPECT_EQ (display->getText (), expected);
+	EXPECT_FLOAT_EQ (host.editor ().getControl (static_cast<int32> (c.id))->getValue (), static_cast<float> (c.value));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Editor, DisplayFollows,
+    ::testing::Values (DisplayCase {"Slot2DryWet", kLoopDryWet + 1, 0.734, "73%"},
+                       DisplayCase {"Slot1DryWetFull", kLoopDryWet, 1.0, "100%"},
+                       DisplayCase {"Slot3FxParam", kLoopFxParam + 2, 0.259, "25%"},
+                       DisplayCase {"Slot4Pitch", kLoopPitch + 3, 0.75, "50"},
+                       DisplayCase {"Slot4PitchDown", kLoopPitch + 3, 0.2, nullptr},
+                       DisplayCase {"Slot2Length", kLoopSize + 1, 3. / 11., "1/4 "},
+                       DisplayCase {"Slot1Length", kLoopSize, 0., "1 bar"}),
+    [] (const ::testing::TestParamInfo<DisplayCase>& testInfo) { return std::string (testInfo.param.label); });
+
+TEST (Panel, Slot4PitchTextSitsUnderItsKnob)
+{
+	EditorHarness host;
+	host.open ();
+	const Brindlewave3Editor::LoopStrip& strip = host.editor ().getStrip (3);
+	const CRect& text = strip.pitchDisplay->getViewSize ();
+	EXPECT_EQ (text.top, 503);
+	EXPECT_EQ (text.bottom, 519);
+	host.hostSets (kLoopPitch + 3, 1.0);
+	EXPECT_EQ (strip.pitchDisplay->getText (), parameterText (host, kLoopPitch + 3, 1.0));
+	// The knob shows its last frame for the top of the range.
+	EXPECT_EQ (strip.pitchKnob->getFrameIndex (), strip.pitchKnob->getFrameCount () - 1);
+}
+
+TEST (Panel, OpensShowingTheStoredValues)
+{
+	EditorHarness host;
+	host.hostSets (kLoopDryWet + 1, 0.734);
+	host.hostSets (kLoopFxType + 2, 0.4);
+	host.hostSets (kLoopOn + 3, 1.);
+	host.open ();
+	EXPECT_EQ (host.editor ().getStrip (1).dryWetDisplay->getText (), "73%");
+	EXPECT_EQ (host.editor ().getStrip (2).fxMenu->getSelectedIndex (), 2);
+	EXPECT_FLOAT_EQ (host.editor ().getStrip (3).loopButton->getValue (), 1.f);
+	EXPECT_EQ (host.editor ().getStrip (0).pitchDisplay->getText (), parameterText (host, kLoopPitch, 0.5));
+}
+
+// Tabs ---------------------------------------------------------------------------------------------
+
+TEST (Panel, NewInstanceOpensOnTheOscilloscope)
+{
+	EditorHarness host;
+	host.open ();
+	EXPECT_EQ (host.editor ().getTabContainer ()->getCurrentTabIndex (), 1);
+	EXPECT_TRUE (host.editor ().getOscilloscope ()->isVisible ());
+	EXPECT_FALSE (host.editor ().getSequencer ().view->isVisible ());
+}
+
+TEST (Panel, OpensOnTheStoredTabAndFollowsTheHost)
+{
+	EditorHarness host;
+	host.hostSets (kTabSelect, 0.);
+	host.open ();
+	TabContainer* tabs = host.editor ().getTabContainer ();
+	EXPECT_EQ (tabs->getCurrentTabIndex (), 0);
+	EXPECT_TRUE (host.editor ().getSequencer ().view->isVisible ());
+	host.hostSets (kTabSelect, 1.);
+	EXPECT_EQ (tabs->getCurrentTabIndex (), 1);
+	host.hostSets (kTabSelect, 0.);
+	EXPECT_EQ (tabs->getCurrentTabIndex (), 0);
+}
+
+TEST (Panel, ClickingTheScopeTabEditsTabSelect)
+{
+	EditorHarness host;
+	host.hostSets (kTabSelect, 0.);
+	host.open ();
+	host.forgetHistory ();
+	// The scope tab: (200, 115, 250, 153) inside the tab area at y 560.
+	Testing::click (host.frame (), CPoint (225, 560 + 134));
+	EXPECT_EQ (host.editor ().getTabContainer ()->getCurrentTabIndex (), 1);
+	EXPECT_DOUBLE_EQ (host.value (kTabSelect), 1.);
+	const auto edits = host.calls (CallKind::kPerformEdit);
+	ASSERT_FALSE (edits.empty ());
+	EXPECT_EQ (edits.back ().id, kTabSelect);
+	EXPECT_DOUBLE_EQ (edits.back ().value, 1.);
+	EXPECT_EQ (host.handler.count (CallKind::kBeginEdit), 1u);
+	EXPECT_EQ (host.handler.count (CallKind::kEndEdit), 1u);
+}
+
+// Gestures -----------------------------------------------------------------------------------------
+
+TEST (Panel, LoopButtonClickIsOneGestureOfId0)
+{
+	EditorHarness host;
+	host.open ();
+	host.forgetHistory ();
+	host.click (*host.editor ().getStrip (0).loopButton);
+	const auto& calls = host.handler.calls ();
+	ASSERT_EQ (calls.size (), 4u);
+	EXPECT_EQ (calls[0].kind, CallKind::kBeginEdit);
+	EXPECT_EQ (calls[1].kind, CallKind::kPerformEdit);
+	EXPECT_DOUBLE_EQ (calls[1].value, 1.);
+	EXPECT_EQ (calls[2].kind, CallKind::kPerformEdit);
+	EXPECT_DOUBLE_EQ (calls[2].value, 0.);
+	EXPECT_EQ (calls[3].kind, CallKind::kEndEdit);
+	for (const auto& call : calls)
+		EXPECT_EQ (call.id, static_cast<ParamID> (kLoopOn));
+}
+
+TEST (Panel, ButtonsThatAreNoParametersSendNoGestures)
+{
+	EditorHarness host;
+	host.hostSets (kTabSelect, 0.);
+	host.open ();
+	Brindlewave3Editor& editor = host.editor ();
+	host.forgetHistory ();
+
+	host.click (*editor.getSequencer ().clearButton);
+	host.click (*editor.getSequencer ().clearButton, kLButton | kControl);
+	EXPECT_EQ (host.peer.withId (MessageIds::kClear).size (), 2u);
+
+	// The settings opener, its close button and the help button.
+	Testing::click (host.frame (), CPoint (310, 560 + 134));
+	ASSERT_TRUE (editor.getSettings ().view->isVisible ());
+	std::vector<std::string> opened;
+	const UrlOpener::Function previous = UrlOpener::replace ([&opened] (const std::string& url) {
+		opened.push_back (url);
+		return true;
+	});
+	host.click (*editor.getSettings ().helpButton);
+	UrlOpener::replace (previous);
+	ASSERT_EQ (opened.size (), 1u);
+	EXPECT_NE (opened[0].find ("manual.html"), std::string::npos) << opened[0];
+	host.click (*editor.getSettings ().closeButton);
+	EXPECT_FALSE (editor.getSettings ().view->isVisible ());
+
+	EXPECT_EQ (host.gestureCount (), 0u);
+	EXPECT_TRUE (host.calls (CallKind::kPerformEdit).empty ());
+}
+
+// Settings -----------------------------------------------------------------------------------------
+
+TEST (Settings, ShownByTheOpenerAndHiddenOnTheCloseButtonsRelease)
+{
+	EditorHarness host;
+	host.open ();
+	const Brindlewave3Editor::SettingsControls& settings = host.editor ().getSettings ();
+	ASSERT_NE (settings.view, nullptr);
+	EXPECT_FALSE (settings.view->isVisible ());
+
+	Testing::click (host.frame (), CPoint (310, 560 + 134));
+	EXPECT_TRUE (settings.view->isVisible ());
+
+	host.press (*settings.closeButton);
+	EXPECT_TRUE (settings.view->isVisible ());
+	host.release (*settings.closeButton);
+	EXPECT_FALSE (settings.view->isVisible ());
+
+	// While hidden, a click where the close button lies reaches the panel under it, not the overlay.
+	host.click (*settings.closeButton);
+	EXPECT_FALSE (settings.view->isVisible ());
+}
+
+TEST (Settings, ControlsShowTheStoredSettings)
+{
+	EditorHarness host;
+	host.hostSets (kSeqFollow, 1.);
+	host.hostSets (kButtonMode, 1.);
+	host.hostSets (kScopeSpeed, 2. / 3.);
+	host.open ();
+	const Brindlewave3Editor::SettingsControls& settings = host.editor ().getSettings ();
+	EXPECT_EQ (settings.followSwitch->getCurrentStep (), 1);
+	EXPECT_EQ (settings.buttonModeSwitch->getCurrentStep (), 1);
+	EXPECT_EQ (settings.scopeMenu->getSelectedIndex (), 2);
+	EXPECT_EQ (settings.sizeMenu->getSelectedIndex (), 0);
+}
+
+TEST (Settings, OpeningAppliesTheStoredButtonModeAndScopeSpeed)
+{
+	EditorHarness host;
+	host.hostSets (kButtonMode, 1.);
+	host.hostSets (kScopeSpeed, 1.);
+	host.open ();
+	for (int32 loop = 0; loop < kNumLoops; ++loop)
+	{
+		const Brindlewave3Editor::LoopStrip& strip = host.editor ().getStrip (loop);
+		EXPECT_EQ (strip.loopButton->getButtonMode (), Button::kToggle);
+		EXPECT_EQ (strip.fxButton->getButtonMode (), Button::kToggle);
+		EXPECT_EQ (strip.reverseButton->getButtonMode (), Button::kToggle);
+		EXPECT_TRUE (strip.freePitchButton->isToggle ());
+	}
+	EXPECT_EQ (host.editor ().getOscilloscope ()->getSamplesPerPoint (), 16);
+}
+
+TEST (Settings, ScopeSpeedAndButtonModeFollowChanges)
+{
+	struct Case
+	{
+		double value;
+		int32 samplesPerPoint;
+	};
+	EditorHarness host;
+	host.open ();
+	EXPECT_EQ (host.editor ().getOscilloscope ()->getSamplesPerPoint (), 176);
+	for (const Case c : {Case {1., 16}, Case {2. / 3., 48}, Case {1. / 3., 88}, Case {0., 176}})
+	{
+		host.hostSets (kScopeSpeed, c.value);
+		EXPECT_EQ (host.editor ().getOscilloscope ()->getSamplesPerPoint (), c.samplesPerPoint) << c.value;
+	}
+
+	host.hostSets (kButtonMode, 1.);
+	EXPECT_EQ (host.editor ().getStrip (2).reverseButton->getButtonMode (), Button::kToggle);
+	// Toggle mode: the loop button stays lit after a click.
+	host.click (*host.editor ().getStrip (0).loopButton);
+	EXPECT_DOUBLE_EQ (host.value (kLoopOn), 1.);
+	host.hostSets (kButtonMode, 0.);
+	EXPECT_EQ (host.editor ().getStrip (2).reverseButton->getButtonMode (), Button::kPush);
+}
+
+TEST (Settings, SizeMenuEditsTheSizeAndAsksTheHost)
+{
+	EditorHarness host;
+	host.open ();
+	host.plugFrame.grant = false;
+	host.forgetHistory ();
+	const Brindlewave3Editor::SettingsControls& settings = host.editor ().getSettings ();
+	host.editor ().showSettings ();
+	// Unfold the size menu and pick its second row, "150%".
+	host.click (*settings.sizeMenu);
+	ASSERT_TRUE (settings.sizeMenu->isOpen ());
+	const CRect& menu = settings.sizeMenu->getViewSize ();
+	const double rowHeight = 30;
+	Testing::click (host.frame (), host.inWindow (*settings.sizeMenu, CPoint (menu.getWidth () / 2, rowHeight * 2.5)));
+	EXPECT_FALSE (settings.sizeMenu->isOpen ());
+	EXPECT_NEAR (host.value (kViewSize), 1. / 3., 1e-6);
+	ASSERT_EQ (host.plugFrame.requests.size (), 1u);
+	EXPECT_EQ (host.plugFrame.requests[0].width, 504);
+	EXPECT_EQ (host.plugFrame.requests[0].height, 1068);
+}
+
+// Effect drop-downs --------------------------------------------------------------------------------
+
+TEST (Panel, ClickOutsideAnUnfoldedDropDownFoldsItAndReachesTheControlUnderIt)
+{
+	for (const double zoomValue : {0., 2. / 3.})
+	{
+		EditorHarness host;
+		host.hostSets (kViewSize, zoomValue);
+		host.hostSets (kLoopFxType, 0.6);
+		host.open ();
+		DropDown* menu = host.editor ().getStrip (0).fxMenu;
+		host.click (*menu);
+		ASSERT_TRUE (menu->isOpen ());
+		host.forgetHistory ();
+
+		// The loop button of strip 2 lies beside the unfolded list.
+		host.click (*host.editor ().getStrip (1).loopButton);
+		EXPECT_FALSE (menu->isOpen ()) << zoomValue;
+		EXPECT_EQ (menu->getSelectedIndex (), 3) << zoomValue;
+		EXPECT_DOUBLE_EQ (host.value (kLoopFxType), 0.6);
+		const auto ids = host.editedIds ();
+		EXPECT_TRUE (std::all_of (ids.begin (), ids.end (), [] (ParamID id) { return id == kLoopOn + 1; }));
+		EXPECT_EQ (ids.size (), 2u) << zoomValue;
+	}
+}
+
+TEST (Panel, UnfoldedDropDownCoversTheTabArea)
+{
+	EditorHarness host;
+	host.hostSets (kTabSelect, 0.);
+	host.open ();
+	DropDown* menu = host.editor ().getStrip (3).fxMenu;
+	host.click (*menu);
+	ASSERT_TRUE (menu->isOpen ());
+	// The list of the lowest strip reaches into the tab area; a click on its last row picks it.
+	const CRect& list = menu->getViewSize ();
+	ASSERT_GT (list.bottom, 560.);
+	host.forgetHistory ();
+	Testing::click (host.frame (), host.inWindow (*menu, CPoint (list.getWidth () / 2, list.getHeight () - 5)));
+	EXPECT_FALSE (menu->isOpen ());
+	EXPECT_EQ (menu->getSelectedIndex (), 5);
+	EXPECT_DOUBLE_EQ (host.value (kLoopFxType + 3), 1.);
+	EXPECT_TRUE (host.peer.messages.empty ());
+}
+
+} // namespace
