@@ -33,6 +33,8 @@ void Brindlewave3Editor::createSettingsView ()
 
 	const auto picture = [this] (CPoint topLeft, const char* name) {
 		auto* label = new CTextLabel (CRect (topLeft, bitmaps.sizeOf (name)), nullptr, bitmaps.get (name));
+		// Only the picture: the label's own background would frame it in a black box.
+		label->setTransparency (true);
 		return label;
 	};
 	const auto caption = [] (const CRect& box, const char* text, CFontDesc* font) {

@@ -182,18 +182,52 @@ TEST (Picture, LitButtonAt200PercentIsDrawnFromThe2xArt)
 	EXPECT_GT (agreement.share (), 0.97) << agreement.matching << " of " << agreement.opaque;
 }
 
-// The settings icon sits on whole pixels at 150 % too: it shows the 1.5x art.
-TEST (Picture, SettingsIconAt150PercentIsDrawnFromThe1_5xArt)
+// The clear button sits on whole pixels at 150 % and 200 %: it shows the art made for the size.
+TEST (Picture, ClearButtonShowsTheArtOfTheSize)
+{
+	struct Case
+	{
+		double viewSize;
+		const char* art;
+	};
+	for (const Case c : {Case {1. / 3., "clear_1.5x.png"}, Case {2. / 3., "clear_2x.png"}, Case {0., "clear.png"}})
+	{
+		EditorHarness host;
+		host.hostSets (kTabSelect, 0.);
+		host.hostSets (kViewSize, c.viewSize);
+		host.open ();
+		const CPoint at = host.inWindow (*host.editor ().getSequencer ().clearButton, CPoint (0, 0));
+		ASSERT_EQ (at.x, std::round (at.x)) << c.art;
+		const Testing::Image art = loadPng (c.art);
+		const Agreement agreement = compare (host.render (), static_cast<int> (at.x), static_cast<int> (at.y), art, 0,
+		                                     0, art.width (), art.height ());
+		EXPECT_GT (agreement.opaque, 100) << c.art;
+		EXPECT_GT (agreement.share (), 0.97) << c.art << ": " << agreement.matching << " of " << agreement.opaque;
+	}
+}
+
+// Every bitmap with companions offers them: drawing at 150 % and 200 % picks them.
+TEST (Picture, BitmapsCarryTheirHighResolutionRepresentations)
 {
 	EditorHarness host;
-	host.hostSets (kViewSize, 1. / 3.);
+	host.hostSets (kTabSelect, 0.);
 	host.open ();
-	host.editor ().showSettings ();
-	const Testing::Image window = host.render ();
-	const Testing::Image art = loadPng ("settings_ico_1.5x.png");
-	const Agreement agreement = compare (window, 30, 18, art, 0, 0, art.width (), art.height ());
-	EXPECT_GT (agreement.opaque, 50);
-	EXPECT_GT (agreement.share (), 0.97) << agreement.matching << " of " << agreement.opaque;
+	const Brindlewave3Editor& editor = host.editor ();
+	const Button* buttons[] = {editor.getStrip (0).loopButton, editor.getStrip (3).freePitchButton,
+	                           editor.getSequencer ().clearButton, editor.getSequencer ().recallButton,
+	                           editor.getSettings ().closeButton, editor.getSettings ().helpButton};
+	for (const Button* button : buttons)
+	{
+		const CBitmap* bitmap = button->getCurrentPix ();
+		ASSERT_NE (bitmap, nullptr);
+		for (const double scale : {1., 1.5, 2.})
+		{
+			const auto chosen = bitmap->getBestPlatformBitmapForScaleFactor (scale);
+			ASSERT_TRUE (chosen);
+			EXPECT_DOUBLE_EQ (chosen->getScaleFactor (), scale);
+			EXPECT_DOUBLE_EQ (chosen->getSize ().x, bitmap->getWidth () * scale);
+		}
+	}
 }
 
 } // namespace

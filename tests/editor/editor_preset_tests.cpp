@@ -199,6 +199,7 @@ enum class Refused
 	kTruncatedHeader,
 	kTruncatedChunkList,
 	kTruncatedLastByte,
+	kTruncatedLastEntry,
 	kFolder,
 };
 
@@ -237,6 +238,9 @@ TEST_P (PresetDropRefuses, ChangesNothingAndSendsNothing)
 			writeFile (path, Bytes (validBytes.begin (), validBytes.begin () + validBytes.size () / 2));
 			break;
 		case Refused::kTruncatedLastByte: writeFile (path, Bytes (validBytes.begin (), validBytes.end () - 1)); break;
+		case Refused::kTruncatedLastEntry:
+			writeFile (path, Bytes (validBytes.begin (), validBytes.end () - 20));
+			break;
 		case Refused::kFolder: path = ::testing::TempDir (); break;
 	}
 
@@ -268,6 +272,7 @@ INSTANTIATE_TEST_SUITE_P (Editor, PresetDropRefuses,
                                              RefusedCase {"TruncatedHeader", Refused::kTruncatedHeader},
                                              RefusedCase {"TruncatedChunkList", Refused::kTruncatedChunkList},
                                              RefusedCase {"TruncatedLastByte", Refused::kTruncatedLastByte},
+                                             RefusedCase {"TruncatedLastEntry", Refused::kTruncatedLastEntry},
                                              RefusedCase {"Folder", Refused::kFolder}),
                           [] (const ::testing::TestParamInfo<RefusedCase>& testInfo) {
 	                          return std::string (testInfo.param.label);

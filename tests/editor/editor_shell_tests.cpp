@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 using namespace VSTGUI;
@@ -283,16 +285,17 @@ std::vector<char> sawtooth (size_t size)
 
 TEST (Routing, AudioDataWhileClosedIsDroppedAndAccepted)
 {
+	// A point is complete when the first sample of the next one arrives: 20 points and a sample.
+	const std::vector<char> twentyPoints = sawtooth (176 * 20 + 1);
 	EditorHarness host;
 	host.createEditor ();
-	EXPECT_EQ (host.deliverAudio (sawtooth (176 * 20)), kResultOk);
+	EXPECT_EQ (host.deliverAudio (twentyPoints), kResultOk);
 	host.open ();
 	EXPECT_EQ (host.editor ().getOscilloscope ()->getPointCount (), 0);
-	// Open, the same data reaches the oscilloscope: 20 points of 176 samples.
-	EXPECT_EQ (host.deliverAudio (sawtooth (176 * 20)), kResultOk);
+	EXPECT_EQ (host.deliverAudio (twentyPoints), kResultOk);
 	EXPECT_EQ (host.editor ().getOscilloscope ()->getPointCount (), 20);
 	host.close ();
-	EXPECT_EQ (host.deliverAudio (sawtooth (176 * 20)), kResultOk);
+	EXPECT_EQ (host.deliverAudio (twentyPoints), kResultOk);
 }
 
 TEST (Routing, AudioDataLongerThanTheBufferIsCut)
@@ -300,8 +303,13 @@ TEST (Routing, AudioDataLongerThanTheBufferIsCut)
 	EditorHarness host;
 	host.open ();
 	host.hostSets (kScopeSpeed, 1.); // 16 samples per point
-	EXPECT_EQ (host.deliverAudio (sawtooth (16384 + 16 * 10)), kResultOk);
-	EXPECT_EQ (host.editor ().getOscilloscope ()->getPointCount (), 16384 / 16);
+	// Silence up to the buffer's size, then loud bytes that do not fit.
+	std::vector<char> bytes (16384, 0);
+	bytes.insert (bytes.end (), 16 * 10, static_cast<char> (127));
+	EXPECT_EQ (host.deliverAudio (bytes), kResultOk);
+	const Oscilloscope& scope = *host.editor ().getOscilloscope ();
+	ASSERT_GT (scope.getPointCount (), 0);
+	EXPECT_FLOAT_EQ (scope.getMaxPoint (scope.getPointCount () - 1), 0.f);
 }
 
 TEST (Routing, SequencerRecordReachesOnlyAnOpenEditor)
@@ -324,15 +332,25 @@ TEST (Routing, SequencerRecordReachesOnlyAnOpenEditor)
 TEST (Routing, ShortSequencerRecordKeepsTheDefaultsBeyondIt)
 {
 	EditorHarness host;
+	host.hostSets (kTabSelect, 0.);
 	host.open ();
 	LoopSequencerData record = EditorHarness::emptyRecord (LoopSequencerData::kFullRefresh);
 	record.tracks[0][0].values[0] = 0.9;
-	// Only the first step value arrives; the rest of the record keeps its defaults.
+	// Only the first step value arrives: the rest, the update kind included, keeps its defaults (a step).
 	IPtr<bw3host::Message> message = bw3host::Message::create (MessageIds::kBinaryMessage);
 	message->getAttributes ()->setBinary (MessageIds::kUpdateSequencer, &record, sizeof (double));
 	EXPECT_EQ (host.controller ().notify (message), kResultOk);
-	EXPECT_FLOAT_EQ (host.editor ().getSequencer ().steps[0]->getValue (), 0.9f);
-	EXPECT_FLOAT_EQ (host.editor ().getSequencer ().steps[1]->getValue (), 0.5f);
+	const Brindlewave3Editor::SequencerControls& sequencer = host.editor ().getSequencer ();
+	EXPECT_FLOAT_EQ (sequencer.steps[0]->getValue (), 0.5f);
+	EXPECT_TRUE (sequencer.steps[0]->isCurrentStep);
+
+	// A longer payload is read up to the record's size.
+	std::vector<char> longer (sizeof (record) + 64, 0x7f);
+	std::memcpy (longer.data (), &record, sizeof (record));
+	message = bw3host::Message::create (MessageIds::kBinaryMessage);
+	message->getAttributes ()->setBinary (MessageIds::kUpdateSequencer, longer.data (), static_cast<uint32> (longer.size ()));
+	EXPECT_EQ (host.controller ().notify (message), kResultOk);
+	EXPECT_FLOAT_EQ (sequencer.steps[0]->getValue (), 0.9f);
 }
 
 TEST (Routing, OtherMessagesGoToTheBase)
