@@ -101,8 +101,11 @@ bool Brindlewave3Editor::loadVST3Preset (const std::string& path)
 	std::vector<char> componentState;
 	if (!componentEntry || !readChunk (*stream, *componentEntry, componentState))
 		return false;
-	if (!preset.seekToComponentState () || !preset.restoreComponentState (controller))
+	if (!preset.seekToComponentState ())
 		return false;
+	// A state that ends early applies as far as it goes; the processor then gets the same bytes, so
+	// that the two never disagree.
+	preset.restoreComponentState (controller);
 
 	if (IPtr<IMessage> message = owned (controller->allocateMessage ()))
 	{

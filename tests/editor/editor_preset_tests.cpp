@@ -188,6 +188,28 @@ TEST (PresetDrop, WithoutControllerChunkLoadsTheProcessorState)
 	EXPECT_EQ (host.peer.withId (MessageIds::kLoadPreset).size (), 1u);
 }
 
+// A whole file whose processor state ends early: the controller and the processor both apply it as
+// far as it goes, so that they never disagree.
+TEST (PresetDrop, ShortStateReachesControllerAndProcessorAlike)
+{
+	EditorHarness source;
+	source.hostSets (kLoopDryWet + 1, 0.734);
+	source.hostSets (kLoopDryWet + 3, 0.2);
+	const Bytes whole = processorStateOf (source);
+	// The version and the first two slots, and a part of the third.
+	const Bytes start (whole.begin (), whole.begin () + 100);
+	const std::string path = savePreset ("short_state", start, {});
+	EditorHarness host;
+	host.open ();
+	host.forgetHistory ();
+	Testing::dropFiles (host.frame (), kDropPoint, {path});
+	EXPECT_NEAR (host.value (kLoopDryWet + 1), 0.734, 1e-6);
+	EXPECT_DOUBLE_EQ (host.value (kLoopDryWet + 3), 1.);
+	const auto sent = host.peer.withId (MessageIds::kLoadPreset);
+	ASSERT_EQ (sent.size (), 1u);
+	EXPECT_EQ (*sent[0]->binary (MessageIds::kLoadPreset), start);
+}
+
 // What must be refused: every case leaves the controller as it was and sends nothing.
 enum class Refused
 {
