@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -204,6 +206,106 @@ TEST (Panel, ButtonsThatAreNoParametersSendNoGestures)
 
 	EXPECT_EQ (host.gestureCount (), 0u);
 	EXPECT_TRUE (host.calls (CallKind::kPerformEdit).empty ());
+}
+
+// Every edit of a control's own id lies inside a gesture of that id, and every gesture is closed.
+void expectEditsInsideGestures (const EditorHarness& host, ParamID ownId, const char* label)
+{
+	std::map<ParamID, int> open;
+	bool edited = false;
+	for (const auto& call : host.handler.calls ())
+	{
+		switch (call.kind)
+		{
+			case CallKind::kBeginEdit: ++open[call.id]; break;
+			case CallKind::kEndEdit: --open[call.id]; break;
+			case CallKind::kPerformEdit:
+				if (call.id == ownId)
+				{
+					edited = true;
+					EXPECT_GT (open[ownId], 0) << label << ": edit of " << ownId << " outside its gesture";
+				}
+				break;
+			default: break;
+		}
+	}
+	EXPECT_TRUE (edited) << label;
+	for (const auto& [id, count] : open)
+		EXPECT_EQ (count, 0) << label << ": gesture of " << id << " left open";
+}
+
+struct GestureCase
+{
+	const char* label;
+	ParamID id;
+	std::function<void (EditorHarness&)> act;
+};
+
+void dragUp (EditorHarness& host, const CView& view)
+{
+	const CPoint from = host.inWindow (view);
+	Testing::drag (host.frame (), from, CPoint (from.x, from.y - 30));
+}
+
+void pickRow (EditorHarness& host, const DropDown& menu, int row)
+{
+	host.click (menu);
+	const CRect& box = menu.getViewSize ();
+	const double rowHeight = box.getHeight () / (menu.getItemCount () + 1);
+	Testing::click (host.frame (), host.inWindow (menu, CPoint (box.getWidth () / 2, rowHeight * (row + 1.5))));
+}
+
+TEST (Panel, EveryControlEditsInsideItsGesture)
+{
+	const std::vector<GestureCase> cases = {
+	    {"effect parameter knob", kLoopFxParam, [] (EditorHarness& h) { dragUp (h, *h.editor ().getStrip (0).fxParamKnob); }},
+	    {"length knob", kLoopSize + 1, [] (EditorHarness& h) { dragUp (h, *h.editor ().getStrip (1).sizeKnob); }},
+	    {"pitch knob", kLoopPitch + 3, [] (EditorHarness& h) { dragUp (h, *h.editor ().getStrip (3).pitchKnob); }},
+	    {"effect button", kLoopFxOn + 2, [] (EditorHarness& h) { h.click (*h.editor ().getStrip (2).fxButton); }},
+	    {"reverse button", kLoopReverse, [] (EditorHarness& h) { h.click (*h.editor ().getStrip (0).reverseButton); }},
+	    {"free-pitch button", kLoopFreePitch + 1,
+	     [] (EditorHarness& h) { h.click (*h.editor ().getStrip (1).freePitchButton); }},
+	    // A latch holds the button down, and its gesture, until the next click releases it.
+	    {"right-click latch", kLoopOn + 2,
+	     [] (EditorHarness& h) {
+		     h.click (*h.editor ().getStrip (2).loopButton, kRButton);
+		     EXPECT_DOUBLE_EQ (h.value (kLoopOn + 2), 1.);
+		     h.click (*h.editor ().getStrip (2).loopButton);
+		     EXPECT_DOUBLE_EQ (h.value (kLoopOn + 2), 0.);
+	     }},
+	    {"effect menu", kLoopFxType + 1, [] (EditorHarness& h) { pickRow (h, *h.editor ().getStrip (1).fxMenu, 4); }},
+	    {"size menu", kViewSize,
+	     [] (EditorHarness& h) {
+		     h.editor ().showSettings ();
+		     pickRow (h, *h.editor ().getSettings ().sizeMenu, 3);
+	     }},
+	    {"scope menu", kScopeSpeed,
+	     [] (EditorHarness& h) {
+		     h.editor ().showSettings ();
+		     pickRow (h, *h.editor ().getSettings ().scopeMenu, 2);
+	     }},
+	    {"button-mode switch", kButtonMode,
+	     [] (EditorHarness& h) {
+		     h.editor ().showSettings ();
+		     const Switch& toggle = *h.editor ().getSettings ().buttonModeSwitch;
+		     Testing::click (h.frame (), h.inWindow (toggle, CPoint (toggle.getWidth () - 3, 5)));
+	     }},
+	    {"follow switch", kSeqFollow,
+	     [] (EditorHarness& h) {
+		     h.editor ().showSettings ();
+		     const Switch& toggle = *h.editor ().getSettings ().followSwitch;
+		     Testing::click (h.frame (), h.inWindow (toggle, CPoint (toggle.getWidth () - 3, 5)));
+	     }},
+	};
+	for (const GestureCase& c : cases)
+	{
+		EditorHarness host;
+		host.plugFrame.grant = false;
+		host.open ();
+		host.forgetHistory ();
+		c.act (host);
+		expectEditsInsideGestures (host, c.id, c.label);
+	}
 }
 
 // Settings -----------------------------------------------------------------------------------------
