@@ -4,6 +4,7 @@
 
 #include "ui/controls/oscilloscope.h"
 #include "ui/controls/button.h"
+#include "ui/controls/simpledisplay.h"
 #include "ui/controls/slider.h"
 
 #include "base/source/updatehandler.h"
@@ -271,6 +272,59 @@ TEST (Shell, ReleasingAnOpenViewClosesIt)
 	host.releaseView (false);
 	EXPECT_EQ (host.controller ().getOpenEditor (), nullptr);
 	EXPECT_EQ (dependentsOf (parameter), 0u);
+}
+
+TEST (Shell, TwoInstancesEachWithAnOpenWindowStayApart)
+{
+	EditorHarness first;
+	EditorHarness second;
+	first.hostSets (kTabSelect, 0.);
+	second.hostSets (kTabSelect, 0.);
+	first.open ();
+	second.open ();
+	LoopSequencerData record = EditorHarness::emptyRecord (LoopSequencerData::kFullRefresh);
+	record.tracks[0][0].values[2] = 0.1;
+	first.deliver (record);
+	EXPECT_FLOAT_EQ (first.editor ().getSequencer ().steps[2]->getValue (), 0.1f);
+	EXPECT_FLOAT_EQ (second.editor ().getSequencer ().steps[2]->getValue (), 0.5f);
+
+	second.hostSets (kLoopDryWet, 0.42);
+	EXPECT_EQ (second.editor ().getStrip (0).dryWetDisplay->getText (), "42%");
+	EXPECT_EQ (first.editor ().getStrip (0).dryWetDisplay->getText (), "100%");
+
+	// Closing one leaves the other whole, its shared fonts included.
+	first.close ();
+	second.editor ().showSettings ();
+	const Testing::Image image = second.render ();
+	EXPECT_EQ (image.width (), 336);
+	second.hostSets (kLoopDryWet, 0.5);
+	EXPECT_EQ (second.editor ().getStrip (0).dryWetDisplay->getText (), "50%");
+}
+
+TEST (Shell, ASecondViewOfOneControllerTakesOverTheMessages)
+{
+	EditorHarness host;
+	host.hostSets (kTabSelect, 0.);
+	Brindlewave3Editor& firstView = host.open ();
+	IPtr<IPlugView> other = Steinberg::owned (host.controller ().createView (ViewType::kEditor));
+	auto* secondView = dynamic_cast<Brindlewave3Editor*> (other.get ());
+	ASSERT_NE (secondView, nullptr);
+	secondView->open (nullptr, PlatformType::kOffscreen);
+	EXPECT_EQ (host.controller ().getOpenEditor (), secondView);
+	expectDependents (host, 2);
+
+	firstView.close ();
+	EXPECT_EQ (host.controller ().getOpenEditor (), secondView);
+	expectDependents (host, 1);
+	LoopSequencerData record = EditorHarness::emptyRecord (LoopSequencerData::kFullRefresh);
+	record.tracks[0][0].values[0] = 0.3;
+	host.deliver (record);
+	EXPECT_FLOAT_EQ (secondView->getSequencer ().steps[0]->getValue (), 0.3f);
+	host.hostSets (kLoopFxParam, 0.61);
+	EXPECT_EQ (secondView->getStrip (0).fxParamDisplay->getText (), "61%");
+	secondView->close ();
+	EXPECT_EQ (host.controller ().getOpenEditor (), nullptr);
+	expectDependents (host, 0);
 }
 
 // Message routing --------------------------------------------------------------------------------
