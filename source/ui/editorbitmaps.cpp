@@ -58,6 +58,26 @@ std::string bundleResourceFolder ()
 	return access ((path + "/" + kBitmaps.front ().name).c_str (), R_OK) == 0 ? path : std::string ();
 }
 
+SharedPointer<CBitmap> loadBitmap (const BitmapEntry& entry)
+{
+	if (!entry.hasScaledRepresentations)
+		return makeOwned<CBitmap> (CResourceDescription (entry.name));
+	auto bitmap = makeOwned<MyBitmap> (CResourceDescription (entry.name));
+	const std::string medium = variantName (entry.name, "_1.5x");
+	const std::string large = variantName (entry.name, "_2x");
+	bitmap->addScaledRepresentation (medium.c_str ());
+	bitmap->addScaledRepresentation (large.c_str ());
+	return bitmap;
+}
+
+// Decoded pictures, shared by every editor of the process (all on the user-interface thread):
+// decoding about a hundred PNGs would make each opening of a window take a noticeable moment.
+// The key includes the folder, so a different resource folder never gets another's pictures.
+std::map<std::string, SharedPointer<CBitmap>>& decodedBitmaps ()
+{
+	static std::map<std::string, SharedPointer<CBitmap>> cache;
+	return cache;
+}
 } // namespace
 
 void EditorBitmaps::load ()
@@ -65,21 +85,14 @@ void EditorBitmaps::load ()
 	const std::string folder = bundleResourceFolder ();
 	if (!folder.empty ())
 		setResourcePath (folder);
+	auto& cache = decodedBitmaps ();
 	for (const auto& entry : kBitmaps)
 	{
-		if (bitmaps.count (entry.name))
-			continue;
-		if (!entry.hasScaledRepresentations)
-		{
-			bitmaps[entry.name] = makeOwned<CBitmap> (CResourceDescription (entry.name));
-			continue;
-		}
-		auto bitmap = makeOwned<MyBitmap> (CResourceDescription (entry.name));
-		const std::string medium = variantName (entry.name, "_1.5x");
-		const std::string large = variantName (entry.name, "_2x");
-		bitmap->addScaledRepresentation (medium.c_str ());
-		bitmap->addScaledRepresentation (large.c_str ());
-		bitmaps[entry.name] = bitmap;
+		const std::string key = getResourcePath () + "/" + entry.name;
+		auto cached = cache.find (key);
+		if (cached == cache.end () || !cached->second->isLoaded ())
+			cached = cache.insert_or_assign (key, loadBitmap (entry)).first;
+		bitmaps[entry.name] = cached->second;
 	}
 }
 

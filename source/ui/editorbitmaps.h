@@ -1,5 +1,5 @@
 #pragma once
-// The window's PNG bitmaps, loaded anew on each open and held only while the views are built: the
+// The window's PNG bitmaps, handed out on each open and held only while the views are built: the
 // controls keep their own references.
 
 #include "vstgui/lib/cbitmap.h"

@@ -239,8 +239,21 @@ void CDrawContext::drawLine (const CPoint& start, const CPoint& end)
 
 void CDrawContext::drawLines (const LineList& lines)
 {
-	for (const auto& line : lines)
-		drawLine (line);
+	if (lines.empty ())
+		return;
+	// One stroke for all: a stroke per line costs far more than its segment.
+	beginDrawing ();
+	applyLineStyle ();
+	for (const auto& [start, end] : lines)
+	{
+		const CPoint a = alignForStroke (start);
+		const CPoint b = alignForStroke (end);
+		cairo_move_to (cr, a.x, a.y);
+		cairo_line_to (cr, b.x, b.y);
+	}
+	setSourceColor (currentState.frameColor);
+	cairo_stroke (cr);
+	endDrawing ();
 }
 
 void CDrawContext::drawPolygon (const PointList& points, const CDrawStyle drawStyle)
