@@ -108,6 +108,8 @@ public:
 	tresult PLUGIN_API getSize (ViewRect* size) override;
 	tresult PLUGIN_API onSize (ViewRect* newSize) override;
 	tresult PLUGIN_API checkSizeConstraint (ViewRect* proposed) override;
+	// IPlugViewContentScaleSupport
+	tresult PLUGIN_API setContentScaleFactor (ScaleFactor factor) override;
 
 	// Asks the host for the window size of a size-parameter value.
 	void resize (double value);

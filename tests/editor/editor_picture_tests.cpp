@@ -164,6 +164,23 @@ TEST (Picture, KnobAt200PercentIsDrawnFromThe2xArt)
 	EXPECT_LT (wrongFrame.share (), agreement.share ());
 }
 
+// On a screen of density 2 the 100 % window shows the 2x art as well.
+TEST (Picture, KnobOnADenseScreenIsDrawnFromThe2xArt)
+{
+	EditorHarness host;
+	host.hostSets (kLoopFxParam, 0.37);
+	host.createEditor ().setContentScaleFactor (2.f);
+	host.open ();
+	const Knob& knob = *host.editor ().getStrip (0).fxParamKnob;
+	const Testing::Image window = host.render ();
+	ASSERT_EQ (window.width (), 672);
+	const CPoint at = host.inWindow (knob, CPoint (0, 0));
+	const Agreement agreement = compare (window, static_cast<int> (at.x), static_cast<int> (at.y),
+	                                     loadPng ("knob_red_2x.png"), 0, knob.getFrameIndex () * 108, 108, 108);
+	EXPECT_GT (agreement.share (), 0.97) << agreement.matching << " of " << agreement.opaque;
+	EXPECT_TRUE (window.savePNG (snapshotPath ("editor_density2")));
+}
+
 // Buttons at 200 %: the lit loop button of slot 2 shows its 2x art pixel for pixel.
 TEST (Picture, LitButtonAt200PercentIsDrawnFromThe2xArt)
 {

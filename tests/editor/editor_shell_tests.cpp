@@ -195,6 +195,59 @@ TEST (Shell, OpenAtAStoredSizeAsksForIt)
 	EXPECT_DOUBLE_EQ (host.frame ().getZoom (), 2.);
 }
 
+// A denser screen: the host tells the content scale after attaching the view (or before), and the
+// window takes as many more pixels, with the art of that density.
+TEST (Shell, ContentScaleAfterOpeningAsksForAWindowOfThatDensity)
+{
+	EditorHarness host;
+	Brindlewave3Editor& editor = host.open ();
+	host.forgetHistory ();
+	ASSERT_EQ (editor.setContentScaleFactor (2.f), kResultTrue);
+	ASSERT_EQ (host.plugFrame.requests.size (), 1u);
+	EXPECT_EQ (host.plugFrame.requests[0].width, 672);
+	EXPECT_EQ (host.plugFrame.requests[0].height, 1424);
+	const Testing::Image image = host.render ();
+	EXPECT_EQ (image.width (), 672);
+	EXPECT_EQ (image.height (), 1424);
+	ViewRect size;
+	editor.getSize (&size);
+	EXPECT_EQ (size.getWidth (), 672);
+
+	// The size setting then asks for its size at that density.
+	host.forgetHistory ();
+	host.hostSets (kViewSize, 1.);
+	ASSERT_EQ (host.plugFrame.requests.size (), 1u);
+	EXPECT_EQ (host.plugFrame.requests[0].width, 504);
+	EXPECT_EQ (host.render ().width (), 504);
+}
+
+TEST (Shell, ContentScaleBeforeOpeningSizesTheWindow)
+{
+	struct Case
+	{
+		const char* hostName;
+		double viewSize;
+		int32 width, height;
+	};
+	for (const Case c : {Case {kOrdinaryHost.c_str (), 0., 672, 1424}, Case {"Renoise", 1. / 3., 1008, 2136},
+	                     Case {"Ableton Live 11", 1., 504, 1068}})
+	{
+		EditorHarness host (c.hostName);
+		host.hostSets (kViewSize, c.viewSize);
+		Brindlewave3Editor& editor = host.createEditor ();
+		editor.setContentScaleFactor (2.f);
+		ViewRect size;
+		editor.getSize (&size);
+		EXPECT_EQ (size.getWidth (), c.width) << c.hostName;
+		EXPECT_GE (size.getHeight (), c.height) << c.hostName;
+		host.open ();
+		const Testing::Image image = host.render ();
+		EXPECT_EQ (image.width (), c.width) << c.hostName;
+		EXPECT_EQ (image.height (), c.height) << c.hostName;
+		EXPECT_DOUBLE_EQ (host.frame ().getLocalRect ().getWidth (), 336.) << c.hostName;
+	}
+}
+
 size_t dependentsOf (Parameter* parameter)
 {
 	auto* handler = static_cast<UpdateHandler*> (FObject::getUpdateHandler ());
