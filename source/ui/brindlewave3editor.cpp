@@ -114,6 +114,8 @@ void PLUGIN_API Brindlewave3Editor::close ()
 		frame->close ();
 		frame = nullptr;
 	}
+	// A control held while the window closes never sees its release; the host's gesture ends here.
+	endOpenGestures ();
 	isOpen = false;
 	detachParameterListener ();
 	parameterListener.editor = nullptr;

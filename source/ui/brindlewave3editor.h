@@ -125,6 +125,8 @@ public:
 	// Edit gestures of the controls; only parameters of this plug-in reach the host.
 	void beginEdit (int32_t index) override;
 	void endEdit (int32_t index) override;
+	// Ends the gestures of controls that were still held when the window closed.
+	void endOpenGestures ();
 
 	// IControlListener
 	void valueChanged (VSTGUI::CControl* control) override;
@@ -192,6 +194,8 @@ private:
 
 	bool isOpen {false};
 	std::array<VSTGUI::CControl*, kParamCount> controlByTag {};
+	// Gestures begun and not yet ended, per parameter.
+	std::array<int32, kParamCount> openGestures {};
 	ViewRect initialSize;
 	std::string hostName;
 	ParameterListener parameterListener;

@@ -8,6 +8,7 @@
 #include "ui/controls/oscilloscope.h"
 #include "ui/controls/settingsview.h"
 #include "ui/controls/simpledisplay.h"
+#include "ui/controls/slider.h"
 #include "ui/controls/switch.h"
 #include "ui/controls/tabcontainer.h"
 #include "ui/controls/urlopener.h"
@@ -305,6 +306,34 @@ TEST (Panel, EveryControlEditsInsideItsGesture)
 		host.forgetHistory ();
 		c.act (host);
 		expectEditsInsideGestures (host, c.id, c.label);
+	}
+}
+
+// The host closes the window while the user still holds a control: the host's gesture still ends.
+TEST (Panel, ClosingDuringAPressEndsTheGesture)
+{
+	const std::vector<GestureCase> cases = {
+	    {"knob", kLoopFxParam, [] (EditorHarness& h) { h.press (*h.editor ().getStrip (0).fxParamKnob); }},
+	    {"loop button", kLoopOn + 1, [] (EditorHarness& h) { h.press (*h.editor ().getStrip (1).loopButton); }},
+	    {"latched button", kLoopOn + 2,
+	     [] (EditorHarness& h) { h.click (*h.editor ().getStrip (2).loopButton, kRButton); }},
+	    {"step slider", kSeqStep + 3,
+	     [] (EditorHarness& h) {
+		     h.hostSets (kTabSelect, 0.);
+		     h.press (*h.editor ().getSequencer ().steps[3]);
+	     }},
+	};
+	for (const GestureCase& c : cases)
+	{
+		EditorHarness host;
+		host.open ();
+		host.forgetHistory ();
+		c.act (host);
+		ASSERT_GE (host.handler.count (CallKind::kBeginEdit), 1u) << c.label;
+		host.close ();
+		EXPECT_EQ (host.handler.count (CallKind::kEndEdit), host.handler.count (CallKind::kBeginEdit)) << c.label;
+		for (const auto& call : host.calls (CallKind::kEndEdit))
+			EXPECT_EQ (call.id, c.id) << c.label;
 	}
 }
 
