@@ -2,14 +2,14 @@
 // and checks that the artwork is drawn from the representation made for the size.
 #include "editorfixture.h"
 
+#include "../controls/event_harness.h"
+
 #include "ui/controls/button.h"
 #include "ui/controls/knob.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -18,26 +18,6 @@ using namespace EditorTests;
 
 namespace {
 
-// A resource PNG as straight colours.
-Testing::Image loadPng (const std::string& name)
-{
-	const std::string path = std::string (BW3_RESOURCE_DIR) + "/" + name;
-	cairo_surface_t* png = cairo_image_surface_create_from_png (path.c_str ());
-	Testing::Image image (cairo_image_surface_get_width (png), cairo_image_surface_get_height (png));
-	cairo_t* cr = cairo_create (image.surface ());
-	cairo_set_source_surface (cr, png, 0, 0);
-	cairo_paint (cr);
-	cairo_destroy (cr);
-	cairo_surface_destroy (png);
-	return image;
-}
-
-bool near (const CColor& a, const CColor& b, int tolerance)
-{
-	return std::abs (a.red - b.red) <= tolerance && std::abs (a.green - b.green) <= tolerance &&
-	       std::abs (a.blue - b.blue) <= tolerance;
-}
-
 struct Agreement
 {
 	int opaque {0};
@@ -45,25 +25,45 @@ struct Agreement
 	double share () const { return opaque ? static_cast<double> (matching) / opaque : 0.; }
 };
 
-// How many of the art's opaque pixels the window shows unchanged, the art's pixel (ax, ay)
-// lying at window pixel (wx, wy).
-Agreement compare (const Testing::Image& window, int wx, int wy, const Testing::Image& art, int ax, int ay, int width,
-                   int height)
+// How many of the art's opaque pixels (its rows from artTop on, as many as fit the view) the
+// window shows unchanged where the view lies.
+Agreement agreementWithArt (const EditorHarness& host, const Testing::Image& window, const CView& view,
+                            const Testing::Image& art, int artTop, int height)
 {
+	const CPoint at = host.inWindow (view, CPoint (0, 0));
+	const int left = static_cast<int> (at.x);
+	const int top = static_cast<int> (at.y);
 	Agreement result;
 	for (int y = 0; y < height; ++y)
 	{
-		for (int x = 0; x < width; ++x)
+		for (int x = 0; x < art.width (); ++x)
 		{
-			const CColor expected = art.pixel (ax + x, ay + y);
+			const CColor expected = art.pixel (x, artTop + y);
 			if (expected.alpha != 255)
 				continue;
 			++result.opaque;
-			if (near (window.pixel (wx + x, wy + y), expected, 4))
+			if (EventHarness::near (window.pixel (left + x, top + y), expected, 4))
 				++result.matching;
 		}
 	}
 	return result;
+}
+
+// Slot 1's effect-parameter knob in a window of 672 pixels: every opaque pixel of its frame in the
+// 2x art, and not those of another frame.
+void expectKnobFrom2xArt (const EditorHarness& host)
+{
+	const Knob& knob = *host.editor ().getStrip (0).fxParamKnob;
+	const Testing::Image window = host.render ();
+	ASSERT_EQ (window.width (), 672);
+	const Testing::Image art = EventHarness::loadPng ("knob_red_2x.png");
+	const int frame = knob.getFrameIndex ();
+	ASSERT_GT (frame, 0);
+	const Agreement agreement = agreementWithArt (host, window, knob, art, frame * 108, 108);
+	EXPECT_GT (agreement.opaque, 1000);
+	EXPECT_GT (agreement.share (), 0.97) << agreement.matching << " of " << agreement.opaque;
+	const Agreement otherFrame = agreementWithArt (host, window, knob, art, (frame + 30) * 108, 108);
+	EXPECT_LT (otherFrame.share (), agreement.share ());
 }
 
 struct SizeCase
@@ -140,28 +140,13 @@ TEST (Picture, SettingsOverlay)
 	}
 }
 
-// The knob of slot 1's effect parameter at 200 %: every opaque pixel of its frame in the 2x art.
 TEST (Picture, KnobAt200PercentIsDrawnFromThe2xArt)
 {
 	EditorHarness host;
 	host.hostSets (kViewSize, 2. / 3.);
 	host.hostSets (kLoopFxParam, 0.37);
 	host.open ();
-	const Knob& knob = *host.editor ().getStrip (0).fxParamKnob;
-	const Testing::Image window = host.render ();
-	const Testing::Image art2x = loadPng ("knob_red_2x.png");
-	const int frame = knob.getFrameIndex ();
-	ASSERT_GT (frame, 0);
-	const CPoint at = host.inWindow (knob, CPoint (0, 0));
-	const Agreement agreement = compare (window, static_cast<int> (at.x), static_cast<int> (at.y), art2x, 0, frame * 108,
-	                                     108, 108);
-	EXPECT_GT (agreement.opaque, 1000);
-	EXPECT_GT (agreement.share (), 0.97) << agreement.matching << " of " << agreement.opaque;
-
-	// The plain art scaled up would not pass: its neighbouring frame does not match either.
-	const Agreement wrongFrame = compare (window, static_cast<int> (at.x), static_cast<int> (at.y), art2x, 0,
-	                                      (frame + 30) * 108, 108, 108);
-	EXPECT_LT (wrongFrame.share (), agreement.share ());
+	expectKnobFrom2xArt (host);
 }
 
 // On a screen of density 2 the 100 % window shows the 2x art as well.
@@ -171,14 +156,8 @@ TEST (Picture, KnobOnADenseScreenIsDrawnFromThe2xArt)
 	host.hostSets (kLoopFxParam, 0.37);
 	host.createEditor ().setContentScaleFactor (2.f);
 	host.open ();
-	const Knob& knob = *host.editor ().getStrip (0).fxParamKnob;
-	const Testing::Image window = host.render ();
-	ASSERT_EQ (window.width (), 672);
-	const CPoint at = host.inWindow (knob, CPoint (0, 0));
-	const Agreement agreement = compare (window, static_cast<int> (at.x), static_cast<int> (at.y),
-	                                     loadPng ("knob_red_2x.png"), 0, knob.getFrameIndex () * 108, 108, 108);
-	EXPECT_GT (agreement.share (), 0.97) << agreement.matching << " of " << agreement.opaque;
-	EXPECT_TRUE (window.savePNG (snapshotPath ("editor_density2")));
+	expectKnobFrom2xArt (host);
+	EXPECT_TRUE (host.render ().savePNG (snapshotPath ("editor_density2")));
 }
 
 // Buttons at 200 %: the lit loop button of slot 2 shows its 2x art pixel for pixel.
@@ -191,10 +170,8 @@ TEST (Picture, LitButtonAt200PercentIsDrawnFromThe2xArt)
 	const CView& button = *host.editor ().getStrip (1).loopButton;
 	host.click (button);
 	ASSERT_DOUBLE_EQ (host.value (kLoopOn + 1), 1.);
-	const Testing::Image window = host.render ();
-	const CPoint at = host.inWindow (button, CPoint (0, 0));
 	const Agreement agreement =
-	    compare (window, static_cast<int> (at.x), static_cast<int> (at.y), loadPng ("push_yellow_2x.png"), 0, 0, 40, 40);
+	    agreementWithArt (host, host.render (), button, EventHarness::loadPng ("push_yellow_2x.png"), 0, 40);
 	EXPECT_GT (agreement.opaque, 200);
 	EXPECT_GT (agreement.share (), 0.97) << agreement.matching << " of " << agreement.opaque;
 }
@@ -213,11 +190,11 @@ TEST (Picture, ClearButtonShowsTheArtOfTheSize)
 		host.hostSets (kTabSelect, 0.);
 		host.hostSets (kViewSize, c.viewSize);
 		host.open ();
-		const CPoint at = host.inWindow (*host.editor ().getSequencer ().clearButton, CPoint (0, 0));
+		const Button& clear = *host.editor ().getSequencer ().clearButton;
+		const CPoint at = host.inWindow (clear, CPoint (0, 0));
 		ASSERT_EQ (at.x, std::round (at.x)) << c.art;
-		const Testing::Image art = loadPng (c.art);
-		const Agreement agreement = compare (host.render (), static_cast<int> (at.x), static_cast<int> (at.y), art, 0,
-		                                     0, art.width (), art.height ());
+		const Testing::Image art = EventHarness::loadPng (c.art);
+		const Agreement agreement = agreementWithArt (host, host.render (), clear, art, 0, art.height ());
 		EXPECT_GT (agreement.opaque, 100) << c.art;
 		EXPECT_GT (agreement.share (), 0.97) << c.art << ": " << agreement.matching << " of " << agreement.opaque;
 	}
