@@ -149,6 +149,31 @@ TEST (Shell, OnSizeNeverDrawsOutsideTheGivenRectangle)
 	}
 }
 
+// A host that lets the user drag the window's edge: the constrained size is drawn in full.
+TEST (Shell, ConstrainedSizesAreFilledExactly)
+{
+	struct Case
+	{
+		int32 width, height;
+		int32 constrainedWidth, constrainedHeight;
+	};
+	for (const Case c : {Case {1000, 100, 672, 1424}, Case {100, 100, 252, 534}, Case {400, 10, 400, 847},
+	                     Case {336, 5000, 336, 712}, Case {505, 0, 505, 1070}})
+	{
+		EditorHarness host;
+		Brindlewave3Editor& editor = host.open ();
+		ViewRect proposed (0, 0, c.width, c.height);
+		ASSERT_EQ (editor.checkSizeConstraint (&proposed), kResultTrue);
+		EXPECT_EQ (proposed.getWidth (), c.constrainedWidth) << c.width << "x" << c.height;
+		EXPECT_EQ (proposed.getHeight (), c.constrainedHeight) << c.width << "x" << c.height;
+		editor.onSize (&proposed);
+		const Testing::Image image = host.render ();
+		EXPECT_EQ (image.width (), proposed.getWidth ()) << c.width << "x" << c.height;
+		EXPECT_LE (image.height (), proposed.getHeight ()) << c.width << "x" << c.height;
+		EXPECT_GE (image.height (), proposed.getHeight () - 1) << c.width << "x" << c.height;
+	}
+}
+
 TEST (Shell, ResizeAsksTheHostForTheSizeOfTheValue)
 {
 	struct Case
