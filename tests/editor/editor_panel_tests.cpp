@@ -12,6 +12,7 @@
 #include "ui/controls/switch.h"
 #include "ui/controls/tabcontainer.h"
 #include "ui/controls/urlopener.h"
+#include "ui/controls/weblink.h"
 
 #include "stringconvert.h"
 
@@ -358,6 +359,41 @@ TEST (Settings, ShownByTheOpenerAndHiddenOnTheCloseButtonsRelease)
 	// While hidden, a click where the close button lies reaches the panel under it, not the overlay.
 	host.click (*settings.closeButton);
 	EXPECT_FALSE (settings.view->isVisible ());
+}
+
+TEST (Settings, SwitchesAndLinkWork)
+{
+	EditorHarness host;
+	host.open ();
+	const Brindlewave3Editor::SettingsControls& settings = host.editor ().getSettings ();
+	const CPoint opener (310, 560 + 134);
+	Testing::click (host.frame (), opener);
+	// The opener lies under the overlay now: another click there keeps the settings shown.
+	Testing::click (host.frame (), opener);
+	EXPECT_TRUE (settings.view->isVisible ());
+
+	// "TOGGLE" switches the twelve loop, effect and reverse buttons at once.
+	const Switch& mode = *settings.buttonModeSwitch;
+	Testing::click (host.frame (), host.inWindow (mode, CPoint (mode.getWidth () - 3, 5)));
+	EXPECT_DOUBLE_EQ (host.value (kButtonMode), 1.);
+	for (int32 loop = 0; loop < kNumLoops; ++loop)
+		for (const Button* button : {host.editor ().getStrip (loop).loopButton, host.editor ().getStrip (loop).fxButton,
+		                             host.editor ().getStrip (loop).reverseButton})
+			EXPECT_EQ (button->getButtonMode (), Button::kToggle);
+
+	// The web link turns blue under the pointer and opens the vendor's site on press.
+	std::vector<std::string> opened;
+	const UrlOpener::Function previous = UrlOpener::replace ([&opened] (const std::string& url) {
+		opened.push_back (url);
+		return true;
+	});
+	Testing::mouseMove (host.frame (), host.inWindow (*settings.webLink));
+	EXPECT_EQ (settings.webLink->getFontColor (), CColor (0, 0, 255, 255));
+	host.press (*settings.webLink);
+	UrlOpener::replace (previous);
+	ASSERT_EQ (opened.size (), 1u);
+	EXPECT_EQ (opened[0].rfind ("https://", 0), 0u) << opened[0];
+	host.release (*settings.webLink);
 }
 
 TEST (Settings, ControlsShowTheStoredSettings)
