@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -45,6 +47,9 @@ struct DisplayCase
 	double value;
 	const char* text; // null: the parameter's own value string
 };
+
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo (const DisplayCase& c, std::ostream* out) { *out << c.label; }
 
 class DisplayFollows : public ::testing::TestWithParam<DisplayCase>
 {

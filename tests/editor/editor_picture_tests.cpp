@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 using namespace Steinberg;
@@ -73,6 +75,9 @@ struct SizeCase
 	int width;
 	int height;
 };
+
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo (const SizeCase& c, std::ostream* out) { *out << c.name; }
 
 class WindowPicture : public ::testing::TestWithParam<SizeCase>
 {

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <fstream>
 #include <iterator>
@@ -230,6 +232,9 @@ struct RefusedCase
 	const char* label;
 	Refused kind;
 };
+
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo (const RefusedCase& c, std::ostream* out) { *out << c.label; }
 
 class PresetDropRefuses : public ::testing::TestWithParam<RefusedCase>
 {

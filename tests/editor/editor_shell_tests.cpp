@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 
 using namespace Steinberg;
@@ -30,6 +32,9 @@ struct ViewCase
 	int32 width;
 	int32 height;
 };
+
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo (const ViewCase& c, std::ostream* out) { *out << c.label; }
 
 class CreateView : public ::testing::TestWithParam<ViewCase>
 {
