@@ -478,11 +478,37 @@ TEST (Settings, SizeMenuEditsTheSizeAndAsksTheHost)
 	EXPECT_EQ (host.plugFrame.requests[0].height, 1068);
 }
 
+// Choosing a size from the menu zooms the window inside the click; the window goes on working at
+// the new size.
+TEST (Settings, ChoosingASizeZoomsDuringTheClick)
+{
+	EditorHarness host;
+	host.hostSets (kViewSize, 2. / 3.);
+	host.open ();
+	ASSERT_DOUBLE_EQ (host.frame ().getZoom (), 2.);
+	host.editor ().showSettings ();
+	const DropDown& sizeMenu = *host.editor ().getSettings ().sizeMenu;
+	host.click (sizeMenu);
+	ASSERT_TRUE (sizeMenu.isOpen ());
+	// The fourth row, "75%".
+	Testing::click (host.frame (), host.inWindow (sizeMenu, CPoint (40, 30 * 4.5)));
+	EXPECT_DOUBLE_EQ (host.value (kViewSize), 1.);
+	EXPECT_DOUBLE_EQ (host.frame ().getZoom (), 0.75);
+	EXPECT_FALSE (sizeMenu.isOpen ());
+	EXPECT_EQ (host.render ().width (), 252);
+
+	host.click (*host.editor ().getSettings ().closeButton);
+	EXPECT_FALSE (host.editor ().getSettings ().view->isVisible ());
+	host.forgetHistory ();
+	host.click (*host.editor ().getStrip (2).fxButton);
+	EXPECT_EQ (host.editedIds (), (std::vector<ParamID> {kLoopFxOn + 2, kLoopFxOn + 2}));
+}
+
 // Effect drop-downs --------------------------------------------------------------------------------
 
 TEST (Panel, ClickOutsideAnUnfoldedDropDownFoldsItAndReachesTheControlUnderIt)
 {
-	for (const double zoomValue : {0., 2. / 3.})
+	for (const double zoomValue : {0., 2. / 3., 1.})
 	{
 		EditorHarness host;
 		host.hostSets (kViewSize, zoomValue);
