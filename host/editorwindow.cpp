@@ -67,8 +67,7 @@ bool EditorWindow::open(Vst::IEditController& controller, const std::string& tit
 	xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0,
 	                  static_cast<uint16_t>(initial.getWidth()), static_cast<uint16_t>(initial.getHeight()), 0,
 	                  XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
-	xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-	                    static_cast<uint32_t>(title.size()), title.data());
+	setTitle(title);
 	const xcb_atom_t protocols = internAtom(connection_, "WM_PROTOCOLS");
 	deleteAtom_ = internAtom(connection_, "WM_DELETE_WINDOW");
 	xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, protocols, XCB_ATOM_ATOM, 32, 1, &deleteAtom_);
@@ -103,6 +102,15 @@ void EditorWindow::close()
 		connection_ = nullptr;
 		window_ = 0;
 	}
+}
+
+void EditorWindow::setTitle(const std::string& title)
+{
+	if (!connection_ || !window_)
+		return;
+	xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+	                    static_cast<uint32_t>(title.size()), title.data());
+	xcb_flush(connection_);
 }
 
 void EditorWindow::settle(int rounds)

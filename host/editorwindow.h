@@ -27,6 +27,7 @@ public:
 	void close();
 	bool isOpen() const { return view_ != nullptr; }
 
+	void setTitle(const std::string& title);
 	// Runs the run loop until the X server has drawn what the view asked for.
 	void settle(int rounds = 20);
 	// The window's pixels as the X server shows them.
