@@ -47,8 +47,9 @@ ProcessContext contextFromJack(const jack_position_t& position, bool rolling, st
 	const double quartersPerBeat = position.beat_type > 0 ? 4.0 / position.beat_type : 1.0;
 	const double ticksPerBeat = position.ticks_per_beat > 0 ? position.ticks_per_beat : kTicksPerBeat;
 	context.barPositionMusic = (position.bar - 1) * position.beats_per_bar * quartersPerBeat;
-	context.projectTimeMusic =
-	    context.barPositionMusic + ((position.beat - 1) + position.tick / ticksPerBeat) * quartersPerBeat;
+	// Whole ticks are 25 samples apart at 48 kHz and 120 bpm: the fine tick keeps beats sample-exact.
+	const double tick = (position.valid & JackTickDouble) ? position.tick_double : position.tick;
+	context.projectTimeMusic = context.barPositionMusic + ((position.beat - 1) + tick / ticksPerBeat) * quartersPerBeat;
 	return context;
 }
 
@@ -59,10 +60,11 @@ void fillBarBeatTick(jack_position_t& position, double tempo)
 	const double bar = std::floor(beats / kBeatsPerBar);
 	const double inBar = beats - bar * kBeatsPerBar;
 	const double beat = std::floor(inBar);
-	position.valid = static_cast<jack_position_bits_t>(position.valid | JackPositionBBT);
+	position.valid = static_cast<jack_position_bits_t>(position.valid | JackPositionBBT | JackTickDouble);
 	position.bar = static_cast<int32_t>(bar) + 1;
 	position.beat = static_cast<int32_t>(beat) + 1;
-	position.tick = static_cast<int32_t>((inBar - beat) * kTicksPerBeat);
+	position.tick_double = (inBar - beat) * kTicksPerBeat;
+	position.tick = static_cast<int32_t>(position.tick_double);
 	position.bar_start_tick = bar * kBeatsPerBar * kTicksPerBeat;
 	position.beats_per_bar = static_cast<float>(kBeatsPerBar);
 	position.beat_type = 4.0f;

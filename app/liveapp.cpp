@@ -166,6 +166,8 @@ bool LiveApp::restoreSession()
 
 bool LiveApp::saveSession()
 {
+	// Edits still on their way to the audio thread belong in the saved state.
+	engine_->waitForCommands(std::chrono::milliseconds(200));
 	Session session;
 	std::memcpy(session.processorClass.data(), instance_->processorClass().cid, session.processorClass.size());
 	if (!instance_->getProcessorState(session.processorState) || !instance_->getControllerState(session.controllerState))

@@ -74,24 +74,44 @@ void LiveEngine::shutDown()
 		instance_.setActive(false);
 }
 
+bool LiveEngine::post(const Command& command)
+{
+	if (!commands_.push(command))
+		return false;
+	commandsPosted_.fetch_add(1);
+	return true;
+}
+
 bool LiveEngine::postEdit(ParamID id, ParamValue value)
 {
-	return commands_.push({Command::Kind::kEdit, id, value});
+	return post({Command::Kind::kEdit, id, value});
 }
 
 bool LiveEngine::postPlay(bool playing)
 {
-	return commands_.push({playing ? Command::Kind::kPlay : Command::Kind::kStop, 0, 0.0});
+	return post({playing ? Command::Kind::kPlay : Command::Kind::kStop, 0, 0.0});
 }
 
 bool LiveEngine::postTempo(double beatsPerMinute)
 {
-	return commands_.push({Command::Kind::kTempo, 0, beatsPerMinute});
+	return post({Command::Kind::kTempo, 0, beatsPerMinute});
 }
 
 bool LiveEngine::postLocate(double beats)
 {
-	return commands_.push({Command::Kind::kLocate, 0, beats});
+	return post({Command::Kind::kLocate, 0, beats});
+}
+
+bool LiveEngine::waitForCommands(std::chrono::milliseconds timeout)
+{
+	const auto end = std::chrono::steady_clock::now() + timeout;
+	while (commandsTaken_.load() != commandsPosted_.load())
+	{
+		if (std::chrono::steady_clock::now() > end)
+			return false;
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+	return true;
 }
 
 void LiveEngine::takeNotices(const std::function<void(const Notice&)>& use)
@@ -190,6 +210,7 @@ void LiveEngine::applyCommands()
 			clock_.locate(command.value);
 			break;
 		}
+		commandsTaken_.fetch_add(1, std::memory_order_relaxed);
 	}))
 	{
 	}

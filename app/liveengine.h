@@ -13,6 +13,7 @@
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -93,6 +94,10 @@ public:
 	// Before the first period only: the own clock's starting tempo.
 	void setInitialTempo(double beatsPerMinute) { clock_.setTempo(beatsPerMinute); }
 
+	// Waits (a few periods at most) until the audio thread has taken every posted command, so that
+	// the plug-in's state includes them; false when it did not run meanwhile.
+	bool waitForCommands(std::chrono::milliseconds timeout);
+
 	// Audio thread → main thread: hands every waiting notice to `use`.
 	void takeNotices(const std::function<void(const Notice&)>& use);
 	TransportStatus transportStatus() const;
@@ -124,6 +129,7 @@ private:
 	};
 
 	void holdAudioThread();
+	bool post(const Command& command);
 	void applyCommands();
 	void applyMidi(const MidiEvent& event);
 	void reportOutputChanges();
@@ -154,6 +160,8 @@ private:
 	std::atomic<double> statusBeats_ {0.0};
 	std::atomic<std::int64_t> statusSamples_ {0};
 	std::atomic<std::int64_t> silentPeriods_ {0};
+	std::atomic<std::uint64_t> commandsPosted_ {0};
+	std::atomic<std::uint64_t> commandsTaken_ {0};
 };
 
 } // namespace bw3live
