@@ -1,5 +1,7 @@
 #include "jackfixture.h"
 
+#include "pluginterfaces/vst/vstspeaker.h"
+
 #include <jack/midiport.h>
 
 #include <fcntl.h>
@@ -236,8 +238,7 @@ TestClient::~TestClient()
 {
 	if (!client_)
 		return;
-	if (options_.timebaseMaster)
-		jack_release_timebase(client_);
+	releaseTimebase();
 	jack_deactivate(client_);
 	jack_client_close(client_);
 }
@@ -260,6 +261,13 @@ bool TestClient::connect(const std::string& source, const std::string& destinati
 	// A restored session may have made the connection already.
 	const int result = jack_connect(client_, source.c_str(), destination.c_str());
 	return result == 0 || result == EEXIST;
+}
+
+void TestClient::releaseTimebase()
+{
+	if (options_.timebaseMaster)
+		jack_release_timebase(client_);
+	options_.timebaseMaster = false;
 }
 
 void TestClient::sendControlChange(std::uint8_t channel, std::uint8_t controller, std::uint8_t value)
@@ -319,6 +327,37 @@ int TestClient::onProcess(jack_nframes_t frames, void* self)
 void TestClient::onTimebase(jack_transport_state_t, jack_nframes_t, jack_position_t* position, int, void* self)
 {
 	bw3live::fillBarBeatTick(*position, static_cast<TestClient*>(self)->options_.tempo);
+}
+
+bool InProcessLive::start(std::string& error)
+{
+	module_ = bw3host::Module::load(BW3_BUNDLE_PATH, error);
+	if (!module_)
+		return false;
+	bw3host::InstanceOptions options;
+	options.forwardEditsToProcessor = false;
+	instance_ = bw3host::PluginInstance::create(module_, runLoop_, error, options);
+	if (!instance_)
+		return false;
+	instance_->setBusArrangements(Steinberg::Vst::SpeakerArr::kStereo, Steinberg::Vst::SpeakerArr::kStereo);
+	engine_ = std::make_unique<bw3live::LiveEngine>(*instance_, midiMap_);
+	jack_ = bw3live::JackHost::open(kClientName, *engine_, error);
+	return jack_ && engine_->configure(jack_->sampleRate(), jack_->bufferSize(), error) && jack_->activate(error);
+}
+
+void InProcessLive::serve(std::chrono::milliseconds duration)
+{
+	const auto end = std::chrono::steady_clock::now() + duration;
+	while (std::chrono::steady_clock::now() < end)
+	{
+		runLoop_.advance(5);
+		instance_->messages().clear();
+		engine_->takeNotices([this](const bw3live::Notice& notice) {
+			if (notice.kind == bw3live::Notice::Kind::kParameter)
+				instance_->controller()->setParamNormalized(notice.id, notice.value);
+		});
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	}
 }
 
 } // namespace bw3test

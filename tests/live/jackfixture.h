@@ -4,6 +4,11 @@
 // records what comes back, sends MIDI and can be the timebase master.
 
 #include "app/jackhost.h"
+#include "app/liveengine.h"
+#include "app/midimap.h"
+#include "host/module.h"
+#include "host/plugininstance.h"
+#include "host/runloop.h"
 #include "processor/spscqueue.h"
 
 #include <jack/jack.h>
@@ -13,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -98,6 +104,7 @@ public:
 	// Audio out → the application's inputs, its outputs → our inputs, our MIDI → its MIDI input.
 	bool connectTo(const std::string& liveClient);
 	void sendControlChange(std::uint8_t channel, std::uint8_t controller, std::uint8_t value);
+	void releaseTimebase();
 
 	void startRecording() { recording_.store(true); }
 	void stopRecording() { recording_.store(false); }
@@ -130,6 +137,31 @@ private:
 	std::atomic<std::int64_t> lastFrame_ {-1};
 	std::vector<std::int64_t> frames_;
 	std::vector<float> left_;
+};
+
+// The application's engine and JACK client inside the test's own process, for counting what the
+// audio thread does: the bundle, the engine, the JACK client, and the main-thread chores.
+class InProcessLive
+{
+public:
+	static constexpr const char* kClientName = "inprocess";
+
+	bool start(std::string& error);
+	// Runs the main thread's part (run loop, notices to the controller) for this long.
+	void serve(std::chrono::milliseconds duration);
+
+	bw3host::PluginInstance& instance() { return *instance_; }
+	bw3live::MidiMap& midiMap() { return midiMap_; }
+	bw3live::LiveEngine& engine() { return *engine_; }
+	bw3live::JackHost& jack() { return *jack_; }
+
+private:
+	bw3host::RunLoop runLoop_;
+	std::shared_ptr<bw3host::Module> module_;
+	std::unique_ptr<bw3host::PluginInstance> instance_;
+	bw3live::MidiMap midiMap_;
+	std::unique_ptr<bw3live::LiveEngine> engine_;
+	std::unique_ptr<bw3live::JackHost> jack_;
 };
 
 } // namespace bw3test
