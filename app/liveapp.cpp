@@ -1,5 +1,6 @@
 #include "app/liveapp.h"
 
+#include "host/renderer.h"
 #include "host/strings.h"
 #include "host/timeline.h"
 #include "host/wav.h"
@@ -574,6 +575,8 @@ int LiveApp::renderOffline()
 				engine_->postLocate(event.first);
 			else if (event.kind == Kind::kParam)
 				setParameter(event.parameterId, event.first);
+			else if (event.kind == Kind::kStep)
+				instance_->sendToProcessor(bw3host::stepValueMessage(event.loop, event.track, event.step, event.first));
 			else
 				err_ << "brindlewave3-live: " << bw3host::describe(event) << " is not played in --render\n";
 		}
