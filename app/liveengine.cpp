@@ -250,14 +250,8 @@ void LiveEngine::applyMidi(const MidiEvent& event)
 void LiveEngine::reportOutputChanges()
 {
 	// The controller shows what the processor reports: the last value of each changed parameter.
-	for (int32 i = 0; i < outputChanges_.getParameterCount(); ++i)
-	{
-		IParamValueQueue* queue = outputChanges_.getParameterData(i);
-		int32 offset = 0;
-		ParamValue value = 0.0;
-		if (queue && queue->getPoint(queue->getPointCount() - 1, offset, value) == kResultTrue)
-			notices_.push({Notice::Kind::kParameter, queue->getParameterId(), value, 0, 0});
-	}
+	outputChanges_.forEachLastValue(
+	    [this](ParamID id, ParamValue value) { notices_.push({Notice::Kind::kParameter, id, value, 0, 0}); });
 }
 
 void LiveEngine::publishStatus(const ProcessContext& context, bool external)

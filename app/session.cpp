@@ -34,7 +34,6 @@ class Writer
 {
 public:
 	void u8(std::uint8_t value) { bytes_.push_back(value); }
-	void u16(std::uint16_t value) { fixed(value, 2); }
 	void u32(std::uint32_t value) { fixed(value, 4); }
 	void f64(double value)
 	{
@@ -42,16 +41,9 @@ public:
 		std::memcpy(&bits, &value, sizeof bits);
 		fixed(bits, 8);
 	}
-	void blob(const Bytes& data)
-	{
-		u32(static_cast<std::uint32_t>(data.size()));
-		bytes_.insert(bytes_.end(), data.begin(), data.end());
-	}
-	void text(const std::string& data)
-	{
-		u16(static_cast<std::uint16_t>(data.size()));
-		bytes_.insert(bytes_.end(), data.begin(), data.end());
-	}
+	// Byte strings with their length in front: 32 bits for state, 16 for names.
+	void blob(const Bytes& data) { sized(data, 4); }
+	void text(const std::string& data) { sized(data, 2); }
 	void raw(const void* data, size_t size)
 	{
 		const auto* begin = static_cast<const std::uint8_t*>(data);
@@ -60,6 +52,12 @@ public:
 	Bytes& bytes() { return bytes_; }
 
 private:
+	template <typename Container>
+	void sized(const Container& data, int lengthSize)
+	{
+		fixed(data.size(), lengthSize);
+		bytes_.insert(bytes_.end(), data.begin(), data.end());
+	}
 	void fixed(std::uint64_t value, int size)
 	{
 		for (int i = 0; i < size; ++i)
@@ -76,7 +74,6 @@ public:
 	Reader(const std::uint8_t* begin, const std::uint8_t* end) : at_(begin), end_(end) {}
 
 	bool u8(std::uint8_t& value) { return fixed(value, 1); }
-	bool u16(std::uint16_t& value) { return fixed(value, 2); }
 	bool u32(std::uint32_t& value) { return fixed(value, 4); }
 	bool f64(double& value)
 	{
@@ -86,24 +83,8 @@ public:
 		std::memcpy(&value, &bits, sizeof value);
 		return true;
 	}
-	bool blob(Bytes& data)
-	{
-		std::uint32_t size = 0;
-		if (!u32(size) || !has(size))
-			return ok_ = false;
-		data.assign(at_, at_ + size);
-		at_ += size;
-		return true;
-	}
-	bool text(std::string& data)
-	{
-		std::uint16_t size = 0;
-		if (!u16(size) || !has(size))
-			return ok_ = false;
-		data.assign(at_, at_ + size);
-		at_ += size;
-		return true;
-	}
+	bool blob(Bytes& data) { return sized(data, 4); }
+	bool text(std::string& data) { return sized(data, 2); }
 	bool raw(void* data, size_t size)
 	{
 		if (!has(size))
@@ -116,6 +97,16 @@ public:
 
 private:
 	bool has(size_t size) const { return ok_ && static_cast<size_t>(end_ - at_) >= size; }
+	template <typename Container>
+	bool sized(Container& data, int lengthSize)
+	{
+		size_t size = 0;
+		if (!fixed(size, lengthSize) || !has(size))
+			return ok_ = false;
+		data.assign(at_, at_ + size);
+		at_ += size;
+		return true;
+	}
 	template <typename T>
 	bool fixed(T& value, int size)
 	{

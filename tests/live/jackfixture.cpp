@@ -145,6 +145,17 @@ void LiveProcess::send(const std::string& line)
 		return;
 }
 
+bool LiveProcess::started()
+{
+	return waitFor("brindlewave3-live: running").has_value();
+}
+
+int LiveProcess::quit()
+{
+	send("q");
+	return wait();
+}
+
 bool LiveProcess::readOutput(int timeoutMs)
 {
 	pollfd descriptor {output_, POLLIN, 0};

@@ -57,6 +57,10 @@ public:
 	LiveProcess& operator=(const LiveProcess&) = delete;
 
 	void send(const std::string& line);
+	// Until it says that it runs, false when it does not in time.
+	bool started();
+	// Asks it to quit; its exit code.
+	int quit();
 	// The next output line that starts with `prefix` (earlier lines are passed over).
 	std::optional<std::string> waitFor(const std::string& prefix, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 	void signal(int number);

@@ -1,12 +1,12 @@
 // The JACK process callback never allocates and never takes a lock: heap calls and mutex locks are
 // counted on the audio thread while the engine handles a period, through every state the live
-// application goes through (stopped, rolling, capture, looping, effects, MIDI, relocation). The
-// plug-in is a separate shared object; its calls reach these definitions, which the dynamic linker
-// prefers to the C library's.
+// application goes through (stopped, rolling, capture, looping, effects, MIDI, relocation), the
+// plug-in's own calls included (support/heapcounter; the lock counter works the same way).
 
 #include "jackfixture.h"
 
 #include "paramids.h"
+#include "support/heapcounter.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,6 @@
 #include <mutex>
 
 extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* pointer, size_t size);
-void* __libc_memalign(size_t alignment, size_t size);
 // The C library's own lock, under the old version name that it still exports.
 int realMutexLock(pthread_mutex_t* mutex);
 __asm__(".symver realMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
@@ -30,14 +26,12 @@ __asm__(".symver realMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
 
 namespace {
 thread_local bool auditing = false;
-std::atomic<long> allocations {0};
 std::atomic<long> locks {0};
 std::atomic<long> auditedPeriods {0};
 
-void countAllocation()
+bool auditingNow()
 {
-	if (auditing)
-		allocations.fetch_add(1, std::memory_order_relaxed);
+	return auditing;
 }
 
 void audit(bool entering)
@@ -48,39 +42,11 @@ void audit(bool entering)
 }
 } // namespace
 
-extern "C" {
-void* malloc(size_t size)
-{
-	countAllocation();
-	return __libc_malloc(size);
-}
-void* calloc(size_t count, size_t size)
-{
-	countAllocation();
-	return __libc_calloc(count, size);
-}
-void* realloc(void* pointer, size_t size)
-{
-	countAllocation();
-	return __libc_realloc(pointer, size);
-}
-void* aligned_alloc(size_t alignment, size_t size)
-{
-	countAllocation();
-	return __libc_memalign(alignment, size);
-}
-int posix_memalign(void** pointer, size_t alignment, size_t size)
-{
-	countAllocation();
-	*pointer = __libc_memalign(alignment, size);
-	return *pointer ? 0 : 12; // ENOMEM
-}
-int pthread_mutex_lock(pthread_mutex_t* mutex)
+extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex)
 {
 	if (auditing)
 		locks.fetch_add(1, std::memory_order_relaxed);
 	return realMutexLock(mutex);
-}
 }
 
 namespace {
@@ -91,6 +57,7 @@ using namespace Steinberg::Vst;
 TEST(LiveAllocation, TheProcessCallbackNeitherAllocatesNorLocks)
 {
 	// The counters see what they are for.
+	bw3test::countHeapCallsWhen(&auditingNow);
 	audit(true);
 	void* volatile memory = std::malloc(8);
 	std::mutex mutex;
@@ -98,7 +65,8 @@ TEST(LiveAllocation, TheProcessCallbackNeitherAllocatesNorLocks)
 	mutex.unlock();
 	audit(false);
 	std::free(memory);
-	ASSERT_EQ(allocations.exchange(0), 1);
+	ASSERT_EQ(bw3test::heapCalls(), 1);
+	bw3test::resetHeapCalls();
 	ASSERT_EQ(locks.exchange(0), 1);
 
 	bw3test::JackServer server;
@@ -154,7 +122,7 @@ TEST(LiveAllocation, TheProcessCallbackNeitherAllocatesNorLocks)
 		phase.act();
 		live.serve(600ms);
 		EXPECT_GT(auditedPeriods.load() - periodsBefore, 100) << "the engine did not run";
-		EXPECT_EQ(allocations.load(), 0) << phase.name;
+		EXPECT_EQ(bw3test::heapCalls(), 0) << phase.name;
 		EXPECT_EQ(locks.load(), 0) << phase.name;
 	}
 	live.engine().setProcessObserver(nullptr);

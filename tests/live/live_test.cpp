@@ -86,7 +86,7 @@ TEST_F(Live, TheLoopCapturesThroughJackAsInTheEngine)
 	TestClient client("counter", options);
 	ASSERT_TRUE(client.isOpen());
 	LiveProcess live(liveCommand({"--name", "looper"}));
-	ASSERT_TRUE(live.waitFor("brindlewave3-live: running")) << live.errors();
+	ASSERT_TRUE(live.started()) << live.errors();
 	ASSERT_TRUE(client.connectTo("looper"));
 	live.send("set " + std::to_string(Steinberg::Vst::kLoopSize) + " 0"); // one bar
 
@@ -96,8 +96,7 @@ TEST_F(Live, TheLoopCapturesThroughJackAsInTheEngine)
 	live.send("set " + std::to_string(Steinberg::Vst::kLoopOn) + " 1");
 	ASSERT_TRUE(client.waitForFrame(5 * kBar));
 	client.stopRecording();
-	live.send("q");
-	EXPECT_EQ(live.wait(), 0) << live.errors();
+	EXPECT_EQ(live.quit(), 0) << live.errors();
 
 	// The output comes back `latency` frames later than the plug-in made it: the period that the
 	// feedback connection through the application costs, as the server reports for our input.
@@ -162,7 +161,7 @@ TEST_F(Live, FollowsTheTimebaseMasterThroughStartStopAndRelocation)
 	TestClient master("master", options);
 	ASSERT_TRUE(master.isOpen());
 	LiveProcess live(liveCommand({"--tempo", "90"}));
-	ASSERT_TRUE(live.waitFor("brindlewave3-live: running")) << live.errors();
+	ASSERT_TRUE(live.started()) << live.errors();
 
 	auto stopped = status(live);
 	EXPECT_EQ(stopped["following"], 1);
@@ -186,14 +185,13 @@ TEST_F(Live, FollowsTheTimebaseMasterThroughStartStopAndRelocation)
 	EXPECT_NEAR(located["beats"], 10.0 * 140.0 / 60.0, 1e-3);
 	EXPECT_EQ(located["bar"], 6); // beat 23⅓ lies in bar 6 (beats 20-24)
 
-	live.send("q");
-	EXPECT_EQ(live.wait(), 0) << live.errors();
+	EXPECT_EQ(live.quit(), 0) << live.errors();
 }
 
 TEST_F(Live, AsTimebaseMasterItGivesOthersItsTempoAndStarts)
 {
 	LiveProcess live(liveCommand({"--master", "--tempo", "90"}));
-	ASSERT_TRUE(live.waitFor("brindlewave3-live: running")) << live.errors();
+	ASSERT_TRUE(live.started()) << live.errors();
 	TestClient follower("follower", {});
 	ASSERT_TRUE(follower.isOpen());
 	live.send("p");
@@ -203,8 +201,7 @@ TEST_F(Live, AsTimebaseMasterItGivesOthersItsTempoAndStarts)
 	ASSERT_TRUE(position.valid & JackPositionBBT);
 	EXPECT_DOUBLE_EQ(position.beats_per_minute, 90.0);
 	EXPECT_EQ(status(live)["following"], 1) << "its own position comes back through the JACK transport";
-	live.send("q");
-	EXPECT_EQ(live.wait(), 0) << live.errors();
+	EXPECT_EQ(live.quit(), 0) << live.errors();
 }
 
 TEST_F(Live, MidiLearnMapsAControllerToAParameterAndTheSessionKeepsIt)
@@ -216,7 +213,7 @@ TEST_F(Live, MidiLearnMapsAControllerToAParameterAndTheSessionKeepsIt)
 	ASSERT_TRUE(client.isOpen());
 	{
 		LiveProcess live(liveCommand({"--name", "looper", "--session", session}));
-		ASSERT_TRUE(live.waitFor("brindlewave3-live: running")) << live.errors();
+		ASSERT_TRUE(live.started()) << live.errors();
 		ASSERT_TRUE(client.connectTo("looper"));
 		live.send("learn " + dryWet);
 		ASSERT_TRUE(live.waitFor("learn:"));
@@ -226,22 +223,20 @@ TEST_F(Live, MidiLearnMapsAControllerToAParameterAndTheSessionKeepsIt)
 		std::this_thread::sleep_for(200ms);
 		live.send("get " + dryWet);
 		EXPECT_EQ(live.waitFor("value " + dryWet).value_or("").substr(0, 17), "value " + dryWet + " 1.000000");
-		live.send("q");
-		EXPECT_EQ(live.wait(), 0) << live.errors();
+		EXPECT_EQ(live.quit(), 0) << live.errors();
 	}
 	const bw3live::Session saved = readSession(session);
 	ASSERT_EQ(saved.midiAssignments.size(), 1u);
 	EXPECT_EQ(saved.midiAssignments[0], (bw3live::MidiAssignment {2, 21, static_cast<std::uint32_t>(std::stoi(dryWet))}));
 
 	LiveProcess again(liveCommand({"--name", "looper", "--session", session}));
-	ASSERT_TRUE(again.waitFor("brindlewave3-live: running")) << again.errors();
+	ASSERT_TRUE(again.started()) << again.errors();
 	ASSERT_TRUE(client.connectTo("looper"));
 	client.sendControlChange(2, 21, 0);
 	std::this_thread::sleep_for(200ms);
 	again.send("get " + dryWet);
 	EXPECT_EQ(again.waitFor("value " + dryWet).value_or("").substr(0, 17), "value " + dryWet + " 0.000000");
-	again.send("q");
-	EXPECT_EQ(again.wait(), 0) << again.errors();
+	EXPECT_EQ(again.quit(), 0) << again.errors();
 }
 
 TEST_F(Live, ASessionSavedAndLoadedGivesTheSameStateBytes)
@@ -252,31 +247,31 @@ TEST_F(Live, ASessionSavedAndLoadedGivesTheSameStateBytes)
 	ASSERT_TRUE(other.isOpen());
 	{
 		LiveProcess live(liveCommand({"--name", "looper", "--session", path, "--tempo", "97"}));
-		ASSERT_TRUE(live.waitFor("brindlewave3-live: running")) << live.errors();
+		ASSERT_TRUE(live.started()) << live.errors();
 		ASSERT_TRUE(other.connectTo("looper"));
 		live.send("set 5 0.3");
 		live.send("set 26 0.75");
 		live.send("set 57 1");
-		live.send("q");
-		ASSERT_EQ(live.wait(), 0) << live.errors();
+		ASSERT_EQ(live.quit(), 0) << live.errors();
 	}
 	const bw3live::Session first = readSession(path);
 	EXPECT_EQ(first.tempo, 97.0);
 	EXPECT_EQ(first.connections.size(), 5u) << "four audio connections and the MIDI one";
 
-	LiveProcess fresh(liveCommand({"--name", "fresh"}));
-	ASSERT_TRUE(fresh.waitFor("brindlewave3-live: running"));
-	fresh.send("q");
-	ASSERT_EQ(fresh.wait(), 0);
+	// The edits are in the state: a fresh session's differs.
+	const std::string freshPath = temporaryPath("fresh.bw3live");
+	std::remove(freshPath.c_str());
+	LiveProcess fresh(liveCommand({"--name", "fresh", "--session", freshPath}));
+	ASSERT_TRUE(fresh.started());
+	ASSERT_EQ(fresh.quit(), 0);
+	EXPECT_NE(readSession(freshPath).processorState, first.processorState);
 
-	TestClient gone("gone", {});
 	LiveProcess live(liveCommand({"--name", "looper", "--session", path}));
 	ASSERT_TRUE(live.waitFor("brindlewave3-live: restored")) << live.errors();
-	ASSERT_TRUE(live.waitFor("brindlewave3-live: running")) << live.errors();
+	ASSERT_TRUE(live.started()) << live.errors();
 	live.send("get 26");
 	EXPECT_EQ(live.waitFor("value 26").value_or("").substr(0, 17), "value 26 0.750000");
-	live.send("q");
-	ASSERT_EQ(live.wait(), 0) << live.errors();
+	ASSERT_EQ(live.quit(), 0) << live.errors();
 	const bw3live::Session second = readSession(path);
 	EXPECT_EQ(second.processorState, first.processorState);
 	EXPECT_EQ(second.controllerState, first.controllerState);
@@ -290,9 +285,8 @@ TEST_F(Live, ADamagedOrForeignSessionIsRefusedAndLeftAsItIs)
 	std::remove(path.c_str());
 	{
 		LiveProcess live(liveCommand({"--session", path}));
-		ASSERT_TRUE(live.waitFor("brindlewave3-live: running")) << live.errors();
-		live.send("q");
-		ASSERT_EQ(live.wait(), 0);
+		ASSERT_TRUE(live.started()) << live.errors();
+		ASSERT_EQ(live.quit(), 0);
 	}
 	bw3live::Bytes good;
 	std::string error;
@@ -340,7 +334,7 @@ TEST_F(Live, SigtermWhilePlayingLeavesAValidSession)
 	const std::string path = temporaryPath("sigterm.bw3live");
 	std::remove(path.c_str());
 	LiveProcess live(liveCommand({"--session", path}));
-	ASSERT_TRUE(live.waitFor("brindlewave3-live: running")) << live.errors();
+	ASSERT_TRUE(live.started()) << live.errors();
 	live.send("p");
 	live.send("set 0 1");
 	live.send("set 29 0.25");
@@ -355,14 +349,13 @@ TEST_F(Live, SigtermWhilePlayingLeavesAValidSession)
 	ASSERT_TRUE(again.waitFor("brindlewave3-live: restored")) << again.errors();
 	again.send("get 29");
 	EXPECT_EQ(again.waitFor("value 29").value_or("").substr(0, 17), "value 29 0.250000");
-	again.send("q");
-	EXPECT_EQ(again.wait(), 0);
+	EXPECT_EQ(again.quit(), 0);
 }
 
 TEST_F(Live, FollowsAChangeOfThePeriodSize)
 {
 	LiveProcess live(liveCommand({"--name", "looper"}));
-	ASSERT_TRUE(live.waitFor("brindlewave3-live: running")) << live.errors();
+	ASSERT_TRUE(live.started()) << live.errors();
 	TestClient client("resizer", {});
 	ASSERT_TRUE(client.isOpen());
 	ASSERT_EQ(jack_set_buffer_size(client.client(), 256), 0);
@@ -373,8 +366,7 @@ TEST_F(Live, FollowsAChangeOfThePeriodSize)
 	auto after = status(live);
 	EXPECT_EQ(after["silent"], silentAfterChange) << "every period after the change reaches the plug-in";
 	EXPECT_GT(after["samples"], 0);
-	live.send("q");
-	EXPECT_EQ(live.wait(), 0) << live.errors();
+	EXPECT_EQ(live.quit(), 0) << live.errors();
 }
 
 TEST_F(Live, TheWindowShowsTheEditor)
@@ -384,13 +376,12 @@ TEST_F(Live, TheWindowShowsTheEditor)
 	const std::string picture = std::string(BW3_TEST_OUTPUT_DIR) + "/live_window.png";
 	std::remove(picture.c_str());
 	LiveProcess live(liveCommand({"--tempo", "128"}, false));
-	ASSERT_TRUE(live.waitFor("brindlewave3-live: running")) << live.errors();
+	ASSERT_TRUE(live.started()) << live.errors();
 	live.send("p");
 	std::this_thread::sleep_for(500ms);
 	live.send("screenshot " + picture);
 	EXPECT_EQ(live.waitFor("screenshot").value_or(""), "screenshot " + picture);
-	live.send("q");
-	EXPECT_EQ(live.wait(), 0) << live.errors();
+	EXPECT_EQ(live.quit(), 0) << live.errors();
 	std::ifstream png(picture, std::ios::binary | std::ios::ate);
 	EXPECT_GT(static_cast<long>(png.tellg()), 20000) << "a picture of the whole editor";
 }
