@@ -1,5 +1,6 @@
 #include "ui/controls/oscilloscope.h"
 
+#include "vstgui/lib/cbitmap.h"
 #include "vstgui/lib/cdrawcontext.h"
 #include "vstgui/lib/cgradient.h"
 #include "vstgui/lib/cgraphicspath.h"
@@ -137,6 +138,34 @@ void Oscilloscope::drawGrid (CDrawContext* context) const
 	context->fillLinearGradient (path, *shade, bottomEdge, topEdge);
 }
 
+void Oscilloscope::drawScreen (CDrawContext* context)
+{
+	const CRect& rect = getViewSize ();
+	const double scale = context->getEffectiveScaleFactor ();
+	if (!screen || screenScale != scale || screenRect != rect)
+	{
+		const CPoint pixels (std::ceil (rect.getWidth () * scale), std::ceil (rect.getHeight () * scale));
+		const PlatformBitmapPtr picture = IPlatformBitmap::create (pixels);
+		if (!picture || !picture->getSurface ())
+		{
+			drawGrid (context);
+			return;
+		}
+		picture->setScaleFactor (scale);
+		{
+			CDrawContext offscreen (picture->getSurface (), CRect (0., 0., pixels.x, pixels.y), scale);
+			CGraphicsTransform toOrigin;
+			toOrigin.translate (-rect.left, -rect.top);
+			const CDrawContext::Transform transform (offscreen, toOrigin);
+			drawGrid (&offscreen);
+		}
+		screen = makeOwned<CBitmap> (picture);
+		screenScale = scale;
+		screenRect = rect;
+	}
+	context->drawBitmap (screen, rect);
+}
+
 void Oscilloscope::drawTrace (CDrawContext* context) const
 {
 	const CRect& rect = getViewSize ();
@@ -176,7 +205,7 @@ void Oscilloscope::draw (CDrawContext* context)
 {
 	CView::draw (context);
 	if (!getDrawBackground ())
-		drawGrid (context);
+		drawScreen (context);
 
 	const CRect& rect = getViewSize ();
 	const auto left = static_cast<int32_t> (rect.left);
