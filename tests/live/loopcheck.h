@@ -31,17 +31,16 @@ inline std::int64_t expectOneBarLoop(const std::vector<float>& output, std::int6
 	if (first < 0)
 		return -1;
 	const std::int64_t start = first / grid.beat * grid.beat;
-	// The crossfade's first samples are still (nearly) all input.
-	EXPECT_LT(first - start, grid.fade) << "the loop must start on a beat; first change at " << first;
+	// The crossfade's first sample is still all input.
+	EXPECT_LE(first - start, 1) << "the loop must start on a beat; first change at " << first;
 	EXPECT_GE(start, grid.bar) << "a bar of input is recorded before the capture";
 	EXPECT_GE(size, start + 2 * grid.bar) << "too little recorded after the capture";
 	std::int64_t wrong = 0;
 	std::int64_t firstWrong = -1;
 	for (std::int64_t p = start; p < std::min(size, start + 2 * grid.bar); ++p)
 	{
-		// Every wrap of the loop is crossfaded too. The own clock sums beats block by block in
-		// floating point, which may put the engine's beat a sample or two after the exact one.
-		if ((p - start) % grid.bar < grid.fade + 2)
+		// Every wrap of the loop is crossfaded too.
+		if ((p - start) % grid.bar < grid.fade)
 			continue;
 		const std::int64_t expected = start - grid.bar + (p - start) % grid.bar;
 		if (std::lround(output[static_cast<size_t>(p)]) - 1 != expected)
