@@ -7,6 +7,7 @@
 
 #include "pluginterfaces/vst/vstspeaker.h"
 
+#include <cairo.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -44,7 +45,8 @@ void installSignalHandlers()
 }
 
 constexpr auto kLoopPeriod = std::chrono::milliseconds(5);
-constexpr auto kTitlePeriod = std::chrono::milliseconds(250);
+constexpr auto kTransportBarPeriod = std::chrono::milliseconds(250);
+constexpr int kTransportBarHeight = 24;
 constexpr size_t kTapsKept = 4;
 constexpr auto kTapTimeout = std::chrono::seconds(2);
 
@@ -218,7 +220,7 @@ bool LiveApp::startJack()
 
 bool LiveApp::openWindow()
 {
-	window_ = owned(new bw3host::EditorWindow(runLoop_));
+	window_ = owned(new bw3host::EditorWindow(runLoop_, kTransportBarHeight));
 	std::string error;
 	if (!window_->open(*instance_->controller(), "Brindlewave3 Live", error))
 	{
@@ -226,7 +228,7 @@ bool LiveApp::openWindow()
 		window_ = nullptr;
 		return false;
 	}
-	refreshTitle();
+	refreshTransportBar();
 	return true;
 }
 
@@ -263,10 +265,10 @@ void LiveApp::serviceMainThread(Clock::time_point now)
 	engine_->takeNotices([this](const Notice& notice) { handleNotice(notice); });
 	if (jack_)
 		reconfigureForServer();
-	if (window_ && now - lastTitle_ >= kTitlePeriod)
+	if (window_ && now - lastTransportBar_ >= kTransportBarPeriod)
 	{
-		lastTitle_ = now;
-		refreshTitle();
+		lastTransportBar_ = now;
+		refreshTransportBar();
 	}
 }
 
@@ -395,7 +397,7 @@ void LiveApp::handleCommand(const std::string& line)
 			out_ << "error: no window" << std::endl;
 		else
 		{
-			refreshTitle();
+			refreshTransportBar();
 			window_->settle();
 			out_ << (window_->writeScreenshot(text, error) ? "screenshot " + text : "error: " + error) << std::endl;
 		}
@@ -511,18 +513,34 @@ std::string LiveApp::statusLine() const
 	return line.str();
 }
 
-void LiveApp::refreshTitle()
+void LiveApp::refreshTransportBar()
 {
 	const TransportStatus status = engine_->transportStatus();
 	const auto bar = static_cast<long>(std::floor(status.positionBeats / 4.0));
 	const auto beat = static_cast<long>(std::floor(status.positionBeats - bar * 4.0));
-	std::ostringstream title;
-	title << "Brindlewave3 Live   " << std::fixed << std::setprecision(1) << status.tempo << " bpm   " << bar + 1 << "."
-	      << beat + 1 << "   " << (status.playing ? "playing" : "stopped") << "   JACK "
-	      << (jack_ && !jack_->serverGone() ? "ok" : "gone") << (status.followingTimebaseMaster ? " (timebase)" : "")
-	      << "   CPU " << std::setprecision(0) << (jack_ ? jack_->cpuLoad() : 0.f) << "%   xruns "
-	      << (jack_ ? jack_->xruns() : 0);
-	window_->setTitle(title.str());
+	const bool jackRuns = jack_ && !jack_->serverGone();
+	std::ostringstream text;
+	text << std::fixed << std::setprecision(1) << status.tempo << " bpm  " << bar + 1 << "." << beat + 1 << "  JACK "
+	     << (jackRuns ? "ok" : "gone") << (status.followingTimebaseMaster ? " (sync)" : "") << "  CPU " << std::setprecision(0)
+	     << (jack_ ? jack_->cpuLoad() : 0.f) << "%  xruns " << (jack_ ? jack_->xruns() : 0);
+	const std::string line = text.str();
+	window_->setTitle(std::string("Brindlewave3 Live   ") + (status.playing ? "playing  " : "stopped  ") + line);
+	window_->paintFooter([&](cairo_t* context, int, int height) {
+		cairo_set_source_rgb(context, 0.12, 0.12, 0.14);
+		cairo_paint(context);
+		// A light that tells at a glance whether the transport runs.
+		cairo_arc(context, height / 2.0, height / 2.0, height / 4.0, 0, 2 * M_PI);
+		if (status.playing)
+			cairo_set_source_rgb(context, 0.2, 0.85, 0.3);
+		else
+			cairo_set_source_rgb(context, 0.45, 0.45, 0.45);
+		cairo_fill(context);
+		cairo_select_font_face(context, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+		cairo_set_font_size(context, height * 0.46);
+		cairo_set_source_rgb(context, jackRuns ? 0.92 : 1.0, jackRuns ? 0.92 : 0.4, jackRuns ? 0.92 : 0.4);
+		cairo_move_to(context, height, height * 0.68);
+		cairo_show_text(context, line.c_str());
+	});
 }
 
 int LiveApp::renderOffline()

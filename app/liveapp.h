@@ -54,7 +54,7 @@ private:
 	bool setParameter(Steinberg::Vst::ParamID id, double value);
 	void learnFrom(std::uint8_t channel, std::uint8_t controller);
 	std::string statusLine() const;
-	void refreshTitle();
+	void refreshTransportBar();
 	bool parameterExists(Steinberg::Vst::ParamID id, bool mustBeAutomatable) const;
 
 	const LiveOptions options_;
@@ -81,7 +81,7 @@ private:
 	std::vector<std::chrono::steady_clock::time_point> taps_;
 	std::string keyboardBuffer_;
 	bool keyboardOpen_ = true;
-	std::chrono::steady_clock::time_point lastTitle_ {};
+	std::chrono::steady_clock::time_point lastTransportBar_ {};
 };
 
 } // namespace bw3live

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -382,8 +384,18 @@ TEST_F(Live, TheWindowShowsTheEditor)
 	live.send("screenshot " + picture);
 	EXPECT_EQ(live.waitFor("screenshot").value_or(""), "screenshot " + picture);
 	EXPECT_EQ(live.quit(), 0) << live.errors();
-	std::ifstream png(picture, std::ios::binary | std::ios::ate);
-	EXPECT_GT(static_cast<long>(png.tellg()), 20000) << "a picture of the whole editor";
+	cairo_surface_t* image = cairo_image_surface_create_from_png(picture.c_str());
+	ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+	const int width = cairo_image_surface_get_width(image);
+	const int height = cairo_image_surface_get_height(image);
+	EXPECT_EQ(width, 336) << "the editor at 100 %";
+	EXPECT_EQ(height, 712 + 24) << "the editor and the transport bar below it";
+	// The bar's light is green while the transport plays.
+	const auto* pixels = cairo_image_surface_get_data(image);
+	const auto* light = pixels + (height - 12) * cairo_image_surface_get_stride(image) + 12 * 4; // B, G, R, A
+	EXPECT_GT(light[1], 150);
+	EXPECT_LT(light[2], 120);
+	cairo_surface_destroy(image);
 }
 
 class LiveErrors : public ::testing::Test
