@@ -228,6 +228,8 @@ bool LiveApp::openWindow()
 		window_ = nullptr;
 		return false;
 	}
+	// A click on the bar starts and stops the transport, like `p` on the keyboard.
+	window_->setFooterClickHandler([this](int) { togglePlaying(); });
 	refreshTransportBar();
 	return true;
 }

@@ -65,7 +65,8 @@ bool EditorWindow::open(Vst::IEditController& controller, const std::string& tit
 
 	xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
 	window_ = xcb_generate_id(connection_);
-	const uint32_t values[] = {screen->black_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+	const uint32_t footerEvents = footerHeight_ > 0 ? static_cast<uint32_t>(XCB_EVENT_MASK_BUTTON_PRESS) : 0u;
+	const uint32_t values[] = {screen->black_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY | footerEvents};
 	xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0,
 	                  static_cast<uint16_t>(initial.getWidth()), static_cast<uint16_t>(initial.getHeight() + footerHeight_), 0,
 	                  XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
@@ -178,6 +179,13 @@ bool EditorWindow::closeRequested()
 			const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
 			if (message->data.data32[0] == deleteAtom_)
 				closeRequested_ = true;
+		}
+		// The view's child window takes its own clicks: what reaches the top level is the footer's.
+		if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS && footerClick_)
+		{
+			const auto* press = reinterpret_cast<const xcb_button_press_event_t*>(event);
+			if (press->detail == XCB_BUTTON_INDEX_1 && press->event_y >= size_.getHeight())
+				footerClick_(press->event_x);
 		}
 		std::free(event);
 	}

@@ -39,7 +39,9 @@ public:
 	void settle(int rounds = 20);
 	// The window's pixels as the X server shows them, footer included.
 	bool writeScreenshot(const std::string& path, std::string& error);
-	// True once the user closed the window through the window manager.
+	// Called from closeRequested() for a left click on the footer, with its x coordinate.
+	void setFooterClickHandler(std::function<void(int x)> handler) { footerClick_ = std::move(handler); }
+	// True once the user closed the window through the window manager; also serves footer clicks.
 	bool closeRequested();
 
 	Steinberg::IPlugView* view() const { return view_; }
@@ -66,6 +68,7 @@ private:
 	Steinberg::IPlugView* view_ = nullptr;
 	Steinberg::ViewRect size_;
 	int resizeRequests_ = 0;
+	std::function<void(int x)> footerClick_;
 };
 
 } // namespace bw3host

@@ -6,6 +6,7 @@
 #include "app/session.h"
 #include "host/wav.h"
 #include "paramids.h"
+#include "support/x11driver.h"
 
 #include <gtest/gtest.h>
 
@@ -379,8 +380,14 @@ TEST_F(Live, TheWindowShowsTheEditor)
 	std::remove(picture.c_str());
 	LiveProcess live(liveCommand({"--tempo", "128"}, false));
 	ASSERT_TRUE(live.started()) << live.errors();
-	live.send("p");
+	EXPECT_EQ(status(live)["playing"], 0);
+	// A click on the transport bar starts the transport (no window manager: the window is at 0, 0).
+	bw3test::X11Driver driver;
+	driver.fakeMotion(100, 712 + 12);
+	driver.press();
+	driver.release();
 	std::this_thread::sleep_for(500ms);
+	EXPECT_EQ(status(live)["playing"], 1);
 	live.send("screenshot " + picture);
 	EXPECT_EQ(live.waitFor("screenshot").value_or(""), "screenshot " + picture);
 	EXPECT_EQ(live.quit(), 0) << live.errors();
