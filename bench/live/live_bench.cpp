@@ -100,5 +100,9 @@ int main()
 	            static_cast<long long>(live.engine().silentPeriods()), 1e6 * bw3test::kPeriod / bw3test::kRate);
 	report("fresh", std::vector<double>(durations.begin(), durations.begin() + static_cast<long>(firstSecond)));
 	report("warm", std::vector<double>(durations.begin() + static_cast<long>(firstSecond), durations.begin() + static_cast<long>(count)));
+	const auto slowest = std::max_element(durations.begin(), durations.begin() + static_cast<long>(count));
+	if (slowest != durations.begin() + static_cast<long>(count))
+		std::printf("slowest period at %.2f s (the loop slot is switched on at 2.5 s)\n",
+		            static_cast<double>(slowest - durations.begin()) * bw3test::kPeriod / bw3test::kRate);
 	return 0;
 }
