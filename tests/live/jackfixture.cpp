@@ -283,7 +283,12 @@ void TestClient::releaseTimebase()
 
 void TestClient::sendControlChange(std::uint8_t channel, std::uint8_t controller, std::uint8_t value)
 {
-	controllers_.push({{static_cast<std::uint8_t>(0xb0 | channel), controller, value}});
+	midiMessages_.push({{static_cast<std::uint8_t>(0xb0 | channel), controller, value}, 3});
+}
+
+void TestClient::sendRealtime(std::uint8_t status)
+{
+	midiMessages_.push({{status, 0, 0}, 1});
 }
 
 bool TestClient::waitForFrame(std::int64_t frame, std::chrono::milliseconds timeout)
@@ -327,8 +332,8 @@ int TestClient::onProcess(jack_nframes_t frames, void* self)
 	}
 	void* midi = jack_port_get_buffer(client.midiOutput_, frames);
 	jack_midi_clear_buffer(midi);
-	while (client.controllers_.consume([midi](const Controller& controller) {
-		jack_midi_event_write(midi, 0, controller.bytes, 3);
+	while (client.midiMessages_.consume([midi](const MidiMessage& message) {
+		jack_midi_event_write(midi, 0, message.bytes, message.size);
 	}))
 	{
 	}

@@ -108,6 +108,8 @@ public:
 	// Audio out → the application's inputs, its outputs → our inputs, our MIDI → its MIDI input.
 	bool connectTo(const std::string& liveClient);
 	void sendControlChange(std::uint8_t channel, std::uint8_t controller, std::uint8_t value);
+	// A one-byte real-time message (start 0xfa, stop 0xfc).
+	void sendRealtime(std::uint8_t status);
 	void releaseTimebase();
 
 	void startRecording() { recording_.store(true); }
@@ -125,9 +127,10 @@ private:
 	static int onProcess(jack_nframes_t frames, void* self);
 	static void onTimebase(jack_transport_state_t, jack_nframes_t, jack_position_t* position, int, void* self);
 
-	struct Controller
+	struct MidiMessage
 	{
 		std::uint8_t bytes[3];
+		std::uint8_t size;
 	};
 
 	jack_client_t* client_ = nullptr;
@@ -135,7 +138,7 @@ private:
 	jack_port_t* outputs_[2] = {};
 	jack_port_t* inputs_[2] = {};
 	jack_port_t* midiOutput_ = nullptr;
-	Steinberg::Vst::SpscQueue<Controller, 64> controllers_;
+	Steinberg::Vst::SpscQueue<MidiMessage, 64> midiMessages_;
 	std::atomic<bool> recording_ {false};
 	std::atomic<size_t> recorded_ {0};
 	std::atomic<std::int64_t> lastFrame_ {-1};

@@ -4,6 +4,7 @@
 #include "loopcheck.h"
 
 #include "app/session.h"
+#include "host/commands.h"
 #include "host/wav.h"
 #include "paramids.h"
 #include "support/x11driver.h"
@@ -207,7 +208,7 @@ TEST_F(Live, AsTimebaseMasterItGivesOthersItsTempoAndStarts)
 	EXPECT_EQ(live.quit(), 0) << live.errors();
 }
 
-TEST_F(Live, MidiLearnMapsAControllerToAParameterAndTheSessionKeepsIt)
+TEST_F(Live, MidiLearnMapsAControllerToAParameterTheSessionKeepsItAndMidiStartsTheClock)
 {
 	const std::string session = temporaryPath("learn.bw3live");
 	std::remove(session.c_str());
@@ -239,6 +240,14 @@ TEST_F(Live, MidiLearnMapsAControllerToAParameterAndTheSessionKeepsIt)
 	std::this_thread::sleep_for(200ms);
 	again.send("get " + dryWet);
 	EXPECT_EQ(again.waitFor("value " + dryWet).value_or("").substr(0, 17), "value " + dryWet + " 0.000000");
+
+	// MIDI start and stop run the own clock.
+	client.sendRealtime(0xfa);
+	std::this_thread::sleep_for(200ms);
+	EXPECT_EQ(status(again)["playing"], 1);
+	client.sendRealtime(0xfc);
+	std::this_thread::sleep_for(200ms);
+	EXPECT_EQ(status(again)["playing"], 0);
 	EXPECT_EQ(again.quit(), 0) << again.errors();
 }
 
@@ -388,6 +397,20 @@ TEST_F(Live, TheWindowShowsTheEditor)
 	driver.release();
 	std::this_thread::sleep_for(500ms);
 	EXPECT_EQ(status(live)["playing"], 1);
+
+	// The editor's own size setting resizes the window, the bar staying below the view.
+	const std::string larger = std::string(BW3_TEST_OUTPUT_DIR) + "/live_window_150.png";
+	live.send("set " + std::to_string(Steinberg::Vst::kViewSize) + " " + std::to_string(bw3host::viewSizeValue(150)));
+	std::this_thread::sleep_for(300ms);
+	live.send("screenshot " + larger);
+	ASSERT_EQ(live.waitFor("screenshot").value_or(""), "screenshot " + larger);
+	cairo_surface_t* zoomed = cairo_image_surface_create_from_png(larger.c_str());
+	EXPECT_EQ(cairo_image_surface_get_width(zoomed), 504);
+	EXPECT_EQ(cairo_image_surface_get_height(zoomed), 1068 + 24);
+	cairo_surface_destroy(zoomed);
+	live.send("set " + std::to_string(Steinberg::Vst::kViewSize) + " " + std::to_string(bw3host::viewSizeValue(100)));
+	std::this_thread::sleep_for(300ms);
+
 	live.send("screenshot " + picture);
 	EXPECT_EQ(live.waitFor("screenshot").value_or(""), "screenshot " + picture);
 	EXPECT_EQ(live.quit(), 0) << live.errors();
