@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 
 namespace bw3live {
 
@@ -74,8 +75,11 @@ void fillBarBeatTick(jack_position_t& position, double tempo)
 
 std::unique_ptr<JackHost> JackHost::open(const std::string& clientName, LiveEngine& engine, std::string& error)
 {
+	// Without a server libjack complains at length; the one line below says it for the user.
+	jack_set_error_function([](const char*) {});
 	jack_status_t status {};
 	jack_client_t* client = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
+	jack_set_error_function([](const char* message) { std::fprintf(stderr, "jack: %s\n", message); });
 	if (!client)
 	{
 		error = (status & JackServerFailed) ? "no JACK server is running (start one: jackd, qjackctl, or PipeWire's JACK)"
