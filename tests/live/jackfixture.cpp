@@ -111,6 +111,39 @@ JackServer::~JackServer()
 	}
 }
 
+PrivateXServer::PrivateXServer()
+{
+	int output = -1;
+	pid_ = spawn({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1600x1600x24", "-nolisten", "tcp"}, nullptr,
+	             &output, nullptr);
+	if (pid_ <= 0)
+		return;
+	std::string number;
+	pollfd descriptor {output, POLLIN, 0};
+	char character = 0;
+	while (::poll(&descriptor, 1, 10000) > 0 && ::read(output, &character, 1) == 1 && character != '\n')
+		number += character;
+	::close(output);
+	if (!number.empty())
+	{
+		display_ = ":" + number;
+		::setenv("DISPLAY", display_.c_str(), 1);
+	}
+}
+
+PrivateXServer::~PrivateXServer()
+{
+	if (pid_ <= 0)
+		return;
+	::kill(pid_, SIGTERM);
+	int code = 0;
+	if (!waitForExit(pid_, std::chrono::seconds(10), code))
+	{
+		::kill(pid_, SIGKILL);
+		::waitpid(pid_, nullptr, 0);
+	}
+}
+
 std::vector<std::string> liveCommand(std::vector<std::string> extra, bool headless)
 {
 	std::vector<std::string> command = {BW3_LIVE_PATH, "--bundle", BW3_BUNDLE_PATH};

@@ -47,6 +47,23 @@ private:
 	bool ready_ = false;
 };
 
+// An X server of the test's own (Xvfb on a display it picks), so that a window test neither sees
+// nor moves the windows of tests that run beside it; DISPLAY points at it while it lives.
+class PrivateXServer
+{
+public:
+	PrivateXServer();
+	~PrivateXServer();
+	PrivateXServer(const PrivateXServer&) = delete;
+	PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+	bool ready() const { return !display_.empty(); }
+
+private:
+	pid_t pid_ = -1;
+	std::string display_;
+};
+
 // brindlewave3-live as a child process, with pipes for its standard streams.
 class LiveProcess
 {

@@ -383,14 +383,15 @@ TEST_F(Live, FollowsAChangeOfThePeriodSize)
 
 TEST_F(Live, TheWindowShowsTheEditor)
 {
-	if (!std::getenv("DISPLAY"))
-		GTEST_SKIP() << "needs an X server (scripts/test runs the tests under xvfb-run)";
+	bw3test::PrivateXServer display;
+	ASSERT_TRUE(display.ready()) << "Xvfb did not start";
 	const std::string picture = std::string(BW3_TEST_OUTPUT_DIR) + "/live_window.png";
 	std::remove(picture.c_str());
 	LiveProcess live(liveCommand({"--tempo", "128"}, false));
 	ASSERT_TRUE(live.started()) << live.errors();
 	EXPECT_EQ(status(live)["playing"], 0);
 	// A click on the transport bar starts the transport (no window manager: the window is at 0, 0).
+	// The server is ours alone, so the pointer moves no other test's window.
 	bw3test::X11Driver driver;
 	driver.fakeMotion(100, 712 + 12);
 	driver.press();
