@@ -71,14 +71,14 @@ bool waitForExit(pid_t pid, std::chrono::milliseconds timeout, int& code)
 
 } // namespace
 
-JackServer::JackServer(std::vector<std::string> extra)
+JackServer::JackServer(std::vector<std::string> extra, int period)
 {
 	static int serial = 0;
 	name_ = "bw3test" + std::to_string(::getpid()) + "_" + std::to_string(serial++);
 	::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
 	::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
 	std::vector<std::string> arguments = {"/usr/bin/jackd", "-S", "-n", name_, "-d", "dummy", "-r", std::to_string(kRate),
-	                                      "-p", std::to_string(kPeriod)};
+	                                      "-p", std::to_string(period)};
 	arguments.insert(arguments.end(), extra.begin(), extra.end());
 	pid_ = spawn(arguments, nullptr, nullptr, nullptr);
 	// Each failed probe while the server starts would print a page of complaints.
@@ -273,6 +273,8 @@ TestClient::TestClient(const std::string& name, const Options& options)
 	}
 	midiOutput_ = jack_port_register(client_, "midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
 	jack_set_process_callback(client_, &TestClient::onProcess, this);
+	jack_set_xrun_callback(
+	    client_, [](void* self) { return static_cast<TestClient*>(self)->xruns_.fetch_add(1), 0; }, this);
 	if (options_.timebaseMaster)
 		jack_set_timebase_callback(client_, 0, &TestClient::onTimebase, this);
 	jack_activate(client_);

@@ -33,7 +33,7 @@ class JackServer
 public:
 	// Starts `jackd -d dummy` under a name of its own and points this process's clients (and the
 	// children it starts) at it. `extra` goes to the dummy driver (e.g. "-C", "0").
-	explicit JackServer(std::vector<std::string> extra = {});
+	explicit JackServer(std::vector<std::string> extra = {}, int period = kPeriod);
 	~JackServer();
 	JackServer(const JackServer&) = delete;
 	JackServer& operator=(const JackServer&) = delete;
@@ -138,6 +138,8 @@ public:
 
 	// Waits until the transport frame reaches `frame` (rolling) or the timeout passes.
 	bool waitForFrame(std::int64_t frame, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+	// Cycles the server reported as late since the client started.
+	long xruns() const { return xruns_.load(); }
 
 private:
 	bool connect(const std::string& source, const std::string& destination);
@@ -159,6 +161,7 @@ private:
 	std::atomic<bool> recording_ {false};
 	std::atomic<size_t> recorded_ {0};
 	std::atomic<std::int64_t> lastFrame_ {-1};
+	std::atomic<long> xruns_ {0};
 	std::vector<std::int64_t> frames_;
 	std::vector<float> left_;
 };

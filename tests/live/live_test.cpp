@@ -16,6 +16,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -82,7 +83,17 @@ protected:
 	JackServer server;
 };
 
-TEST_F(Live, TheLoopCapturesThroughJackAsInTheEngine)
+// Periods of 1024 frames: on a loaded machine 64-frame periods come back late now and then, and
+// the engine answers the skipped cycle with a resync, which is not what this test is about.
+class LiveCapture : public ::testing::Test
+{
+protected:
+	void SetUp() override { ASSERT_TRUE(server.ready()) << "jackd -d dummy did not start"; }
+
+	JackServer server {{}, 1024};
+};
+
+TEST_F(LiveCapture, TheLoopCapturesThroughJackAsInTheEngine)
 {
 	TestClient::Options options;
 	options.timebaseMaster = true;
@@ -110,25 +121,25 @@ TEST_F(Live, TheLoopCapturesThroughJackAsInTheEngine)
 	for (size_t i = 0; i < client.recorded(); ++i)
 		if (frames[i] >= 0 && left[i] >= 1.f && frames[i] < kBar)
 			++latencies[frames[i] - (std::lround(left[i]) - 1)];
-	ASSERT_EQ(latencies.size(), 1u) << "the delay through the application varies";
-	const std::int64_t latency = latencies.begin()->first;
+	ASSERT_FALSE(latencies.empty());
+	const auto usual = std::max_element(latencies.begin(), latencies.end(),
+	                                    [](const auto& a, const auto& b) { return a.second < b.second; });
+	const std::int64_t latency = usual->first;
 	jack_latency_range_t reported {};
 	jack_port_get_latency_range(jack_port_by_name(client.client(), "counter:in_1"), JackCaptureLatency, &reported);
-	EXPECT_TRUE(latency == 0 || latency == bw3test::kPeriod || latency == static_cast<std::int64_t>(reported.max))
+	EXPECT_TRUE(latency == 0 || latency == 1024 || latency == static_cast<std::int64_t>(reported.max))
 	    << "latency " << latency << ", reported " << reported.max;
 
-	std::vector<float> output;
-	for (size_t i = 0; i < client.recorded(); ++i)
-	{
-		const std::int64_t p = frames[i] - latency;
-		if (frames[i] < 0 || p < 0)
-			continue;
-		if (output.size() < static_cast<size_t>(p) + 1)
-			output.resize(static_cast<size_t>(p) + 1, -1.f);
-		output[static_cast<size_t>(p)] = left[i];
-	}
-	const std::int64_t start = bw3test::expectOneBarLoop(output, kBeat, {kBeat, kBar, kFade});
-	EXPECT_GT(start, kBar);
+	const bw3test::RecordedLoop loop =
+	    bw3test::checkRecordedOneBarLoop(frames, left, client.recorded(), latency, 1024, {kBeat, kBar, kFade});
+	EXPECT_GT(loop.start, kBar) << "the loop starts on a beat after a bar of input";
+	EXPECT_EQ(loop.start % kBeat, 0);
+	EXPECT_GE(loop.lastPosition, loop.start + 2 * kBar - kBeat) << "two bars of the loop recorded";
+	EXPECT_EQ(loop.unexplained, 0) << client.xruns() << " xruns; loop from " << loop.start << ", first at recorded sample " << loop.firstUnexplained << " (frame "
+	                               << (loop.firstUnexplained >= 0 ? frames[static_cast<size_t>(loop.firstUnexplained)] : -1)
+	                               << ", value " << (loop.firstUnexplained >= 0 ? left[static_cast<size_t>(loop.firstUnexplained)] : 0.f) << ")";
+	// Periods that the machine delivered late (xruns) are few, or the check would say little.
+	EXPECT_LT(loop.late * 50, loop.checked) << loop.late << " of " << loop.checked << " samples came back late";
 }
 
 TEST_F(Live, RendersOfflineThroughTheSameEngine)

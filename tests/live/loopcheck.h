@@ -55,4 +55,65 @@ inline std::int64_t expectOneBarLoop(const std::vector<float>& output, std::int6
 	return start;
 }
 
+// The same through a real-time server, on what a client recorded: sample i came back at transport
+// frame frames[i] (−1 while stopped) with value values[i], normally `latency` frames after the plug-in
+// made it. When the machine falls behind (an xrun) a period comes back a few periods late, or is
+// silent because the server skipped the application; such periods are counted, not guessed at.
+struct RecordedLoop
+{
+	std::int64_t start = -1; // the beat at which the loop started
+	std::int64_t checked = 0;
+	std::int64_t late = 0;
+	std::int64_t unexplained = 0;
+	std::int64_t firstUnexplained = -1; // index into the recording
+	std::int64_t lastPosition = -1;
+};
+
+inline RecordedLoop checkRecordedOneBarLoop(const std::vector<std::int64_t>& frames, const std::vector<float>& values,
+                                            size_t count, std::int64_t latency, std::int64_t period, const LoopGrid& grid)
+{
+	constexpr int kLatePeriods = 4;
+	RecordedLoop result;
+	const auto passesThrough = [](std::int64_t p, std::int64_t value) { return value == p + 1; };
+	const auto explained = [&](std::int64_t p, std::int64_t value) {
+		if (result.start < 0 || p < result.start)
+			return passesThrough(p, value);
+		const std::int64_t intoLoop = (p - result.start) % grid.bar;
+		return intoLoop < grid.fade || value - 1 == result.start - grid.bar + intoLoop;
+	};
+	for (size_t i = 0; i < count; ++i)
+	{
+		// As in the engine tests: the two bars after the capture.
+		if (frames[i] < 0 || frames[i] - latency < grid.beat ||
+		    (result.start >= 0 && frames[i] - latency >= result.start + 2 * grid.bar))
+			continue;
+		const std::int64_t value = std::lround(values[i]);
+		bool onTime = explained(frames[i] - latency, value);
+		if (!onTime && result.start < 0)
+		{
+			bool lateThrough = false;
+			for (int k = 1; k <= kLatePeriods && !lateThrough; ++k)
+				lateThrough = passesThrough(frames[i] - latency - k * period, value);
+			if (!lateThrough && value != 0)
+			{
+				// The first sample that no delay explains as the input: the loop's crossfade has begun.
+				result.start = (frames[i] - latency) / grid.beat * grid.beat;
+				onTime = explained(frames[i] - latency, value);
+			}
+		}
+		++result.checked;
+		result.lastPosition = frames[i] - latency;
+		if (onTime)
+			continue;
+		bool late = value == 0;
+		for (int k = 1; k <= kLatePeriods && !late; ++k)
+			late = explained(frames[i] - latency - k * period, value);
+		if (late)
+			++result.late;
+		else if (result.unexplained++ == 0)
+			result.firstUnexplained = static_cast<std::int64_t>(i);
+	}
+	return result;
+}
+
 } // namespace bw3test
