@@ -1,8 +1,10 @@
 #include "host/editorwindow.h"
 
+#include <cairo-xcb.h>
 #include <cairo.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +26,7 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
 }
 } // namespace
 
-EditorWindow::EditorWindow(RunLoop& runLoop) : runLoop_(runLoop) {}
+EditorWindow::EditorWindow(RunLoop& runLoop, int footerHeight) : runLoop_(runLoop), footerHeight_(std::max(footerHeight, 0)) {}
 
 EditorWindow::~EditorWindow()
 {
@@ -63,12 +65,21 @@ bool EditorWindow::open(Vst::IEditController& controller, const std::string& tit
 
 	xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
 	window_ = xcb_generate_id(connection_);
-	const uint32_t values[] = {screen->black_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+	const uint32_t footerEvents = footerHeight_ > 0 ? static_cast<uint32_t>(XCB_EVENT_MASK_BUTTON_PRESS) : 0u;
+	const uint32_t values[] = {screen->black_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY | footerEvents};
 	xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0,
-	                  static_cast<uint16_t>(initial.getWidth()), static_cast<uint16_t>(initial.getHeight()), 0,
+	                  static_cast<uint16_t>(initial.getWidth()), static_cast<uint16_t>(initial.getHeight() + footerHeight_), 0,
 	                  XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
-	xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-	                    static_cast<uint32_t>(title.size()), title.data());
+	viewWindow_ = window_;
+	if (footerHeight_ > 0)
+	{
+		viewWindow_ = xcb_generate_id(connection_);
+		xcb_create_window(connection_, XCB_COPY_FROM_PARENT, viewWindow_, window_, 0, 0,
+		                  static_cast<uint16_t>(initial.getWidth()), static_cast<uint16_t>(initial.getHeight()), 0,
+		                  XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+		xcb_map_window(connection_, viewWindow_);
+	}
+	setTitle(title);
 	const xcb_atom_t protocols = internAtom(connection_, "WM_PROTOCOLS");
 	deleteAtom_ = internAtom(connection_, "WM_DELETE_WINDOW");
 	xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, protocols, XCB_ATOM_ATOM, 32, 1, &deleteAtom_);
@@ -76,7 +87,7 @@ bool EditorWindow::open(Vst::IEditController& controller, const std::string& tit
 	xcb_flush(connection_);
 
 	view_->setFrame(this);
-	if (view_->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(window_)), kPlatformTypeX11EmbedWindowID) != kResultOk)
+	if (view_->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(viewWindow_)), kPlatformTypeX11EmbedWindowID) != kResultOk)
 	{
 		error = "the editor did not attach to its window";
 		close();
@@ -101,8 +112,46 @@ void EditorWindow::close()
 			xcb_destroy_window(connection_, window_);
 		xcb_disconnect(connection_);
 		connection_ = nullptr;
-		window_ = 0;
+		window_ = viewWindow_ = 0;
 	}
+}
+
+void EditorWindow::setTitle(const std::string& title)
+{
+	if (!connection_ || !window_)
+		return;
+	xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+	                    static_cast<uint32_t>(title.size()), title.data());
+	xcb_flush(connection_);
+}
+
+void EditorWindow::paintFooter(const FooterPainter& paint)
+{
+	if (!connection_ || !window_ || footerHeight_ <= 0)
+		return;
+	const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+	xcb_visualtype_t* visual = nullptr;
+	for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem && !visual; xcb_depth_next(&depths))
+		for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals))
+			if (visuals.data->visual_id == screen->root_visual)
+			{
+				visual = visuals.data;
+				break;
+			}
+	if (!visual)
+		return;
+	const int width = size_.getWidth();
+	const int top = size_.getHeight();
+	cairo_surface_t* surface = cairo_xcb_surface_create(connection_, window_, visual, width, top + footerHeight_);
+	cairo_t* context = cairo_create(surface);
+	cairo_rectangle(context, 0, top, width, footerHeight_);
+	cairo_clip(context);
+	cairo_translate(context, 0, top);
+	paint(context, width, footerHeight_);
+	cairo_destroy(context);
+	cairo_surface_flush(surface);
+	cairo_surface_destroy(surface);
+	xcb_flush(connection_);
 }
 
 void EditorWindow::settle(int rounds)
@@ -131,6 +180,13 @@ bool EditorWindow::closeRequested()
 			if (message->data.data32[0] == deleteAtom_)
 				closeRequested_ = true;
 		}
+		// The view's child window takes its own clicks: what reaches the top level is the footer's.
+		if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS && footerClick_)
+		{
+			const auto* press = reinterpret_cast<const xcb_button_press_event_t*>(event);
+			if (press->detail == XCB_BUTTON_INDEX_1 && press->event_y >= size_.getHeight())
+				footerClick_(press->event_x);
+		}
 		std::free(event);
 	}
 	return closeRequested_ || xcb_connection_has_error(connection_);
@@ -144,7 +200,7 @@ bool EditorWindow::writeScreenshot(const std::string& path, std::string& error)
 		return false;
 	}
 	const auto width = static_cast<uint16_t>(size_.getWidth());
-	const auto height = static_cast<uint16_t>(size_.getHeight());
+	const auto height = static_cast<uint16_t>(size_.getHeight() + footerHeight_);
 	const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
 	if (width > screen->width_in_pixels || height > screen->height_in_pixels)
 	{
@@ -195,7 +251,10 @@ void EditorWindow::applySize(const ViewRect& rect)
 	if (!connection_ || !window_)
 		return;
 	const uint32_t values[] = {static_cast<uint32_t>(rect.getWidth()), static_cast<uint32_t>(rect.getHeight())};
-	xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+	const uint32_t withFooter[] = {values[0], values[1] + static_cast<uint32_t>(footerHeight_)};
+	xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, withFooter);
+	if (viewWindow_ != window_)
+		xcb_configure_window(connection_, viewWindow_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
 	xcb_flush(connection_);
 }
 

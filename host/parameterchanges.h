@@ -64,6 +64,21 @@ public:
 	// The queue of a parameter, or nullptr when it has none in this block.
 	ParamValueQueue* find(Steinberg::Vst::ParamID id);
 
+	// use(id, value) with the last point of each parameter, in list order: what a host shows of a
+	// block's changes.
+	template <typename Use>
+	void forEachLastValue(Use&& use)
+	{
+		for (Steinberg::int32 i = 0; i < used_; ++i)
+		{
+			ParamValueQueue& queue = queues_[static_cast<size_t>(i)];
+			Steinberg::int32 offset = 0;
+			Steinberg::Vst::ParamValue value = 0.0;
+			if (queue.getPoint(queue.getPointCount() - 1, offset, value) == Steinberg::kResultTrue)
+				use(queue.getParameterId(), value);
+		}
+	}
+
 	Steinberg::int32 PLUGIN_API getParameterCount() override { return used_; }
 	Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData(Steinberg::int32 index) override;
 	Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(const Steinberg::Vst::ParamID& id,

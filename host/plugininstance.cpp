@@ -314,14 +314,7 @@ tresult PluginInstance::processBlock(AudioBuffers<Sample>& buffers, int32 numSam
 void PluginInstance::forwardOutputChangesToController()
 {
 	// A DAW shows what the processor reports: the last value of each changed parameter.
-	for (int32 i = 0; i < outputChanges_.getParameterCount(); ++i)
-	{
-		IParamValueQueue* queue = outputChanges_.getParameterData(i);
-		int32 offset = 0;
-		ParamValue value = 0.0;
-		if (queue && queue->getPoint(queue->getPointCount() - 1, offset, value) == kResultTrue)
-			controller_->setParamNormalized(queue->getParameterId(), value);
-	}
+	outputChanges_.forEachLastValue([this](ParamID id, ParamValue value) { controller_->setParamNormalized(id, value); });
 }
 
 bool PluginInstance::getProcessorState(Bytes& state) const

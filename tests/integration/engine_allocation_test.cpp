@@ -1,60 +1,21 @@
 // The audio thread must never allocate: heap calls are counted while a block is processed, in every
-// state of the engine. The plug-in is a separate shared object; its allocations reach these
-// definitions, which the dynamic linker prefers to the C library's.
+// state of the engine, the plug-in's own (a separate shared object) included (support/heapcounter).
 
 #include "enginefixture.h"
 
 #include "host/editorwindow.h"
+#include "support/heapcounter.h"
 
 #include <atomic>
 #include <cstddef>
 
-extern "C" {
-void* __libc_malloc (size_t size);
-void* __libc_calloc (size_t count, size_t size);
-void* __libc_realloc (void* pointer, size_t size);
-void* __libc_memalign (size_t alignment, size_t size);
-}
-
 namespace {
 std::atomic<bool> counting {false};
-std::atomic<long> allocations {0};
-
-void countOne ()
+bool countingNow ()
 {
-	if (counting.load (std::memory_order_relaxed))
-		allocations.fetch_add (1, std::memory_order_relaxed);
+	return counting.load (std::memory_order_relaxed);
 }
 } // namespace
-
-extern "C" {
-void* malloc (size_t size)
-{
-	countOne ();
-	return __libc_malloc (size);
-}
-void* calloc (size_t count, size_t size)
-{
-	countOne ();
-	return __libc_calloc (count, size);
-}
-void* realloc (void* pointer, size_t size)
-{
-	countOne ();
-	return __libc_realloc (pointer, size);
-}
-void* aligned_alloc (size_t alignment, size_t size)
-{
-	countOne ();
-	return __libc_memalign (alignment, size);
-}
-int posix_memalign (void** pointer, size_t alignment, size_t size)
-{
-	countOne ();
-	*pointer = __libc_memalign (alignment, size);
-	return *pointer ? 0 : 12; // ENOMEM
-}
-}
 
 namespace {
 
@@ -76,14 +37,15 @@ class EngineAllocation : public EngineTest
 protected:
 	void countDuringProcess ()
 	{
+		bw3test::countHeapCallsWhen (&countingNow);
 		aroundProcess = [] (bool processing) { counting.store (processing); };
 	}
 	// Runs a stretch and reports how many heap calls the blocks made.
 	long allocationsDuring (int64_t samples)
 	{
-		allocations = 0;
+		bw3test::resetHeapCalls ();
 		run (samples);
-		return allocations.load ();
+		return bw3test::heapCalls ();
 	}
 };
 
@@ -188,12 +150,13 @@ TEST_F (EngineAllocation, TheCounterSeesThePlugInsHeapCalls)
 	bw3host::ProcessingSetup setup;
 	setup.sampleRate = 96000;
 	ASSERT_EQ (instance->setupProcessing (setup), Steinberg::kResultOk);
-	allocations = 0;
+	bw3test::countHeapCallsWhen (&countingNow);
+	bw3test::resetHeapCalls ();
 	counting = true;
 	const Steinberg::tresult result = instance->setActive (true);
 	counting = false;
 	EXPECT_EQ (result, Steinberg::kResultOk);
-	EXPECT_GT (allocations.load (), 0);
+	EXPECT_GT (bw3test::heapCalls (), 0);
 }
 
 } // namespace

@@ -1,0 +1,87 @@
+#pragma once
+// The application around the engine: loads the bundle, restores the session, runs the JACK client,
+// the editor window and the keyboard and MIDI commands on the main thread, and saves on the way out.
+
+#include "app/jackhost.h"
+#include "app/liveengine.h"
+#include "app/midimap.h"
+#include "app/options.h"
+#include "app/session.h"
+
+#include "host/editorwindow.h"
+#include "host/module.h"
+#include "host/plugininstance.h"
+#include "host/runloop.h"
+
+#include <chrono>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bw3live {
+
+class LiveApp
+{
+public:
+	LiveApp(const LiveOptions& options, std::ostream& out, std::ostream& err);
+	~LiveApp();
+
+	// The exit code.
+	int run();
+
+private:
+	bool loadPlugin();
+	bool restoreSession();
+	bool startJack();
+	bool openWindow();
+	int renderOffline();
+	void mainLoop();
+	bool saveSession();
+
+	void serviceMainThread(std::chrono::steady_clock::time_point now);
+	void readKeyboard();
+	void handleCommand(const std::string& line);
+	void handleNotice(const Notice& notice);
+	void reconfigureForServer();
+
+	void setPlaying(bool playing);
+	void togglePlaying();
+	void locate(double beats);
+	void setTempo(double tempo);
+	void tapTempo();
+	bool setParameter(Steinberg::Vst::ParamID id, double value);
+	void learnFrom(std::uint8_t channel, std::uint8_t controller);
+	std::string statusLine() const;
+	void refreshTransportBar();
+	bool parameterExists(Steinberg::Vst::ParamID id, bool mustBeAutomatable) const;
+
+	const LiveOptions options_;
+	std::ostream& out_;
+	std::ostream& err_;
+	int exitCode_ = 0;
+	bool quit_ = false;
+
+	// Released in reverse: the window and the JACK client before the engine, the engine before the
+	// plug-in, the plug-in before its module and run loop.
+	bw3host::RunLoop runLoop_;
+	std::shared_ptr<bw3host::Module> module_;
+	std::unique_ptr<bw3host::PluginInstance> instance_;
+	MidiMap midiMap_;
+	std::unique_ptr<LiveEngine> engine_;
+	std::unique_ptr<JackHost> jack_;
+	Steinberg::IPtr<bw3host::EditorWindow> window_;
+
+	Session restored_;
+	bool sessionRestored_ = false;
+	double tempo_ = 120.0;
+	std::optional<Steinberg::Vst::ParamID> learnTarget_;
+	bool learnArmed_ = false; // waiting for a parameter touched in the editor
+	std::vector<std::chrono::steady_clock::time_point> taps_;
+	std::string keyboardBuffer_;
+	bool keyboardOpen_ = true;
+	std::chrono::steady_clock::time_point lastTransportBar_ {};
+};
+
+} // namespace bw3live

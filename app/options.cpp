@@ -1,0 +1,131 @@
+#include "app/options.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace bw3live {
+
+const char* const kUsage =
+    "usage: brindlewave3-live [options]\n"
+    "  --connect            connect the inputs and outputs to the system ports (and MIDI sources)\n"
+    "  --session FILE       restore the session from FILE and save it there on quit\n"
+    "  --tempo BPM          tempo of the own clock (without a JACK timebase master)\n"
+    "  --master             be the JACK timebase master for other applications\n"
+    "  --headless           no window: keyboard (stdin) and MIDI only\n"
+    "  --name NAME          JACK client name (default brindlewave3-live)\n"
+    "  --bundle PATH        the plug-in bundle (default: Brindlewave3.vst3 in ~/.vst3 or /usr/lib/vst3)\n"
+    "  --no-jack --render IN.wav OUT.wav [--timeline FILE] [--block N]\n"
+    "                       play a file through the same engine offline, transport running\n"
+    "commands on stdin: p (play/stop), t (tap tempo), tempo BPM, locate BEATS, set ID VALUE,\n"
+    "  get ID, learn ID (then move a controller), forget CHANNEL CC, mappings, status, save,\n"
+    "  screenshot FILE, q (quit)\n";
+
+bool toNumber(const std::string& text, double& value)
+{
+	char* end = nullptr;
+	value = std::strtod(text.c_str(), &end);
+	return !text.empty() && end && *end == '\0';
+}
+
+bool parseOptions(int argc, char** argv, LiveOptions& options, std::string& problem)
+{
+	const auto needValue = [&](int& i, std::string& value) {
+		if (i + 1 >= argc)
+		{
+			problem = std::string(argv[i]) + " needs a value";
+			return false;
+		}
+		value = argv[++i];
+		return true;
+	};
+	for (int i = 1; i < argc; ++i)
+	{
+		const std::string name = argv[i];
+		std::string value;
+		if (name == "--help" || name == "-h")
+			options.showHelp = true;
+		else if (name == "--connect")
+			options.connect = true;
+		else if (name == "--master")
+			options.master = true;
+		else if (name == "--headless")
+			options.headless = true;
+		else if (name == "--no-jack")
+			options.noJack = true;
+		else if (name == "--session" || name == "--bundle" || name == "--name" || name == "--timeline")
+		{
+			if (!needValue(i, value))
+				return false;
+			(name == "--session" ? options.sessionPath
+			 : name == "--bundle" ? options.bundle
+			 : name == "--name"   ? options.clientName
+			                      : options.timelinePath) = value;
+		}
+		else if (name == "--tempo")
+		{
+			if (!needValue(i, value) || !toNumber(value, options.tempo) || options.tempo < 1.0 || options.tempo > 999.0)
+			{
+				problem = "--tempo wants beats per minute from 1 to 999";
+				return false;
+			}
+		}
+		else if (name == "--block")
+		{
+			double number = 0.0;
+			if (!needValue(i, value) || !toNumber(value, number) || number < 1 || number > 8192 || number != static_cast<int>(number))
+			{
+				problem = "--block wants a whole number of frames from 1 to 8192";
+				return false;
+			}
+			options.blockSize = static_cast<int>(number);
+		}
+		else if (name == "--render")
+		{
+			if (i + 2 >= argc)
+			{
+				problem = "--render wants IN.wav OUT.wav";
+				return false;
+			}
+			options.renderIn = argv[++i];
+			options.renderOut = argv[++i];
+		}
+		else
+		{
+			problem = "unknown option '" + name + "'";
+			return false;
+		}
+	}
+	if (options.noJack != !options.renderIn.empty())
+	{
+		problem = "--no-jack and --render go together";
+		return false;
+	}
+	if (!options.timelinePath.empty() && options.renderIn.empty())
+	{
+		problem = "--timeline belongs to --render";
+		return false;
+	}
+	return true;
+}
+
+std::string findBundle(const std::string& given)
+{
+	if (!given.empty())
+		return given;
+	std::vector<std::string> candidates;
+	if (const char* home = std::getenv("HOME"))
+		candidates.push_back(std::string(home) + "/.vst3/Brindlewave3.vst3");
+	candidates.push_back("/usr/local/lib/vst3/Brindlewave3.vst3");
+	candidates.push_back("/usr/lib/vst3/Brindlewave3.vst3");
+	for (const std::string& candidate : candidates)
+	{
+		struct stat info {};
+		if (::stat(candidate.c_str(), &info) == 0)
+			return candidate;
+	}
+	return {};
+}
+
+} // namespace bw3live
