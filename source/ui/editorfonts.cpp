@@ -4,48 +4,43 @@ using namespace VSTGUI;
 
 namespace EditorFonts {
 
-namespace {
-// Created on first use; the reference is never given back, so the font outlives every editor.
-CFontDesc* keep (const char* name, CCoord size, int32_t style)
-{
-	return new CFontDesc (name, size, style);
-}
-} // namespace
+// Created on first use and kept as long as the module: the reference each starts with is never
+// given back, so no view can delete one, and unloading the module returns their memory.
 
 CFontDesc* stripMenuFont ()
 {
-	static CFontDesc* const font = keep ("Arial", 12, kNormalFace);
-	return font;
+	static CFontDesc font ("Arial", 12, kNormalFace);
+	return &font;
 }
 
 CFontDesc* stripDisplayFont ()
 {
-	static CFontDesc* const font = keep ("Arial", 12, kNormalFace);
-	return font;
+	static CFontDesc font ("Arial", 12, kNormalFace);
+	return &font;
 }
 
 CFontDesc* sequencerCaptionFont ()
 {
-	static CFontDesc* const font = keep ("Tahoma", 11, kNormalFace);
-	return font;
+	static CFontDesc font ("Tahoma", 11, kNormalFace);
+	return &font;
 }
 
 CFontDesc* settingsTitleFont ()
 {
-	static CFontDesc* const font = keep ("TAHOMA", 23, kBoldFace);
-	return font;
+	static CFontDesc font ("TAHOMA", 23, kBoldFace);
+	return &font;
 }
 
 CFontDesc* settingsCaptionFont ()
 {
-	static CFontDesc* const font = keep ("TAHOMA", 20, kNormalFace);
-	return font;
+	static CFontDesc font ("TAHOMA", 20, kNormalFace);
+	return &font;
 }
 
 CFontDesc* settingsSwitchFont ()
 {
-	static CFontDesc* const font = keep ("TAHOMA", 16, kBoldFace);
-	return font;
+	static CFontDesc font ("TAHOMA", 16, kBoldFace);
+	return &font;
 }
 
 } // namespace EditorFonts
