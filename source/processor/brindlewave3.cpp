@@ -82,6 +82,7 @@ tresult PLUGIN_API Brindlewave3::terminate ()
 {
 	recordBuffer.reset ();
 	loopBuffer.reset ();
+	capturedSpan.forget ();
 	HostRunLoop::instance ().detachFrom (getHostContext ());
 	return AudioEffect::terminate ();
 }
@@ -159,6 +160,8 @@ tresult PLUGIN_API Brindlewave3::setActive (TBool state)
 		for (StepSequencer& sequencer : sequencers)
 			sequencer.updateTempo (tempo, sampleRate);
 
+		if (!recordBuffer || !loopBuffer)
+			capturedSpan.forget ();
 		if (!recordBuffer)
 		{
 			recordBuffer = std::make_unique<StereoBuffer> (kBufferSamples);

@@ -2,6 +2,7 @@
 // The audio processor: owns the loop engine, its buffers, slots and the data sent to the editor.
 
 #include "audioeffect.h"
+#include "capturedspan.h"
 #include "dsp/chighlifefilter.h"
 #include "dsp/cparamsmooth.h"
 #include "dsp/crossfader2.h"
@@ -103,6 +104,19 @@ private:
 	static int32 loopIndexOf (int32 value);
 	// A read position as an index that stays inside the loop buffer.
 	static int32 bufferIndex (double position);
+	// Loop frame `index`, from the record ring while the capture has not copied it yet.
+	void readLoopFrame (int32 index, float& left, float& right) const
+	{
+		if (capturedSpan.inRing (index))
+		{
+			const int32 at = capturedSpan.ringIndex (index, recordSize);
+			left = recordBuffer->left ()[at];
+			right = recordBuffer->right ()[at];
+			return;
+		}
+		left = loopBuffer->left ()[index];
+		right = loopBuffer->right ()[index];
+	}
 
 	//---Loop effects
 	struct EffectContext
@@ -123,6 +137,8 @@ private:
 	int32 recordSize = 0;
 	int32 recordPos = 0;
 	std::unique_ptr<StereoBuffer> loopBuffer;
+	CapturedSpan capturedSpan;
+	int32 blockLength = 0;
 	double playPos = 0;
 	double playRate = 1.0;
 	bool hostPlaying = false;

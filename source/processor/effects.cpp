@@ -193,8 +193,7 @@ void Brindlewave3::runEffect (int32 type, float x, float& left, float& right, do
 			if (r == 2.0)
 				r = 1.99;
 			const int32 held = bufferIndex (holdIndex);
-			left = loopBuffer->left ()[held];
-			right = loopBuffer->right ()[held];
+			readLoopFrame (held, left, right);
 			const int32 step = std::max (static_cast<int32> (x * 20 + 1), 1);
 			const int32 position = bufferIndex (playPos);
 			if (position % step == 0)
@@ -215,8 +214,9 @@ void Brindlewave3::runEffect (int32 type, float x, float& left, float& right, do
 		{
 			const int32 position = bufferIndex (stretchPos);
 			const auto env = static_cast<float> (block.env);
-			left = loopBuffer->left ()[position] * env;
-			right = loopBuffer->right ()[position] * env;
+			readLoopFrame (position, left, right);
+			left *= env;
+			right *= env;
 			break;
 		}
 		default: break;

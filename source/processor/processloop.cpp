@@ -209,6 +209,8 @@ void Brindlewave3::processPlaying (ProcessData& data)
 	const float effectParam = currentLoop ? currentLoop->param : 0;
 	const float effectDryWet = currentLoop ? currentLoop->dryWet : 0;
 
+	blockLength = count;
+	capturedSpan.advance (*recordBuffer, *loopBuffer, recordPos, count, CapturedSpan::kFramesPerSample * count);
 	float* const recordLeft = recordBuffer->left ();
 	float* const recordRight = recordBuffer->right ();
 	float* const loopLeft = loopBuffer->left ();
@@ -353,9 +355,9 @@ void Brindlewave3::processPlaying (ProcessData& data)
 			if (fixedPitch)
 				r = 1.0;
 
-			const int32 readIndex = bufferIndex (playPos);
-			float left = loopLeft[readIndex];
-			float right = loopRight[readIndex];
+			float left;
+			float right;
+			readLoopFrame (bufferIndex (playPos), left, right);
 			const float dryLeft = left;
 			const float dryRight = right;
 
@@ -455,23 +457,9 @@ void Brindlewave3::copyRecentInput (int32 count)
 {
 	// The newest recorded sample (this one) is left out: it goes on through the capture continuation.
 	const int32 end = recordPos == 0 ? recordSize : recordPos - 1;
-	count = std::clamp (count, 0, recordSize - 1);
-	const int32 start = end - count;
-	const float* const recordLeft = recordBuffer->left ();
-	const float* const recordRight = recordBuffer->right ();
-	float* const loopLeft = loopBuffer->left ();
-	float* const loopRight = loopBuffer->right ();
-	int32 copied = 0;
-	if (start < 0)
-	{
-		copied = -start;
-		std::memcpy (loopLeft, recordLeft + recordSize + start, sizeof (float) * static_cast<size_t> (copied));
-		std::memcpy (loopRight, recordRight + recordSize + start, sizeof (float) * static_cast<size_t> (copied));
-	}
-	const int32 from = start < 0 ? 0 : start;
-	const auto rest = static_cast<size_t> (end - from);
-	std::memcpy (loopLeft + copied, recordLeft + from, sizeof (float) * rest);
-	std::memcpy (loopRight + copied, recordRight + from, sizeof (float) * rest);
+	capturedSpan.start (*recordBuffer, *loopBuffer, end, std::clamp (count, 0, recordSize - 1));
+	// The rest of this block's recording must not overwrite what is still to be copied.
+	capturedSpan.advance (*recordBuffer, *loopBuffer, recordPos, blockLength, 0);
 }
 
 void Brindlewave3::fitLoopLengthToRing ()
