@@ -6,6 +6,7 @@
 #include "dsp/chighlifefilter.h"
 #include "dsp/cparamsmooth.h"
 #include "dsp/crossfader2.h"
+#include "deferredparameters.h"
 #include "effects.h"
 #include "handover.h"
 #include "loop.h"
@@ -16,6 +17,7 @@
 #include "triplebuffer.h"
 
 #include <atomic>
+#include <deque>
 #include <memory>
 
 namespace Steinberg {
@@ -235,28 +237,46 @@ private:
 		AudioBlockScope (const AudioBlockScope&) = delete;
 		AudioBlockScope& operator= (const AudioBlockScope&) = delete;
 
+		// False while the main thread holds the engine: the block must then not touch it.
+		bool ownsEngine () const { return owns; }
+
 	private:
 		Brindlewave3& processor;
-		const bool ownsEngine;
+		const bool owns;
 		const int32 samples;
+	};
+	// Holds the engine for a life-cycle call on the main thread, waiting for a running block to end.
+	class MainThreadEngineHold
+	{
+	public:
+		explicit MainThreadEngineHold (Brindlewave3& owner);
+		~MainThreadEngineHold ();
+		MainThreadEngineHold (const MainThreadEngineHold&) = delete;
+		MainThreadEngineHold& operator= (const MainThreadEngineHold&) = delete;
+
+	private:
+		Brindlewave3& processor;
 	};
 	enum class RestoreOutcome
 	{
 		kComplete,
 		kPartial,
-		kRefused,
-		kNotHandedOver
+		kRefused
 	};
 
 	// Life cycle (constructor, destructor, setActive)
 	void startMainThreadHandOver ();
 	void stopMainThreadHandOver ();
+	// Prepares the engine for the sample rate and makes sure the buffers exist; false when they
+	// cannot be had.
+	bool prepareForActivation ();
 	void onActiveChanged (bool active);
 	void setAudioMayRun (bool mayRun);
 
 	// Main thread
 	RestoreOutcome restoreState (IBStream& state);
-	bool handOver (const MainThreadCommand& command);
+	void handOver (const MainThreadCommand& command);
+	void deliverWaitingCommands ();
 	void applyPendingWhenIdle ();
 	const EngineSnapshot& latestSnapshot ();
 	const StateImage& currentSettings ();
@@ -271,6 +291,8 @@ private:
 
 	// Whoever runs the engine: the audio thread, or the main thread while no block can run
 	void applyMainThreadCommands ();
+	void applyDeferredParameters ();
+	void deferParameterChanges (IParameterChanges* changes);
 	void applyCommand (const StateRestore& restore);
 	void applyCommand (const StepEdit& edit);
 	void applyCommand (const SpeedEdit& edit);
@@ -288,12 +310,16 @@ private:
 	LoopSequencerData sequencerData;
 	int8 scopeBytes[kScopeRingSize] = {};
 	SpscQueue<MainThreadCommand, kMaxPendingCommands> mainThreadCommands;
+	DeferredParameters deferredParameters;
 	TripleBuffer<EngineSnapshot> snapshots;
 	// Taken by whoever applies commands and publishes; a block holds it for its whole length.
 	std::atomic<bool> engineBusy {false};
 	std::atomic<bool> componentActive {false};
 	std::atomic<bool> audioMayRun {false};
 	// Main thread only
+	// Commands accepted while the queue was full (the host is not calling process); they follow
+	// the queued ones as room frees up, in order.
+	std::deque<MainThreadCommand> waitingCommands;
 	uint64 commandsHandedOver = 0;
 	StateImage pendingSettings;
 	DisplayRequests displayRequestsSeen;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <thread>
 
 namespace Steinberg {
 namespace Vst {
@@ -180,20 +181,34 @@ void applyToImage (StateImage& image, const MainThreadCommand& command)
 //------------------------------------------------------------------------------------------------
 Brindlewave3::AudioBlockScope::AudioBlockScope (Brindlewave3& owner, int32 blockSamples)
 : processor (owner)
-, ownsEngine (!owner.engineBusy.exchange (true, std::memory_order_acquire))
+, owns (!owner.engineBusy.exchange (true, std::memory_order_acquire))
 , samples (blockSamples > 0 ? blockSamples : 0)
 {
-	if (ownsEngine)
-		processor.applyMainThreadCommands ();
+	if (!owns)
+		return;
+	processor.applyDeferredParameters ();
+	processor.applyMainThreadCommands ();
 }
 
 Brindlewave3::AudioBlockScope::~AudioBlockScope ()
 {
-	if (!ownsEngine)
+	if (!owns)
 		return;
 	processor.samplesSincePublish += samples;
 	if (processor.snapshotDue ())
 		processor.publishSnapshot ();
+	processor.engineBusy.store (false, std::memory_order_release);
+}
+
+Brindlewave3::MainThreadEngineHold::MainThreadEngineHold (Brindlewave3& owner) : processor (owner)
+{
+	// A block holds the engine for its length only; the main thread may wait that long.
+	while (processor.engineBusy.exchange (true, std::memory_order_acquire))
+		std::this_thread::yield ();
+}
+
+Brindlewave3::MainThreadEngineHold::~MainThreadEngineHold ()
+{
 	processor.engineBusy.store (false, std::memory_order_release);
 }
 
@@ -232,18 +247,33 @@ void Brindlewave3::onActiveChanged (bool active)
 	setAudioMayRun (active);
 }
 
-bool Brindlewave3::handOver (const MainThreadCommand& command)
+void Brindlewave3::handOver (const MainThreadCommand& command)
 {
 	const EngineSnapshot& latest = latestSnapshot ();
-	const bool earlierPending = latest.commandsApplied < commandsHandedOver;
-	if (!mainThreadCommands.push (command))
-		return false;
-	if (!earlierPending)
+	if (latest.commandsApplied == commandsHandedOver)
 		pendingSettings = latest.state;
 	applyToImage (pendingSettings, command);
 	++commandsHandedOver;
-	applyPendingWhenIdle ();
-	return true;
+	waitingCommands.push_back (command);
+	deliverWaitingCommands ();
+}
+
+// Moves waiting commands into the queue as far as it has room, and applies them at once while no
+// block can run. Called on every hand-over and timer tick, so nothing waits longer than it must.
+void Brindlewave3::deliverWaitingCommands ()
+{
+	bool moved = true;
+	while (moved)
+	{
+		moved = false;
+		while (!waitingCommands.empty () && mainThreadCommands.push (waitingCommands.front ()))
+		{
+			waitingCommands.pop_front ();
+			moved = true;
+		}
+		applyPendingWhenIdle ();
+		moved = moved && !waitingCommands.empty ();
+	}
 }
 
 void Brindlewave3::applyPendingWhenIdle ()
@@ -252,9 +282,15 @@ void Brindlewave3::applyPendingWhenIdle ()
 		return;
 	if (engineBusy.exchange (true, std::memory_order_acquire))
 		return;
+	applyDeferredParameters ();
 	applyMainThreadCommands ();
 	publishSnapshot ();
 	engineBusy.store (false, std::memory_order_release);
+}
+
+void Brindlewave3::applyDeferredParameters ()
+{
+	deferredParameters.drain ([this] (int32 id, double value) { setParameter (id, value); });
 }
 
 void Brindlewave3::applyMainThreadCommands ()

@@ -11,13 +11,13 @@ namespace Vst {
 
 namespace {
 bool isOn (float value) { return value >= 0.5f; }
-} // namespace
 
-void Brindlewave3::applyParameterChanges (IParameterChanges* changes)
+// One value per parameter and block: the last point of each queue wins, at the start of the block.
+template <typename Use>
+void forEachLastPoint (IParameterChanges* changes, Use&& use)
 {
 	if (!changes)
 		return;
-	// One value per parameter and block: the last point wins, at the start of the block.
 	const int32 queueCount = changes->getParameterCount ();
 	for (int32 i = 0; i < queueCount; ++i)
 	{
@@ -27,8 +27,19 @@ void Brindlewave3::applyParameterChanges (IParameterChanges* changes)
 		int32 sampleOffset = 0;
 		ParamValue value = 0;
 		if (queue->getPoint (queue->getPointCount () - 1, sampleOffset, value) == kResultTrue)
-			setParameter (static_cast<int32> (queue->getParameterId ()), value);
+			use (static_cast<int32> (queue->getParameterId ()), value);
 	}
+}
+} // namespace
+
+void Brindlewave3::applyParameterChanges (IParameterChanges* changes)
+{
+	forEachLastPoint (changes, [this] (int32 id, double value) { setParameter (id, value); });
+}
+
+void Brindlewave3::deferParameterChanges (IParameterChanges* changes)
+{
+	forEachLastPoint (changes, [this] (int32 id, double value) { deferredParameters.defer (id, value); });
 }
 
 void Brindlewave3::setParameter (int32 id, double value)

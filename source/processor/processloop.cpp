@@ -121,12 +121,26 @@ int32 Brindlewave3::bufferIndex (double position)
 
 tresult PLUGIN_API Brindlewave3::process (ProcessData& data)
 {
-	const AudioBlockScope mainThreadChanges (*this, data.numSamples);
-	applyParameterChanges (data.inputParameterChanges);
+	const AudioBlockScope block (*this, data.numSamples);
+	if (block.ownsEngine ())
+		applyParameterChanges (data.inputParameterChanges);
+	else
+		deferParameterChanges (data.inputParameterChanges);
 	if (data.numInputs < 1 || data.numOutputs < 1 || !data.inputs || !data.outputs)
 		return kResultOk;
 	data.outputs[0].silenceFlags = 0;
-	if (data.symbolicSampleSize == kSample64)
+	const bool doubles = data.symbolicSampleSize == kSample64;
+	// The main thread holds the engine (a host processing while it switches the component): the
+	// input passes through untouched for this block.
+	if (!block.ownsEngine ())
+	{
+		if (doubles)
+			copyInputToOutput<double> (data);
+		else
+			copyInputToOutput<float> (data);
+		return kResultOk;
+	}
+	if (doubles)
 		processEngine<double> (data);
 	else
 		processEngine<float> (data);

@@ -109,8 +109,7 @@ Brindlewave3::RestoreOutcome Brindlewave3::restoreState (IBStream& state)
 	// An unknown version is refused before anything changes.
 	if (restore.fieldsRead == 0)
 		return RestoreOutcome::kRefused;
-	if (!handOver (restore))
-		return RestoreOutcome::kNotHandedOver;
+	handOver (restore);
 	return complete ? RestoreOutcome::kComplete : RestoreOutcome::kPartial;
 }
 
