@@ -90,8 +90,7 @@ private:
 	void processPlaying (ProcessData& data);
 	// Applies the step values due at this sample, one per track; returns the sample at which the
 	// next pending one is due.
-	int32 takeSequencerValues (int32 sample, StepTrack* const (&tracks)[kNumSeqTracks],
-	                           int32 (&fifoRead)[kNumSeqTracks]);
+	int32 takeSequencerValues (int32 sample, StepTrack* const (&tracks)[kNumSeqTracks]);
 	// While the playing slot's LoopSize track is active.
 	void applyLoopSizeAutomation ();
 	void copyRecentInput (int32 count);

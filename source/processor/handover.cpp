@@ -5,6 +5,7 @@
 // the audio thread never allocates.
 
 #include "brindlewave3.h"
+#include "listindex.h"
 
 #include <algorithm>
 #include <iterator>
@@ -15,12 +16,6 @@ namespace Vst {
 
 namespace {
 float flag (float value) { return value >= 0.5f ? 1.f : 0.f; }
-
-int32 syncIndex (float value)
-{
-	const auto index = static_cast<int32> (12.f * value);
-	return index > kNumLoopSizes - 1 ? kNumLoopSizes - 1 : index;
-}
 
 void clearTrack (TrackImage& track)
 {
@@ -35,12 +30,6 @@ void overrideTrack (TrackImage& track)
 	if (!track.ignoreNextChange)
 		track.active = false;
 	track.ignoreNextChange = false;
-}
-
-int32 shownIndex (float selection)
-{
-	const auto index = static_cast<int32> (3.f * selection);
-	return index < 0 ? 0 : (index > 3 ? 3 : index);
 }
 
 // A restore applied to the settings alone, with the same effect on them as the engine's handlers.

@@ -2,6 +2,7 @@
 // record sent from the timer, and the editor's step edits, speed changes, clears and preset loads.
 
 #include "brindlewave3.h"
+#include "listindex.h"
 
 #include "public.sdk/source/common/memorystream.h"
 
@@ -33,12 +34,6 @@ bool addressesTrack (const StepMessage& message)
 double clampValue (double value, double low, double high)
 {
 	return value < low ? low : (value > high ? high : value);
-}
-
-int32 shownIndex (float selection)
-{
-	const auto index = static_cast<int32> (3.f * selection);
-	return index < 0 ? 0 : (index > 3 ? 3 : index);
 }
 } // namespace
 

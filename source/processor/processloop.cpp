@@ -209,7 +209,6 @@ void Brindlewave3::processPlaying (ProcessData& data)
 	                                          playing.getStepTrack (kParamTrack), playing.getStepTrack (kPitchTrack)};
 	if (sequencers[loopIndexOf (static_cast<int32> (3 * seqLoopSelect))].getStepTrack (kLoopSizeTrack)->hasTick ())
 		seqStepChanged = true;
-	int32 fifoRead[kNumSeqTracks] = {};
 	int32 nextStepValue = 0;
 	EffectContext block {barLen, 50.0 / processSetup.sampleRate, 1.0, stereoOut};
 	// Slot settings and track switches change only with this block's parameter changes.
@@ -238,7 +237,7 @@ void Brindlewave3::processPlaying (ProcessData& data)
 		const auto inRight = static_cast<float> (inputRight);
 
 		if (j >= nextStepValue)
-			nextStepValue = takeSequencerValues (j, tracks, fifoRead);
+			nextStepValue = takeSequencerValues (j, tracks);
 		if (lengthSequenced)
 			applyLoopSizeAutomation ();
 
@@ -437,21 +436,21 @@ void Brindlewave3::writeScope (int32 count, ByteAt byteAt)
 	scopeWrite.store (write, std::memory_order_release);
 }
 
-int32 Brindlewave3::takeSequencerValues (int32 sample, StepTrack* const (&tracks)[kNumSeqTracks],
-                                         int32 (&fifoRead)[kNumSeqTracks])
+int32 Brindlewave3::takeSequencerValues (int32 sample, StepTrack* const (&tracks)[kNumSeqTracks])
 {
 	int64 nextDue = std::numeric_limits<int32>::max ();
 	for (int32 k = 0; k < kNumSeqTracks; ++k)
 	{
 		StepTrack* const track = tracks[k];
-		if (track->getFifoCount () > 0 && sample >= track->getFifoStep ()[fifoRead[k]].sampleOffset)
+		const StepFifoEntry* due = track->nextFifoStep ();
+		if (due && sample >= due->sampleOffset)
 		{
-			seqValues[k] = static_cast<float> (track->getFifoStep ()[fifoRead[k]].value);
-			++fifoRead[k];
+			seqValues[k] = static_cast<float> (due->value);
 			track->consumeFifoStep ();
+			due = track->nextFifoStep ();
 		}
-		if (track->getFifoCount () > 0)
-			nextDue = std::min<int64> (nextDue, track->getFifoStep ()[fifoRead[k]].sampleOffset);
+		if (due)
+			nextDue = std::min<int64> (nextDue, due->sampleOffset);
 	}
 	return static_cast<int32> (nextDue);
 }

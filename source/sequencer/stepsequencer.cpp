@@ -34,12 +34,6 @@ void StepSequencer::play (double beatPosition)
 		track.play (beatPosition);
 }
 
-void StepSequencer::setSpeed (double speed)
-{
-	for (StepTrack& track : tracks)
-		track.setSpeed (speed);
-}
-
 void StepSequencer::clear ()
 {
 	for (StepTrack& track : tracks)
