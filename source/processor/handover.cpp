@@ -6,6 +6,7 @@
 
 #include "brindlewave3.h"
 #include "listindex.h"
+#include "restorerules.h"
 
 #include <algorithm>
 #include <iterator>
@@ -32,23 +33,15 @@ void overrideTrack (TrackImage& track)
 	track.ignoreNextChange = false;
 }
 
-// A restore applied to the settings alone, with the same effect on them as the engine's handlers.
-// The size test compares list entries where the engine compares lengths in samples; they differ
-// only before the first block has told the engine the tempo.
+// What a restore changes in the settings alone: the same as the engine's parameter handlers and
+// sequencers do to them.
 class ImageRestorer
 {
 public:
-	ImageRestorer (StateImage& settings, int32 fieldsRead) : target (settings), budget (fieldsRead) {}
+	explicit ImageRestorer (StateImage& settings) : target (settings) {}
 
-	bool version (uint64 value)
+	void slotValue (int32 slot, SlotField field, float value)
 	{
-		storedVersion = value;
-		return take ();
-	}
-	bool slotValue (int32 slot, SlotField field, float value)
-	{
-		if (!take ())
-			return false;
 		float& current = target.slot (slot, field);
 		TrackImage* tracks = target.sequencers[slot].tracks;
 		switch (field)
@@ -69,62 +62,33 @@ public:
 			default: break;
 		}
 		current = value;
-		return true;
 	}
-	bool trackCount (int32 sequencer, int32)
+	void clearSequencer (int32 sequencer)
 	{
-		if (!take ())
-			return false;
 		for (TrackImage& track : target.sequencers[sequencer].tracks)
 			clearTrack (track);
-		return true;
 	}
-	bool trackHeader (int32 sequencer, int32 index, const TrackImage& stored)
+	void restoreTrack (int32 sequencer, int32 index, const TrackImage& stored)
 	{
-		if (!take ())
-			return false;
 		TrackImage& track = target.sequencers[sequencer].tracks[index];
 		track.hasData = stored.hasData;
 		track.active = stored.active;
 		track.speed = stored.speed;
-		track.ignoreNextChange = true;
-		return true;
 	}
-	bool stepValue (int32 sequencer, int32 index, int32 step, double value)
+	void forgiveNextChange (int32 sequencer, int32 index)
 	{
-		if (!take ())
-			return false;
+		target.sequencers[sequencer].tracks[index].ignoreNextChange = true;
+	}
+	void stepValue (int32 sequencer, int32 index, int32 step, double value)
+	{
 		target.sequencers[sequencer].tracks[index].steps[step] = value;
-		return true;
 	}
-	bool selection (Selection which, float value)
-	{
-		if (!take ())
-			return false;
-		if (which == Selection::kSeqParam && storedVersion == 2)
-			value = seqParamSelectFromVersion2 (value);
-		target.selection (which) = value;
-		return true;
-	}
-	bool bypass (bool value) { return take () && (target.bypass = value, true); }
-	bool seqFollow (double value)
-	{
-		return take () && (target.seqFollow = value >= 0.5 ? 1.0 : 0.0, true);
-	}
-	bool programValue (double) { return take (); }
+	void selection (Selection which, float value) { target.selection (which) = value; }
+	void bypass (bool value) { target.bypass = value; }
+	void seqFollow (double value) { target.seqFollow = value >= 0.5 ? 1.0 : 0.0; }
 
 private:
-	bool take ()
-	{
-		if (budget == 0)
-			return false;
-		--budget;
-		return true;
-	}
-
 	StateImage& target;
-	int32 budget;
-	uint64 storedVersion = kStateVersion;
 };
 
 struct ImageCommandApplier
@@ -133,8 +97,9 @@ struct ImageCommandApplier
 
 	void operator() (const StateRestore& restore) const
 	{
-		ImageRestorer restorer (image, restore.fieldsRead);
-		visitStateStream (restore.image, restorer);
+		ImageRestorer settings (image);
+		RestoreRules<ImageRestorer> rules (settings, restore.fieldsRead);
+		visitStateStream (restore.image, rules);
 	}
 	void operator() (const StepEdit& edit) const
 	{

@@ -1,6 +1,7 @@
 // Parameter changes from the host (and from the state restore) applied to the loop engine.
 
 #include "brindlewave3.h"
+#include "listindex.h"
 
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 
@@ -200,16 +201,18 @@ void Brindlewave3::handleValue (int32 id, double value)
 {
 	Loop& slot = loops[id % kNumLoops];
 	const double oldLength = slot.length;
+	// Another entry of the list is what the user changed; at a known tempo that is exactly a
+	// change of the length, and it does not depend on whether a block has told the tempo yet.
+	const bool entryChanged = syncIndex (static_cast<float> (value)) != syncIndex (slot.syncValue);
 	slot.syncValue = static_cast<float> (value);
 	setSyncValue (&slot, value);
-	const bool lengthChanged = slot.length != oldLength;
 	if (currentLoop == &slot)
 	{
 		loopLength = slot.length;
-		if (lengthChanged && looping)
+		if (slot.length != oldLength && looping)
 			changePending = true;
 	}
-	if (lengthChanged)
+	if (entryChanged)
 		overrideAutomation (slot, kLoopSizeTrack);
 }
 
