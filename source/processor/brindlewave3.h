@@ -105,19 +105,6 @@ private:
 	static int32 loopIndexOf (int32 value);
 	// A read position as an index that stays inside the loop buffer.
 	static int32 bufferIndex (double position);
-	// Loop frame `index`, from the record ring while the capture has not copied it yet.
-	void readLoopFrame (int32 index, float& left, float& right) const
-	{
-		if (capturedSpan.inRing (index))
-		{
-			const int32 at = capturedSpan.ringIndex (index, recordSize);
-			left = recordBuffer->left ()[at];
-			right = recordBuffer->right ()[at];
-			return;
-		}
-		left = loopBuffer->left ()[index];
-		right = loopBuffer->right ()[index];
-	}
 
 	//---Loop effects
 	struct EffectContext
@@ -126,6 +113,7 @@ private:
 		double panStep;
 		double env;
 		bool stereo;
+		LoopFrameReader frames;
 	};
 	uint64 setAutopanRate (double x) const;
 	void updateTimeExpand (EffectContext& block);

@@ -46,6 +46,8 @@ public:
 		copy (ring, loop, std::max (piece, writes - distance));
 	}
 
+	bool pending () const { return copied < spanEnd; }
+
 	// Nothing is pending any more (the buffers were replaced).
 	void forget () { copied = spanEnd = 0; }
 
@@ -80,6 +82,46 @@ private:
 	int32 sourceStart = 0;
 	int32 copied = 0;
 	int32 spanEnd = 0;
+};
+
+// Loop frames as one block reads them: straight from the loop buffer while no capture is being
+// copied and none can start in the block, which is nearly always, and through the span otherwise.
+class LoopFrameReader
+{
+public:
+	LoopFrameReader (const StereoBuffer& loopBuffer, const StereoBuffer& recordRing, const CapturedSpan& captured,
+	                 bool captureMayStart)
+	: loopLeft (loopBuffer.left ())
+	, loopRight (loopBuffer.right ())
+	, ringLeft (recordRing.left ())
+	, ringRight (recordRing.right ())
+	, ringSize (recordRing.length ())
+	, span (captured)
+	, throughSpan (captureMayStart || captured.pending ())
+	{
+	}
+
+	void read (int32 index, float& left, float& right) const
+	{
+		if (throughSpan && span.inRing (index))
+		{
+			const int32 at = span.ringIndex (index, ringSize);
+			left = ringLeft[at];
+			right = ringRight[at];
+			return;
+		}
+		left = loopLeft[index];
+		right = loopRight[index];
+	}
+
+private:
+	const float* loopLeft;
+	const float* loopRight;
+	const float* ringLeft;
+	const float* ringRight;
+	int32 ringSize;
+	const CapturedSpan& span;
+	const bool throughSpan;
 };
 
 } // namespace Vst

@@ -193,7 +193,7 @@ void Brindlewave3::runEffect (int32 type, float x, float& left, float& right, do
 			if (r == 2.0)
 				r = 1.99;
 			const int32 held = bufferIndex (holdIndex);
-			readLoopFrame (held, left, right);
+			block.frames.read (held, left, right);
 			const int32 step = std::max (static_cast<int32> (x * 20 + 1), 1);
 			const int32 position = bufferIndex (playPos);
 			if (position % step == 0)
@@ -214,7 +214,7 @@ void Brindlewave3::runEffect (int32 type, float x, float& left, float& right, do
 		{
 			const int32 position = bufferIndex (stretchPos);
 			const auto env = static_cast<float> (block.env);
-			readLoopFrame (position, left, right);
+			block.frames.read (position, left, right);
 			left *= env;
 			right *= env;
 			break;

@@ -210,7 +210,6 @@ void Brindlewave3::processPlaying (ProcessData& data)
 	if (sequencers[loopIndexOf (static_cast<int32> (3 * seqLoopSelect))].getStepTrack (kLoopSizeTrack)->hasTick ())
 		seqStepChanged = true;
 	int32 nextStepValue = 0;
-	EffectContext block {barLen, 50.0 / processSetup.sampleRate, 1.0, stereoOut};
 	// Slot settings and track switches change only with this block's parameter changes.
 	const bool lengthSequenced = tracks[kLoopSizeTrack]->isActive ();
 	const bool pitchSequenced = tracks[kPitchTrack]->isActive ();
@@ -224,10 +223,15 @@ void Brindlewave3::processPlaying (ProcessData& data)
 
 	blockLength = count;
 	capturedSpan.advance (*recordBuffer, *loopBuffer, recordPos, count, CapturedSpan::kFramesPerSample * count);
+	EffectContext block {barLen, 50.0 / processSetup.sampleRate, 1.0, stereoOut,
+	                     LoopFrameReader (*loopBuffer, *recordBuffer, capturedSpan, startPending)};
 	float* const recordLeft = recordBuffer->left ();
 	float* const recordRight = recordBuffer->right ();
 	float* const loopLeft = loopBuffer->left ();
 	float* const loopRight = loopBuffer->right ();
+	// The write position lives in a register during the block; a capture reads the member.
+	const int32 ringSize = recordSize;
+	int32 writePos = recordPos;
 
 	for (int32 j = 0; j < count; ++j)
 	{
@@ -241,17 +245,18 @@ void Brindlewave3::processPlaying (ProcessData& data)
 		if (lengthSequenced)
 			applyLoopSizeAutomation ();
 
-		if (recordPos >= recordSize)
-			recordPos = 0;
-		recordLeft[recordPos] = inLeft;
-		recordRight[recordPos] = inRight;
-		++recordPos;
+		if (writePos >= ringSize)
+			writePos = 0;
+		recordLeft[writePos] = inLeft;
+		recordRight[writePos] = inRight;
+		++writePos;
 
 		// A loop shorter than a beat starts at once, from the part of its cycle already passed.
 		bool capture = startPending;
 		if (startPending && samplesPerBeat > loopLength && !playReverse)
 		{
 			captureFade.start ();
+			recordPos = writePos;
 			copyLoop2 (static_cast<int32> (modulo (grid.position (), static_cast<int64> (loopLength))));
 			looping = true;
 			startPending = false;
@@ -287,6 +292,7 @@ void Brindlewave3::processPlaying (ProcessData& data)
 			}
 			if (capture)
 			{
+				recordPos = writePos;
 				copyLoop ();
 				looping = true;
 				startPending = false;
@@ -370,7 +376,7 @@ void Brindlewave3::processPlaying (ProcessData& data)
 
 			float left;
 			float right;
-			readLoopFrame (bufferIndex (playPos), left, right);
+			block.frames.read (bufferIndex (playPos), left, right);
 			const float dryLeft = left;
 			const float dryRight = right;
 
@@ -415,6 +421,7 @@ void Brindlewave3::processPlaying (ProcessData& data)
 		}
 	}
 
+	recordPos = writePos;
 	writeScope (count, [&output] (int32 j) { return scopeByte (output.left[j], output.right[j]); });
 }
 
