@@ -2,6 +2,7 @@
 // effect and cover every jump with a crossfade. Nothing here allocates, locks or blocks.
 
 #include "brindlewave3.h"
+#include "contextinrange.h"
 
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
@@ -140,6 +141,7 @@ tresult PLUGIN_API Brindlewave3::process (ProcessData& data)
 			copyInputToOutput<float> (data);
 		return kResultOk;
 	}
+	const ContextInRange context (data);
 	if (doubles)
 		processEngine<double> (data);
 	else
