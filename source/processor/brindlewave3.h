@@ -86,7 +86,8 @@ private:
 	void processEngine (ProcessData& data);
 	template <typename Sample>
 	void processStopped (ProcessData& data);
-	template <typename Sample>
+	// ThroughSpan: a capture is being copied or may start in this block.
+	template <typename Sample, bool ThroughSpan>
 	void processPlaying (ProcessData& data);
 	// Applies the step values due at this sample, one per track; returns the sample at which the
 	// next pending one is due.
@@ -113,12 +114,12 @@ private:
 		double panStep;
 		double env;
 		bool stereo;
-		LoopFrameReader frames;
 	};
 	uint64 setAutopanRate (double x) const;
 	void updateTimeExpand (EffectContext& block);
+	template <typename Frames>
 	void runEffect (int32 type, float x, float& left, float& right, double& r,
-	                const EffectContext& block);
+	                const EffectContext& block, const Frames& frames);
 	void autopan (float x, float& left, float& right, double panStep);
 	void hipass (float x, float& left, float& right);
 

@@ -84,31 +84,33 @@ private:
 	int32 spanEnd = 0;
 };
 
-// Loop frames as one block reads them: straight from the loop buffer while no capture is being
-// copied and none can start in the block, which is nearly always, and through the span otherwise.
+// Loop frames as one block reads them: through the span while a capture is being copied or may
+// start in the block, and otherwise, which is nearly always, straight from the loop buffer.
+template <bool ThroughSpan>
 class LoopFrameReader
 {
 public:
-	LoopFrameReader (const StereoBuffer& loopBuffer, const StereoBuffer& recordRing, const CapturedSpan& captured,
-	                 bool captureMayStart)
+	LoopFrameReader (const StereoBuffer& loopBuffer, const StereoBuffer& recordRing, const CapturedSpan& captured)
 	: loopLeft (loopBuffer.left ())
 	, loopRight (loopBuffer.right ())
 	, ringLeft (recordRing.left ())
 	, ringRight (recordRing.right ())
 	, ringSize (recordRing.length ())
 	, span (captured)
-	, throughSpan (captureMayStart || captured.pending ())
 	{
 	}
 
 	void read (int32 index, float& left, float& right) const
 	{
-		if (throughSpan && span.inRing (index))
+		if constexpr (ThroughSpan)
 		{
-			const int32 at = span.ringIndex (index, ringSize);
-			left = ringLeft[at];
-			right = ringRight[at];
-			return;
+			if (span.inRing (index))
+			{
+				const int32 at = span.ringIndex (index, ringSize);
+				left = ringLeft[at];
+				right = ringRight[at];
+				return;
+			}
 		}
 		left = loopLeft[index];
 		right = loopRight[index];
@@ -121,7 +123,6 @@ private:
 	const float* ringRight;
 	int32 ringSize;
 	const CapturedSpan& span;
-	const bool throughSpan;
 };
 
 } // namespace Vst

@@ -160,7 +160,14 @@ void Brindlewave3::processEngine (ProcessData& data)
 	if (data.inputs[0].numChannels < 1 || data.outputs[0].numChannels < 1 || data.numSamples <= 0)
 		return;
 	if (hostPlaying)
-		processPlaying<Sample> (data);
+	{
+		capturedSpan.advance (*recordBuffer, *loopBuffer, recordPos, data.numSamples,
+		                      CapturedSpan::kFramesPerSample * data.numSamples);
+		if (startPending || capturedSpan.pending ())
+			processPlaying<Sample, true> (data);
+		else
+			processPlaying<Sample, false> (data);
+	}
 	else
 		processStopped<Sample> (data);
 }
@@ -187,7 +194,7 @@ void Brindlewave3::processStopped (ProcessData& data)
 	writeScope (count, [] (int32) { return int8 {0}; });
 }
 
-template <typename Sample>
+template <typename Sample, bool ThroughSpan>
 void Brindlewave3::processPlaying (ProcessData& data)
 {
 	const int32 count = data.numSamples;
@@ -224,9 +231,8 @@ void Brindlewave3::processPlaying (ProcessData& data)
 	const float effectDryWet = currentLoop ? currentLoop->dryWet : 0;
 
 	blockLength = count;
-	capturedSpan.advance (*recordBuffer, *loopBuffer, recordPos, count, CapturedSpan::kFramesPerSample * count);
-	EffectContext block {barLen, 50.0 / processSetup.sampleRate, 1.0, stereoOut,
-	                     LoopFrameReader (*loopBuffer, *recordBuffer, capturedSpan, startPending)};
+	EffectContext block {barLen, 50.0 / processSetup.sampleRate, 1.0, stereoOut};
+	const LoopFrameReader<ThroughSpan> frames (*loopBuffer, *recordBuffer, capturedSpan);
 	float* const recordLeft = recordBuffer->left ();
 	float* const recordRight = recordBuffer->right ();
 	float* const loopLeft = loopBuffer->left ();
@@ -378,7 +384,7 @@ void Brindlewave3::processPlaying (ProcessData& data)
 
 			float left;
 			float right;
-			block.frames.read (bufferIndex (playPos), left, right);
+			frames.read (bufferIndex (playPos), left, right);
 			const float dryLeft = left;
 			const float dryRight = right;
 
@@ -388,7 +394,7 @@ void Brindlewave3::processPlaying (ProcessData& data)
 			{
 				const float wet = dryWetSequenced ? static_cast<float> (seqValues[kDryWetTrack]) : effectDryWet;
 				const float x = paramSequenced ? static_cast<float> (seqValues[kParamTrack]) : effectParam;
-				runEffect (effect, x, left, right, r, block);
+				runEffect (effect, x, left, right, r, block, frames);
 				left = dryLeft * (1 - wet) + left * wet;
 				right = dryRight * (1 - wet) + right * wet;
 			}
