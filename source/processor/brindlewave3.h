@@ -103,6 +103,7 @@ private:
 	StepSequencer& playingSequencer ();
 	template <typename ByteAt>
 	void writeScope (int32 count, ByteAt byteAt);
+	void writeScopeSilence (int32 count);
 	static int32 loopIndexOf (int32 value);
 	// A read position as an index that stays inside the loop buffer.
 	static int32 bufferIndex (double position);

@@ -190,8 +190,7 @@ void Brindlewave3::processStopped (ProcessData& data)
 		if (stereoOut)
 			output.right[j] = right;
 	}
-	// The display shows silence while the transport stands.
-	writeScope (count, [] (int32) { return int8 {0}; });
+	writeScopeSilence (count);
 }
 
 template <typename Sample, bool ThroughSpan>
@@ -446,6 +445,24 @@ void Brindlewave3::writeScope (int32 count, ByteAt byteAt)
 	{
 		scopeRing[write] = byteAt (j);
 		if (++write == kScopeRingSize)
+			write = 0;
+	}
+	scopeWrite.store (write, std::memory_order_release);
+}
+
+// The display shows silence while the transport stands: the same ring write, in at most two runs.
+void Brindlewave3::writeScopeSilence (int32 count)
+{
+	int32 write = scopeWrite.load (std::memory_order_relaxed);
+	const int32 read = scopeRead.load (std::memory_order_acquire);
+	const int32 space = (read - write - 1 + kScopeRingSize) % kScopeRingSize;
+	for (int32 left = std::min (count, space); left > 0;)
+	{
+		const int32 run = std::min (left, kScopeRingSize - write);
+		std::memset (scopeRing + write, 0, static_cast<size_t> (run));
+		left -= run;
+		write += run;
+		if (write == kScopeRingSize)
 			write = 0;
 	}
 	scopeWrite.store (write, std::memory_order_release);
