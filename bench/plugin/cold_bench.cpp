@@ -2,17 +2,20 @@
 // transport plays, the input is recorded for a few seconds, then slot 1 ("1 bar" at 120 bpm) is
 // switched on and captures at the next beat. Per block it measures the time of the process call
 // and the page faults the calling thread took inside it (getrusage(RUSAGE_THREAD)), and reports
-// p50, p99 and maximum for the recording blocks and for the blocks of the first capture, each over
+// p50, p99 and maximum for the recording blocks and for the blocks of the first capture (the block
+// of the capture is the one with the most CPU time in the second after switching on), each over
 // several fresh instances. Then one instance plays ten minutes of audio offline and the resident
 // memory of an idle, an active and that instance is reported.
 //
-// Usage: bw3_cold_bench [INSTANCES]   (default 5)
+// Usage: bw3_cold_bench [INSTANCES [BUNDLE]]   (default 5 instances of the bundle built here; another
+// bundle, an older build say, for a comparison)
 
 #include "host/module.h"
 #include "host/plugininstance.h"
 #include "host/runloop.h"
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -53,15 +56,26 @@ long threadFaults ()
 	return usage.ru_minflt + usage.ru_majflt;
 }
 
+// Wall time, and the thread's own CPU time, which leaves out the moments another process had the
+// core (the machine may be shared).
 struct BlockCost
 {
 	double micros = 0;
+	double cpuMicros = 0;
 	long faults = 0;
 };
+
+double threadCpuMicros ()
+{
+	timespec now {};
+	clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+	return 1e6 * static_cast<double> (now.tv_sec) + 1e-3 * static_cast<double> (now.tv_nsec);
+}
 
 struct Summary
 {
 	std::vector<double> micros;
+	std::vector<double> cpuMicros;
 	long faults = 0;
 	long blocksWithFaults = 0;
 	long lastFaultingBlock = -1;
@@ -71,21 +85,23 @@ struct Summary
 		if (cost.faults > 0)
 			lastFaultingBlock = static_cast<long> (micros.size ());
 		micros.push_back (cost.micros);
+		cpuMicros.push_back (cost.cpuMicros);
 		faults += cost.faults;
 		blocksWithFaults += cost.faults > 0 ? 1 : 0;
 	}
-	double percentile (double p)
+	static double percentile (std::vector<double> values, double p)
 	{
-		if (micros.empty ())
+		if (values.empty ())
 			return 0;
-		std::sort (micros.begin (), micros.end ());
-		const auto index = static_cast<size_t> (p * static_cast<double> (micros.size () - 1) + 0.5);
-		return micros[index];
+		std::sort (values.begin (), values.end ());
+		return values[static_cast<size_t> (p * static_cast<double> (values.size () - 1) + 0.5)];
 	}
-	void print (const char* name)
+	void print (const char* name) const
 	{
-		std::printf ("%-26s blocks %7zu  p50 %8.2f us  p99 %8.2f us  max %9.2f us  faults %7ld in %6ld blocks (last: block %ld)\n",
-		             name, micros.size (), percentile (0.5), percentile (0.99), percentile (1.0), faults,
+		std::printf ("%-26s blocks %7zu  wall p50 %7.2f p99 %8.2f max %9.2f us | cpu p50 %7.2f p99 %8.2f max %8.2f us"
+		             " | faults %6ld in %5ld blocks (last: block %ld)\n",
+		             name, micros.size (), percentile (micros, 0.5), percentile (micros, 0.99), percentile (micros, 1.0),
+		             percentile (cpuMicros, 0.5), percentile (cpuMicros, 0.99), percentile (cpuMicros, 1.0), faults,
 		             blocksWithFaults, lastFaultingBlock);
 	}
 };
@@ -127,9 +143,11 @@ public:
 		}
 		sampleCount += kBlock;
 		const long faultsBefore = threadFaults ();
+		const double cpuBegin = threadCpuMicros ();
 		const auto begin = std::chrono::steady_clock::now ();
 		instance->process (buffers, kBlock);
 		const auto end = std::chrono::steady_clock::now ();
+		const double cpuEnd = threadCpuMicros ();
 		const long faultsAfter = threadFaults ();
 		// The timer's 10 ms ticks run on this thread too, outside the measured call.
 		// The host's log of delivered messages would grow for the whole run; only the plug-in's memory counts.
@@ -138,7 +156,8 @@ public:
 			runLoop.advance (11);
 			instance->messages ().clear ();
 		}
-		return {std::chrono::duration<double, std::micro> (end - begin).count (), faultsAfter - faultsBefore};
+		return {std::chrono::duration<double, std::micro> (end - begin).count (), cpuEnd - cpuBegin,
+		        faultsAfter - faultsBefore};
 	}
 
 private:
@@ -155,7 +174,7 @@ int main (int argc, char** argv)
 {
 	const int instances = argc > 1 ? std::max (1, std::atoi (argv[1])) : 5;
 	std::string error;
-	auto module = bw3host::Module::load (BW3_BUNDLE_PATH, error);
+	auto module = bw3host::Module::load (argc > 2 ? argv[2] : BW3_BUNDLE_PATH, error);
 	if (!module)
 	{
 		std::fprintf (stderr, "%s\n", error.c_str ());
@@ -193,13 +212,19 @@ int main (int argc, char** argv)
 			recording.add (cold.processBlock ());
 		cold.switchSlotOn ();
 		BlockCost slowest;
-		for (int block = blocksFor (kCaptureWindowSeconds); block > 0; --block)
+		int slowestIndex = 0;
+		for (int block = 0; block < blocksFor (kCaptureWindowSeconds); ++block)
 		{
 			const BlockCost cost = cold.processBlock ();
 			capture.add (cost);
-			if (cost.micros > slowest.micros)
+			if (cost.cpuMicros > slowest.cpuMicros)
+			{
 				slowest = cost;
+				slowestIndex = block;
+			}
 		}
+		if (getenv ("BW3_COLD_VERBOSE"))
+			std::printf ("slowest block %d after switching on: cpu %.1f us\n", slowestIndex, slowest.cpuMicros);
 		captureBlock.add (slowest);
 	}
 	std::printf ("%d fresh instances, %.0f Hz, %d-sample blocks (budget %.0f us), slot 1 \"1 bar\" at %.0f bpm\n",
