@@ -13,6 +13,7 @@
 #include "host/module.h"
 #include "host/plugininstance.h"
 #include "host/runloop.h"
+#include "residentmemory.h"
 
 #include <sys/resource.h>
 #include <time.h>
@@ -22,7 +23,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -38,16 +38,6 @@ constexpr double kCaptureWindowSeconds = 1.0;
 constexpr double kLongRunSeconds = 600.0;
 
 int blocksFor (double seconds) { return static_cast<int> (seconds * kSampleRate / kBlock); }
-
-double residentMegabytes ()
-{
-	std::ifstream status ("/proc/self/status");
-	std::string line;
-	while (std::getline (status, line))
-		if (line.rfind ("VmRSS:", 0) == 0)
-			return std::stod (line.substr (6)) / 1024.0;
-	return 0;
-}
 
 long threadFaults ()
 {
