@@ -6,6 +6,7 @@
 
 #include "fuzzhost.h"
 
+#include "host/stereoblock.h"
 #include "paramids.h"
 
 #include "pluginterfaces/vst/ivstprocesscontext.h"
@@ -111,23 +112,10 @@ public:
 			for (int32 i = 0; i < samples; ++i)
 				buffers.input (c)[i] = std::sin (0.01f * static_cast<float> (i + 7 * c));
 
-		AudioBusBuffers input {};
-		input.numChannels = 2;
-		input.channelBuffers32 = buffers.inputPointers ();
-		AudioBusBuffers output {};
-		output.numChannels = 2;
-		output.channelBuffers32 = buffers.outputPointers ();
-		ProcessData data;
-		data.processMode = kRealtime;
-		data.symbolicSampleSize = kSample32;
-		data.numSamples = samples;
-		data.numInputs = 1;
-		data.numOutputs = 1;
-		data.inputs = &input;
-		data.outputs = &output;
-		data.inputParameterChanges = &changes;
-		data.processContext = (bytes.raw<std::uint8_t> () & 7) == 0 ? nullptr : &context;
-		bw3fuzz::require (instance->processor ()->process (data) == kResultOk, "process");
+		bw3host::StereoBlock block (buffers.inputPointers (), buffers.outputPointers ());
+		ProcessContext* const given = (bytes.raw<std::uint8_t> () & 7) == 0 ? nullptr : &context;
+		bw3fuzz::require (instance->processor ()->process (block.data (samples, &changes, nullptr, given)) == kResultOk,
+		                  "process");
 		for (int c = 0; c < 2; ++c)
 			for (int32 i = 0; i < samples; ++i)
 				bw3fuzz::require (std::isfinite (buffers.output (c)[i]), "finite output");

@@ -7,6 +7,7 @@
 #include "state_fixture.h"
 
 #include "host/preset.h"
+#include "host/stereoblock.h"
 #include "host/transport.h"
 #include "paramids.h"
 #include "processor/messagetypes.h"
@@ -142,23 +143,8 @@ private:
 	void processOneBlock (int32 samples)
 	{
 		ProcessContext context = transport.context ();
-		AudioBusBuffers input {};
-		input.numChannels = 2;
-		input.channelBuffers32 = inputPointers;
-		AudioBusBuffers output {};
-		output.numChannels = 2;
-		output.channelBuffers32 = outputPointers;
-		ProcessData data;
-		data.processMode = kRealtime;
-		data.symbolicSampleSize = kSample32;
-		data.numSamples = samples;
-		data.numInputs = 1;
-		data.numOutputs = 1;
-		data.inputs = &input;
-		data.outputs = &output;
-		data.inputParameterChanges = &inputChanges;
-		data.outputParameterChanges = &outputChanges;
-		data.processContext = &context;
+		bw3host::StereoBlock block (inputPointers, outputPointers);
+		ProcessData& data = block.data (samples, &inputChanges, &outputChanges, &context);
 		const AllocationScope noAllocationExpected;
 		processor.process (data);
 	}
