@@ -94,6 +94,8 @@ private:
 	// ThroughSpan: a capture is being copied or may start in this block.
 	template <typename Sample, bool ThroughSpan>
 	void processPlaying (ProcessData& data);
+	template <typename Sample>
+	[[gnu::cold, gnu::noinline]] void processPlayingThroughSpan (ProcessData& data);
 	// Applies the step values due at this sample, one per track; returns the sample at which the
 	// next pending one is due.
 	int32 takeSequencerValues (int32 sample, StepTrack* const (&tracks)[kNumSeqTracks]);

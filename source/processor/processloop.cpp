@@ -164,7 +164,7 @@ void Brindlewave3::processEngine (ProcessData& data)
 		capturedSpan.advance (*recordBuffer, *loopBuffer, recordPos, data.numSamples,
 		                      CapturedSpan::kFramesPerSample * data.numSamples);
 		if (startPending || capturedSpan.pending ())
-			processPlaying<Sample, true> (data);
+			processPlayingThroughSpan<Sample> (data);
 		else
 			processPlaying<Sample, false> (data);
 	}
@@ -191,6 +191,13 @@ void Brindlewave3::processStopped (ProcessData& data)
 			output.right[j] = right;
 	}
 	writeScopeSilence (count);
+}
+
+// The few blocks around a capture: kept out of the way of the usual block's code.
+template <typename Sample>
+void Brindlewave3::processPlayingThroughSpan (ProcessData& data)
+{
+	processPlaying<Sample, true> (data);
 }
 
 template <typename Sample, bool ThroughSpan>
