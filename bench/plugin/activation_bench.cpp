@@ -4,24 +4,14 @@
 #include "host/module.h"
 #include "host/plugininstance.h"
 #include "host/runloop.h"
+#include "residentmemory.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <fstream>
 #include <string>
 
 namespace {
-
-double residentMegabytes ()
-{
-	std::ifstream status ("/proc/self/status");
-	std::string line;
-	while (std::getline (status, line))
-		if (line.rfind ("VmRSS:", 0) == 0)
-			return std::stod (line.substr (6)) / 1024.0;
-	return 0;
-}
 
 std::shared_ptr<bw3host::Module> loadModule ()
 {

@@ -17,7 +17,6 @@ public:
 	virtual ~CPluginFactory ();
 
 	bool registerClass (const PClassInfo2* info, CreateFunction createFunc, void* context = nullptr);
-	bool isClassRegistered (const FUID& cid) const;
 
 	//---IPluginFactory
 	tresult PLUGIN_API getFactoryInfo (PFactoryInfo* info) SMTG_OVERRIDE;

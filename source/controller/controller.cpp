@@ -186,15 +186,5 @@ tresult PLUGIN_API Brindlewave3Controller::getMidiControllerAssignment (int32, i
 	return kResultFalse;
 }
 
-tresult PLUGIN_API Brindlewave3Controller::onLiveMIDIControllerInput (int32 busIndex, int16 channel,
-                                                                      CtrlNumber)
-{
-	if (busIndex != 0 || channel != 0)
-		return kResultFalse;
-	if (componentHandler)
-		componentHandler->restartComponent (kMidiCCAssignmentChanged);
-	return kResultOk;
-}
-
 } // namespace Vst
 } // namespace Steinberg

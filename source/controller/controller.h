@@ -4,7 +4,6 @@
 
 #include "public.sdk/source/vst/vsteditcontroller.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
-#include "pluginterfaces/vst/ivstmidilearn.h"
 
 #include <string>
 
@@ -13,7 +12,9 @@ namespace Vst {
 
 class Brindlewave3Editor;
 
-class Brindlewave3Controller : public EditControllerEx1, public IMidiMapping, public IMidiLearn
+// No MIDI controller is ever assigned, so the controller offers no live MIDI learn: a host that
+// found IMidiLearn would send it every controller move for nothing.
+class Brindlewave3Controller : public EditControllerEx1, public IMidiMapping
 {
 public:
 	static FUnknown* createInstance (void*)
@@ -51,9 +52,6 @@ public:
 	tresult PLUGIN_API getMidiControllerAssignment (int32 busIndex, int16 channel,
 	                                                CtrlNumber midiControllerNumber,
 	                                                ParamID& id) SMTG_OVERRIDE;
-	//---IMidiLearn
-	tresult PLUGIN_API onLiveMIDIControllerInput (int32 busIndex, int16 channel,
-	                                              CtrlNumber midiCC) SMTG_OVERRIDE;
 
 	const std::string& getHostName () const { return hostName; }
 	// The editor that is open now; only it receives the processor's display data.

@@ -80,8 +80,12 @@ void Brindlewave3::addStereoBuses ()
 
 tresult PLUGIN_API Brindlewave3::terminate ()
 {
-	recordBuffer.reset ();
-	loopBuffer.reset ();
+	{
+		const MainThreadEngineHold hold (*this);
+		recordBuffer.reset ();
+		loopBuffer.reset ();
+		capturedSpan.forget ();
+	}
 	HostRunLoop::instance ().detachFrom (getHostContext ());
 	return AudioEffect::terminate ();
 }
@@ -127,6 +131,7 @@ tresult PLUGIN_API Brindlewave3::canProcessSampleSize (int32 symbolicSampleSize)
 
 tresult PLUGIN_API Brindlewave3::setupProcessing (ProcessSetup& newSetup)
 {
+	const MainThreadEngineHold hold (*this);
 	return AudioEffect::setupProcessing (newSetup);
 }
 
@@ -145,36 +150,46 @@ uint32 PLUGIN_API Brindlewave3::getProcessContextRequirements ()
 
 tresult PLUGIN_API Brindlewave3::setActive (TBool state)
 {
-	if (state)
-	{
-		const double sampleRate = processSetup.sampleRate;
-		const auto integerRate = static_cast<int32> (sampleRate);
-		for (Crossfader2* fade : {&loopOffFade, &captureFade, &wrapFade, &transportStopFade,
-		                          &changeFade, &transportStartFade})
-			fade->setSamplerate (integerRate);
-		gate.setSampleRate (integerRate);
-		gate.buildTable ();
-		cutoffSmoother.init (60.f, static_cast<float> (sampleRate));
-		resonanceSmoother.init (80.f, static_cast<float> (sampleRate));
-		for (StepSequencer& sequencer : sequencers)
-			sequencer.updateTempo (tempo, sampleRate);
-
-		if (!recordBuffer)
-		{
-			recordBuffer = std::make_unique<StereoBuffer> (kBufferSamples);
-			recordSize = kBufferSamples;
-		}
-		if (!loopBuffer)
-			loopBuffer = std::make_unique<StereoBuffer> (kBufferSamples);
-		if (!recordBuffer->isValid () || !loopBuffer->isValid ())
-		{
-			recordBuffer.reset ();
-			loopBuffer.reset ();
-			return kOutOfMemory;
-		}
-	}
+	if (state && !prepareForActivation ())
+		return kOutOfMemory;
 	onActiveChanged (state);
 	return AudioEffect::setActive (state);
+}
+
+bool Brindlewave3::prepareForActivation ()
+{
+	// Only the main thread replaces the buffers; making them resident takes a while, so it happens
+	// before the engine is held.
+	std::unique_ptr<StereoBuffer> newRecord;
+	std::unique_ptr<StereoBuffer> newLoop;
+	if (!recordBuffer || !loopBuffer)
+	{
+		newRecord = std::make_unique<StereoBuffer> (kBufferSamples);
+		newLoop = std::make_unique<StereoBuffer> (kBufferSamples);
+		if (!newRecord->isValid () || !newLoop->isValid ())
+			return false;
+	}
+
+	const MainThreadEngineHold hold (*this);
+	const double sampleRate = processSetup.sampleRate;
+	const auto integerRate = static_cast<int32> (sampleRate);
+	for (Crossfader2* fade : {&loopOffFade, &captureFade, &wrapFade, &transportStopFade,
+	                          &changeFade, &transportStartFade})
+		fade->setSamplerate (integerRate);
+	gate.setSampleRate (integerRate);
+	gate.buildTable ();
+	cutoffSmoother.init (60.f, static_cast<float> (sampleRate));
+	resonanceSmoother.init (80.f, static_cast<float> (sampleRate));
+	for (StepSequencer& sequencer : sequencers)
+		sequencer.updateTempo (tempo, sampleRate);
+	if (newRecord)
+	{
+		recordBuffer = std::move (newRecord);
+		loopBuffer = std::move (newLoop);
+		recordSize = kBufferSamples;
+		capturedSpan.forget ();
+	}
+	return true;
 }
 
 tresult Brindlewave3::receiveText (const char8* text)

@@ -2,9 +2,11 @@
 // The audio processor: owns the loop engine, its buffers, slots and the data sent to the editor.
 
 #include "audioeffect.h"
+#include "capturedspan.h"
 #include "dsp/chighlifefilter.h"
 #include "dsp/cparamsmooth.h"
 #include "dsp/crossfader2.h"
+#include "deferredparameters.h"
 #include "effects.h"
 #include "handover.h"
 #include "loop.h"
@@ -15,6 +17,7 @@
 #include "triplebuffer.h"
 
 #include <atomic>
+#include <deque>
 #include <memory>
 
 namespace Steinberg {
@@ -88,12 +91,14 @@ private:
 	void processEngine (ProcessData& data);
 	template <typename Sample>
 	void processStopped (ProcessData& data);
-	template <typename Sample>
+	// ThroughSpan: a capture is being copied or may start in this block.
+	template <typename Sample, bool ThroughSpan>
 	void processPlaying (ProcessData& data);
+	template <typename Sample>
+	[[gnu::cold, gnu::noinline]] void processPlayingThroughSpan (ProcessData& data);
 	// Applies the step values due at this sample, one per track; returns the sample at which the
 	// next pending one is due.
-	int32 takeSequencerValues (int32 sample, StepTrack* const (&tracks)[kNumSeqTracks],
-	                           int32 (&fifoRead)[kNumSeqTracks]);
+	int32 takeSequencerValues (int32 sample, StepTrack* const (&tracks)[kNumSeqTracks]);
 	// While the playing slot's LoopSize track is active.
 	void applyLoopSizeAutomation ();
 	void copyRecentInput (int32 count);
@@ -105,6 +110,7 @@ private:
 	StepSequencer& playingSequencer ();
 	template <typename ByteAt>
 	void writeScope (int32 count, ByteAt byteAt);
+	void writeScopeSilence (int32 count);
 	static int32 loopIndexOf (int32 value);
 	// A read position as an index that stays inside the loop buffer.
 	static int32 bufferIndex (double position);
@@ -119,8 +125,9 @@ private:
 	};
 	uint64 setAutopanRate (double x) const;
 	void updateTimeExpand (EffectContext& block);
+	template <typename Frames>
 	void runEffect (int32 type, float x, float& left, float& right, double& r,
-	                const EffectContext& block);
+	                const EffectContext& block, const Frames& frames);
 	void autopan (float x, float& left, float& right, double panStep);
 	void hipass (float x, float& left, float& right);
 
@@ -128,6 +135,8 @@ private:
 	int32 recordSize = 0;
 	int32 recordPos = 0;
 	std::unique_ptr<StereoBuffer> loopBuffer;
+	CapturedSpan capturedSpan;
+	int32 blockLength = 0;
 	double playPos = 0;
 	double playRate = 1.0;
 	bool hostPlaying = false;
@@ -224,28 +233,46 @@ private:
 		AudioBlockScope (const AudioBlockScope&) = delete;
 		AudioBlockScope& operator= (const AudioBlockScope&) = delete;
 
+		// False while the main thread holds the engine: the block must then not touch it.
+		bool ownsEngine () const { return owns; }
+
 	private:
 		Brindlewave3& processor;
-		const bool ownsEngine;
+		const bool owns;
 		const int32 samples;
+	};
+	// Holds the engine for a life-cycle call on the main thread, waiting for a running block to end.
+	class MainThreadEngineHold
+	{
+	public:
+		explicit MainThreadEngineHold (Brindlewave3& owner);
+		~MainThreadEngineHold ();
+		MainThreadEngineHold (const MainThreadEngineHold&) = delete;
+		MainThreadEngineHold& operator= (const MainThreadEngineHold&) = delete;
+
+	private:
+		Brindlewave3& processor;
 	};
 	enum class RestoreOutcome
 	{
 		kComplete,
 		kPartial,
-		kRefused,
-		kNotHandedOver
+		kRefused
 	};
 
 	// Life cycle (constructor, destructor, setActive)
 	void startMainThreadHandOver ();
 	void stopMainThreadHandOver ();
+	// Prepares the engine for the sample rate and makes sure the buffers exist; false when they
+	// cannot be had.
+	bool prepareForActivation ();
 	void onActiveChanged (bool active);
 	void setAudioMayRun (bool mayRun);
 
 	// Main thread
 	RestoreOutcome restoreState (IBStream& state);
-	bool handOver (const MainThreadCommand& command);
+	void handOver (const MainThreadCommand& command);
+	void deliverWaitingCommands ();
 	void applyPendingWhenIdle ();
 	const EngineSnapshot& latestSnapshot ();
 	const StateImage& currentSettings ();
@@ -260,6 +287,8 @@ private:
 
 	// Whoever runs the engine: the audio thread, or the main thread while no block can run
 	void applyMainThreadCommands ();
+	void applyDeferredParameters ();
+	void deferParameterChanges (IParameterChanges* changes);
 	void applyCommand (const StateRestore& restore);
 	void applyCommand (const StepEdit& edit);
 	void applyCommand (const SpeedEdit& edit);
@@ -277,12 +306,16 @@ private:
 	LoopSequencerData sequencerData;
 	int8 scopeBytes[kScopeRingSize] = {};
 	SpscQueue<MainThreadCommand, kMaxPendingCommands> mainThreadCommands;
+	DeferredParameters deferredParameters;
 	TripleBuffer<EngineSnapshot> snapshots;
 	// Taken by whoever applies commands and publishes; a block holds it for its whole length.
 	std::atomic<bool> engineBusy {false};
 	std::atomic<bool> componentActive {false};
 	std::atomic<bool> audioMayRun {false};
 	// Main thread only
+	// Commands accepted while the queue was full (the host is not calling process); they follow
+	// the queued ones as room frees up, in order.
+	std::deque<MainThreadCommand> waitingCommands;
 	uint64 commandsHandedOver = 0;
 	StateImage pendingSettings;
 	DisplayRequests displayRequestsSeen;

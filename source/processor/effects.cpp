@@ -175,8 +175,9 @@ void Brindlewave3::hipass (float x, float& left, float& right)
 	right = hipassRight.work (right, cutoff, resonance, kHighPassMode);
 }
 
+template <typename Frames>
 void Brindlewave3::runEffect (int32 type, float x, float& left, float& right, double& r,
-                              const EffectContext& block)
+                              const EffectContext& block, const Frames& frames)
 {
 	switch (type)
 	{
@@ -193,8 +194,7 @@ void Brindlewave3::runEffect (int32 type, float x, float& left, float& right, do
 			if (r == 2.0)
 				r = 1.99;
 			const int32 held = bufferIndex (holdIndex);
-			left = loopBuffer->left ()[held];
-			right = loopBuffer->right ()[held];
+			frames.read (held, left, right);
 			const int32 step = std::max (static_cast<int32> (x * 20 + 1), 1);
 			const int32 position = bufferIndex (playPos);
 			if (position % step == 0)
@@ -215,13 +215,19 @@ void Brindlewave3::runEffect (int32 type, float x, float& left, float& right, do
 		{
 			const int32 position = bufferIndex (stretchPos);
 			const auto env = static_cast<float> (block.env);
-			left = loopBuffer->left ()[position] * env;
-			right = loopBuffer->right ()[position] * env;
+			frames.read (position, left, right);
+			left *= env;
+			right *= env;
 			break;
 		}
 		default: break;
 	}
 }
+
+template void Brindlewave3::runEffect (int32, float, float&, float&, double&, const EffectContext&,
+                                       const LoopFrameReader<false>&);
+template void Brindlewave3::runEffect (int32, float, float&, float&, double&, const EffectContext&,
+                                       const LoopFrameReader<true>&);
 
 } // namespace Vst
 } // namespace Steinberg

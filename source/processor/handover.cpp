@@ -5,21 +5,18 @@
 // the audio thread never allocates.
 
 #include "brindlewave3.h"
+#include "listindex.h"
+#include "restorerules.h"
 
 #include <algorithm>
 #include <iterator>
+#include <thread>
 
 namespace Steinberg {
 namespace Vst {
 
 namespace {
 float flag (float value) { return value >= 0.5f ? 1.f : 0.f; }
-
-int32 syncIndex (float value)
-{
-	const auto index = static_cast<int32> (12.f * value);
-	return index > kNumLoopSizes - 1 ? kNumLoopSizes - 1 : index;
-}
 
 void clearTrack (TrackImage& track)
 {
@@ -36,29 +33,15 @@ void overrideTrack (TrackImage& track)
 	track.ignoreNextChange = false;
 }
 
-int32 shownIndex (float selection)
-{
-	const auto index = static_cast<int32> (3.f * selection);
-	return index < 0 ? 0 : (index > 3 ? 3 : index);
-}
-
-// A restore applied to the settings alone, with the same effect on them as the engine's handlers.
-// The size test compares list entries where the engine compares lengths in samples; they differ
-// only before the first block has told the engine the tempo.
+// What a restore changes in the settings alone: the same as the engine's parameter handlers and
+// sequencers do to them.
 class ImageRestorer
 {
 public:
-	ImageRestorer (StateImage& settings, int32 fieldsRead) : target (settings), budget (fieldsRead) {}
+	explicit ImageRestorer (StateImage& settings) : target (settings) {}
 
-	bool version (uint64 value)
+	void slotValue (int32 slot, SlotField field, float value)
 	{
-		storedVersion = value;
-		return take ();
-	}
-	bool slotValue (int32 slot, SlotField field, float value)
-	{
-		if (!take ())
-			return false;
 		float& current = target.slot (slot, field);
 		TrackImage* tracks = target.sequencers[slot].tracks;
 		switch (field)
@@ -79,62 +62,33 @@ public:
 			default: break;
 		}
 		current = value;
-		return true;
 	}
-	bool trackCount (int32 sequencer, int32)
+	void clearSequencer (int32 sequencer)
 	{
-		if (!take ())
-			return false;
 		for (TrackImage& track : target.sequencers[sequencer].tracks)
 			clearTrack (track);
-		return true;
 	}
-	bool trackHeader (int32 sequencer, int32 index, const TrackImage& stored)
+	void restoreTrack (int32 sequencer, int32 index, const TrackImage& stored)
 	{
-		if (!take ())
-			return false;
 		TrackImage& track = target.sequencers[sequencer].tracks[index];
 		track.hasData = stored.hasData;
 		track.active = stored.active;
 		track.speed = stored.speed;
-		track.ignoreNextChange = true;
-		return true;
 	}
-	bool stepValue (int32 sequencer, int32 index, int32 step, double value)
+	void forgiveNextChange (int32 sequencer, int32 index)
 	{
-		if (!take ())
-			return false;
+		target.sequencers[sequencer].tracks[index].ignoreNextChange = true;
+	}
+	void stepValue (int32 sequencer, int32 index, int32 step, double value)
+	{
 		target.sequencers[sequencer].tracks[index].steps[step] = value;
-		return true;
 	}
-	bool selection (Selection which, float value)
-	{
-		if (!take ())
-			return false;
-		if (which == Selection::kSeqParam && storedVersion == 2)
-			value = seqParamSelectFromVersion2 (value);
-		target.selection (which) = value;
-		return true;
-	}
-	bool bypass (bool value) { return take () && (target.bypass = value, true); }
-	bool seqFollow (double value)
-	{
-		return take () && (target.seqFollow = value >= 0.5 ? 1.0 : 0.0, true);
-	}
-	bool programValue (double) { return take (); }
+	void selection (Selection which, float value) { target.selection (which) = value; }
+	void bypass (bool value) { target.bypass = value; }
+	void seqFollow (double value) { target.seqFollow = value >= 0.5 ? 1.0 : 0.0; }
 
 private:
-	bool take ()
-	{
-		if (budget == 0)
-			return false;
-		--budget;
-		return true;
-	}
-
 	StateImage& target;
-	int32 budget;
-	uint64 storedVersion = kStateVersion;
 };
 
 struct ImageCommandApplier
@@ -143,8 +97,9 @@ struct ImageCommandApplier
 
 	void operator() (const StateRestore& restore) const
 	{
-		ImageRestorer restorer (image, restore.fieldsRead);
-		visitStateStream (restore.image, restorer);
+		ImageRestorer settings (image);
+		RestoreRules<ImageRestorer> rules (settings, restore.fieldsRead);
+		visitStateStream (restore.image, rules);
 	}
 	void operator() (const StepEdit& edit) const
 	{
@@ -180,20 +135,34 @@ void applyToImage (StateImage& image, const MainThreadCommand& command)
 //------------------------------------------------------------------------------------------------
 Brindlewave3::AudioBlockScope::AudioBlockScope (Brindlewave3& owner, int32 blockSamples)
 : processor (owner)
-, ownsEngine (!owner.engineBusy.exchange (true, std::memory_order_acquire))
+, owns (!owner.engineBusy.exchange (true, std::memory_order_acquire))
 , samples (blockSamples > 0 ? blockSamples : 0)
 {
-	if (ownsEngine)
-		processor.applyMainThreadCommands ();
+	if (!owns)
+		return;
+	processor.applyDeferredParameters ();
+	processor.applyMainThreadCommands ();
 }
 
 Brindlewave3::AudioBlockScope::~AudioBlockScope ()
 {
-	if (!ownsEngine)
+	if (!owns)
 		return;
 	processor.samplesSincePublish += samples;
 	if (processor.snapshotDue ())
 		processor.publishSnapshot ();
+	processor.engineBusy.store (false, std::memory_order_release);
+}
+
+Brindlewave3::MainThreadEngineHold::MainThreadEngineHold (Brindlewave3& owner) : processor (owner)
+{
+	// A block holds the engine for its length only; the main thread may wait that long.
+	while (processor.engineBusy.exchange (true, std::memory_order_acquire))
+		std::this_thread::yield ();
+}
+
+Brindlewave3::MainThreadEngineHold::~MainThreadEngineHold ()
+{
 	processor.engineBusy.store (false, std::memory_order_release);
 }
 
@@ -232,18 +201,33 @@ void Brindlewave3::onActiveChanged (bool active)
 	setAudioMayRun (active);
 }
 
-bool Brindlewave3::handOver (const MainThreadCommand& command)
+void Brindlewave3::handOver (const MainThreadCommand& command)
 {
 	const EngineSnapshot& latest = latestSnapshot ();
-	const bool earlierPending = latest.commandsApplied < commandsHandedOver;
-	if (!mainThreadCommands.push (command))
-		return false;
-	if (!earlierPending)
+	if (latest.commandsApplied == commandsHandedOver)
 		pendingSettings = latest.state;
 	applyToImage (pendingSettings, command);
 	++commandsHandedOver;
-	applyPendingWhenIdle ();
-	return true;
+	waitingCommands.push_back (command);
+	deliverWaitingCommands ();
+}
+
+// Moves waiting commands into the queue as far as it has room, and applies them at once while no
+// block can run. Called on every hand-over and timer tick, so nothing waits longer than it must.
+void Brindlewave3::deliverWaitingCommands ()
+{
+	bool moved = true;
+	while (moved)
+	{
+		moved = false;
+		while (!waitingCommands.empty () && mainThreadCommands.push (waitingCommands.front ()))
+		{
+			waitingCommands.pop_front ();
+			moved = true;
+		}
+		applyPendingWhenIdle ();
+		moved = moved && !waitingCommands.empty ();
+	}
 }
 
 void Brindlewave3::applyPendingWhenIdle ()
@@ -252,9 +236,15 @@ void Brindlewave3::applyPendingWhenIdle ()
 		return;
 	if (engineBusy.exchange (true, std::memory_order_acquire))
 		return;
+	applyDeferredParameters ();
 	applyMainThreadCommands ();
 	publishSnapshot ();
 	engineBusy.store (false, std::memory_order_release);
+}
+
+void Brindlewave3::applyDeferredParameters ()
+{
+	deferredParameters.drain ([this] (int32 id, double value) { setParameter (id, value); });
 }
 
 void Brindlewave3::applyMainThreadCommands ()

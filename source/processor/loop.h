@@ -3,7 +3,9 @@
 
 #include "pluginterfaces/base/ftypes.h"
 
-#include <cstdlib>
+#include <sys/mman.h>
+
+#include <cstddef>
 #include <memory>
 
 namespace Steinberg {
@@ -27,8 +29,9 @@ struct Loop
 	float freePitch = 1.0f;
 };
 
-// Two equally long channels, obtained already zeroed from the system so that untouched pages cost
-// no memory.
+// Two equally long channels of zeroed memory, made resident when they are created: the audio
+// thread must not take a page fault on its first pass through them, and a fork of the host (a
+// browser started from the editor, say) must not turn them copy-on-write.
 class StereoBuffer
 {
 public:
@@ -43,15 +46,21 @@ public:
 	int32 length () const { return size; }
 
 private:
-	struct Free
+	struct Unmap
 	{
-		void operator() (float* p) const { std::free (p); }
+		size_t bytes;
+		void operator() (float* p) const { munmap (p, bytes); }
 	};
-	using Channel = std::unique_ptr<float, Free>;
+	using Channel = std::unique_ptr<float, Unmap>;
 
 	static Channel allocate (int32 samples)
 	{
-		return Channel (static_cast<float*> (std::calloc (static_cast<size_t> (samples), sizeof (float))));
+		const size_t bytes = static_cast<size_t> (samples) * sizeof (float);
+		void* memory = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+		if (memory == MAP_FAILED)
+			return Channel (nullptr, Unmap {bytes});
+		madvise (memory, bytes, MADV_DONTFORK);
+		return Channel (static_cast<float*> (memory), Unmap {bytes});
 	}
 
 	Channel leftChannel;

@@ -2,6 +2,7 @@
 // record sent from the timer, and the editor's step edits, speed changes, clears and preset loads.
 
 #include "brindlewave3.h"
+#include "listindex.h"
 
 #include "public.sdk/source/common/memorystream.h"
 
@@ -34,12 +35,6 @@ double clampValue (double value, double low, double high)
 {
 	return value < low ? low : (value > high ? high : value);
 }
-
-int32 shownIndex (float selection)
-{
-	const auto index = static_cast<int32> (3.f * selection);
-	return index < 0 ? 0 : (index > 3 ? 3 : index);
-}
 } // namespace
 
 //------------------------------------------------------------------------------------------------
@@ -47,6 +42,7 @@ int32 shownIndex (float selection)
 
 void Brindlewave3::onTimer (Timer*)
 {
+	deliverWaitingCommands ();
 	updateOscilloscope ();
 	const DisplayRequests requests = currentDisplayRequests ();
 	if (requests.stepTicks != displayRequestsSeen.stepTicks)
@@ -166,7 +162,8 @@ tresult Brindlewave3::receiveStepValue (const StepMessage& message)
 	    !std::isfinite (message.value))
 		return kResultOk;
 	const StepEdit edit {message.loop, message.track, message.step, clampValue (message.value, 0., 1.)};
-	return handOver (edit) ? kResultOk : kResultFalse;
+	handOver (edit);
+	return kResultOk;
 }
 
 tresult Brindlewave3::receiveSpeed (const StepMessage& message)
@@ -176,7 +173,8 @@ tresult Brindlewave3::receiveSpeed (const StepMessage& message)
 	// The editor sends its "/4" entry as 0.
 	const double speed = message.value == 0 ? StateReader::kMinSpeed : message.value;
 	const SpeedEdit edit {message.loop, message.track, clampValue (speed, StateReader::kMinSpeed, 1.)};
-	return handOver (edit) ? kResultOk : kResultFalse;
+	handOver (edit);
+	return kResultOk;
 }
 
 tresult Brindlewave3::receivePreset (const void* data, uint32 size)
@@ -185,7 +183,8 @@ tresult Brindlewave3::receivePreset (const void* data, uint32 size)
 		size = 0;
 	MemoryStream stream (const_cast<void*> (data), static_cast<TSize> (size));
 	// A payload that is no complete state is applied as far as it goes, like setState does.
-	return restoreState (stream) == RestoreOutcome::kNotHandedOver ? kResultFalse : kResultOk;
+	restoreState (stream);
+	return kResultOk;
 }
 
 void Brindlewave3::clearAllAutomation ()

@@ -1,6 +1,7 @@
 // Parameter changes from the host (and from the state restore) applied to the loop engine.
 
 #include "brindlewave3.h"
+#include "listindex.h"
 
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 
@@ -11,13 +12,13 @@ namespace Vst {
 
 namespace {
 bool isOn (float value) { return value >= 0.5f; }
-} // namespace
 
-void Brindlewave3::applyParameterChanges (IParameterChanges* changes)
+// One value per parameter and block: the last point of each queue wins, at the start of the block.
+template <typename Use>
+void forEachLastPoint (IParameterChanges* changes, Use&& use)
 {
 	if (!changes)
 		return;
-	// One value per parameter and block: the last point wins, at the start of the block.
 	const int32 queueCount = changes->getParameterCount ();
 	for (int32 i = 0; i < queueCount; ++i)
 	{
@@ -27,8 +28,19 @@ void Brindlewave3::applyParameterChanges (IParameterChanges* changes)
 		int32 sampleOffset = 0;
 		ParamValue value = 0;
 		if (queue->getPoint (queue->getPointCount () - 1, sampleOffset, value) == kResultTrue)
-			setParameter (static_cast<int32> (queue->getParameterId ()), value);
+			use (static_cast<int32> (queue->getParameterId ()), value);
 	}
+}
+} // namespace
+
+void Brindlewave3::applyParameterChanges (IParameterChanges* changes)
+{
+	forEachLastPoint (changes, [this] (int32 id, double value) { setParameter (id, value); });
+}
+
+void Brindlewave3::deferParameterChanges (IParameterChanges* changes)
+{
+	forEachLastPoint (changes, [this] (int32 id, double value) { deferredParameters.defer (id, value); });
 }
 
 void Brindlewave3::setParameter (int32 id, double value)
@@ -189,16 +201,18 @@ void Brindlewave3::handleValue (int32 id, double value)
 {
 	Loop& slot = loops[id % kNumLoops];
 	const double oldLength = slot.length;
+	// Another entry of the list is what the user changed; at a known tempo that is exactly a
+	// change of the length, and it does not depend on whether a block has told the tempo yet.
+	const bool entryChanged = syncIndex (static_cast<float> (value)) != syncIndex (slot.syncValue);
 	slot.syncValue = static_cast<float> (value);
 	setSyncValue (&slot, value);
-	const bool lengthChanged = slot.length != oldLength;
 	if (currentLoop == &slot)
 	{
 		loopLength = slot.length;
-		if (lengthChanged && looping)
+		if (slot.length != oldLength && looping)
 			changePending = true;
 	}
-	if (lengthChanged)
+	if (entryChanged)
 		overrideAutomation (slot, kLoopSizeTrack);
 }
 

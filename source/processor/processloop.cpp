@@ -2,6 +2,7 @@
 // effect and cover every jump with a crossfade. Nothing here allocates, locks or blocks.
 
 #include "brindlewave3.h"
+#include "contextinrange.h"
 
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
@@ -121,12 +122,27 @@ int32 Brindlewave3::bufferIndex (double position)
 
 tresult PLUGIN_API Brindlewave3::process (ProcessData& data)
 {
-	const AudioBlockScope mainThreadChanges (*this, data.numSamples);
-	applyParameterChanges (data.inputParameterChanges);
+	const AudioBlockScope block (*this, data.numSamples);
+	if (block.ownsEngine ())
+		applyParameterChanges (data.inputParameterChanges);
+	else
+		deferParameterChanges (data.inputParameterChanges);
 	if (data.numInputs < 1 || data.numOutputs < 1 || !data.inputs || !data.outputs)
 		return kResultOk;
 	data.outputs[0].silenceFlags = 0;
-	if (data.symbolicSampleSize == kSample64)
+	const bool doubles = data.symbolicSampleSize == kSample64;
+	// The main thread holds the engine (a host processing while it switches the component): the
+	// input passes through untouched for this block.
+	if (!block.ownsEngine ())
+	{
+		if (doubles)
+			copyInputToOutput<double> (data);
+		else
+			copyInputToOutput<float> (data);
+		return kResultOk;
+	}
+	const ContextInRange context (data);
+	if (doubles)
 		processEngine<double> (data);
 	else
 		processEngine<float> (data);
@@ -144,7 +160,14 @@ void Brindlewave3::processEngine (ProcessData& data)
 	if (data.inputs[0].numChannels < 1 || data.outputs[0].numChannels < 1 || data.numSamples <= 0)
 		return;
 	if (hostPlaying)
-		processPlaying<Sample> (data);
+	{
+		capturedSpan.advance (*recordBuffer, *loopBuffer, recordPos, data.numSamples,
+		                      CapturedSpan::kFramesPerSample * data.numSamples);
+		if (startPending || capturedSpan.pending ())
+			processPlayingThroughSpan<Sample> (data);
+		else
+			processPlaying<Sample, false> (data);
+	}
 	else
 		processStopped<Sample> (data);
 }
@@ -167,11 +190,17 @@ void Brindlewave3::processStopped (ProcessData& data)
 		if (stereoOut)
 			output.right[j] = right;
 	}
-	// The display shows silence while the transport stands.
-	writeScope (count, [] (int32) { return int8 {0}; });
+	writeScopeSilence (count);
 }
 
+// The few blocks around a capture: kept out of the way of the usual block's code.
 template <typename Sample>
+void Brindlewave3::processPlayingThroughSpan (ProcessData& data)
+{
+	processPlaying<Sample, true> (data);
+}
+
+template <typename Sample, bool ThroughSpan>
 void Brindlewave3::processPlaying (ProcessData& data)
 {
 	const int32 count = data.numSamples;
@@ -197,9 +226,7 @@ void Brindlewave3::processPlaying (ProcessData& data)
 	                                          playing.getStepTrack (kParamTrack), playing.getStepTrack (kPitchTrack)};
 	if (sequencers[loopIndexOf (static_cast<int32> (3 * seqLoopSelect))].getStepTrack (kLoopSizeTrack)->hasTick ())
 		seqStepChanged = true;
-	int32 fifoRead[kNumSeqTracks] = {};
 	int32 nextStepValue = 0;
-	EffectContext block {barLen, 50.0 / processSetup.sampleRate, 1.0, stereoOut};
 	// Slot settings and track switches change only with this block's parameter changes.
 	const bool lengthSequenced = tracks[kLoopSizeTrack]->isActive ();
 	const bool pitchSequenced = tracks[kPitchTrack]->isActive ();
@@ -211,10 +238,16 @@ void Brindlewave3::processPlaying (ProcessData& data)
 	const float effectParam = currentLoop ? currentLoop->param : 0;
 	const float effectDryWet = currentLoop ? currentLoop->dryWet : 0;
 
+	blockLength = count;
+	EffectContext block {barLen, 50.0 / processSetup.sampleRate, 1.0, stereoOut};
+	const LoopFrameReader<ThroughSpan> frames (*loopBuffer, *recordBuffer, capturedSpan);
 	float* const recordLeft = recordBuffer->left ();
 	float* const recordRight = recordBuffer->right ();
 	float* const loopLeft = loopBuffer->left ();
 	float* const loopRight = loopBuffer->right ();
+	// The write position lives in a register during the block; a capture reads the member.
+	const int32 ringSize = recordSize;
+	int32 writePos = recordPos;
 
 	for (int32 j = 0; j < count; ++j)
 	{
@@ -224,21 +257,22 @@ void Brindlewave3::processPlaying (ProcessData& data)
 		const auto inRight = static_cast<float> (inputRight);
 
 		if (j >= nextStepValue)
-			nextStepValue = takeSequencerValues (j, tracks, fifoRead);
+			nextStepValue = takeSequencerValues (j, tracks);
 		if (lengthSequenced)
 			applyLoopSizeAutomation ();
 
-		if (recordPos >= recordSize)
-			recordPos = 0;
-		recordLeft[recordPos] = inLeft;
-		recordRight[recordPos] = inRight;
-		++recordPos;
+		if (writePos >= ringSize)
+			writePos = 0;
+		recordLeft[writePos] = inLeft;
+		recordRight[writePos] = inRight;
+		++writePos;
 
 		// A loop shorter than a beat starts at once, from the part of its cycle already passed.
 		bool capture = startPending;
 		if (startPending && samplesPerBeat > loopLength && !playReverse)
 		{
 			captureFade.start ();
+			recordPos = writePos;
 			copyLoop2 (static_cast<int32> (modulo (grid.position (), static_cast<int64> (loopLength))));
 			looping = true;
 			startPending = false;
@@ -274,6 +308,7 @@ void Brindlewave3::processPlaying (ProcessData& data)
 			}
 			if (capture)
 			{
+				recordPos = writePos;
 				copyLoop ();
 				looping = true;
 				startPending = false;
@@ -355,9 +390,9 @@ void Brindlewave3::processPlaying (ProcessData& data)
 			if (fixedPitch)
 				r = 1.0;
 
-			const int32 readIndex = bufferIndex (playPos);
-			float left = loopLeft[readIndex];
-			float right = loopRight[readIndex];
+			float left;
+			float right;
+			frames.read (bufferIndex (playPos), left, right);
 			const float dryLeft = left;
 			const float dryRight = right;
 
@@ -367,7 +402,7 @@ void Brindlewave3::processPlaying (ProcessData& data)
 			{
 				const float wet = dryWetSequenced ? static_cast<float> (seqValues[kDryWetTrack]) : effectDryWet;
 				const float x = paramSequenced ? static_cast<float> (seqValues[kParamTrack]) : effectParam;
-				runEffect (effect, x, left, right, r, block);
+				runEffect (effect, x, left, right, r, block, frames);
 				left = dryLeft * (1 - wet) + left * wet;
 				right = dryRight * (1 - wet) + right * wet;
 			}
@@ -402,6 +437,7 @@ void Brindlewave3::processPlaying (ProcessData& data)
 		}
 	}
 
+	recordPos = writePos;
 	writeScope (count, [&output] (int32 j) { return scopeByte (output.left[j], output.right[j]); });
 }
 
@@ -423,21 +459,39 @@ void Brindlewave3::writeScope (int32 count, ByteAt byteAt)
 	scopeWrite.store (write, std::memory_order_release);
 }
 
-int32 Brindlewave3::takeSequencerValues (int32 sample, StepTrack* const (&tracks)[kNumSeqTracks],
-                                         int32 (&fifoRead)[kNumSeqTracks])
+// The display shows silence while the transport stands: the same ring write, in at most two runs.
+void Brindlewave3::writeScopeSilence (int32 count)
+{
+	int32 write = scopeWrite.load (std::memory_order_relaxed);
+	const int32 read = scopeRead.load (std::memory_order_acquire);
+	const int32 space = (read - write - 1 + kScopeRingSize) % kScopeRingSize;
+	for (int32 left = std::min (count, space); left > 0;)
+	{
+		const int32 run = std::min (left, kScopeRingSize - write);
+		std::memset (scopeRing + write, 0, static_cast<size_t> (run));
+		left -= run;
+		write += run;
+		if (write == kScopeRingSize)
+			write = 0;
+	}
+	scopeWrite.store (write, std::memory_order_release);
+}
+
+int32 Brindlewave3::takeSequencerValues (int32 sample, StepTrack* const (&tracks)[kNumSeqTracks])
 {
 	int64 nextDue = std::numeric_limits<int32>::max ();
 	for (int32 k = 0; k < kNumSeqTracks; ++k)
 	{
 		StepTrack* const track = tracks[k];
-		if (track->getFifoCount () > 0 && sample >= track->getFifoStep ()[fifoRead[k]].sampleOffset)
+		const StepFifoEntry* due = track->nextFifoStep ();
+		if (due && sample >= due->sampleOffset)
 		{
-			seqValues[k] = static_cast<float> (track->getFifoStep ()[fifoRead[k]].value);
-			++fifoRead[k];
+			seqValues[k] = static_cast<float> (due->value);
 			track->consumeFifoStep ();
+			due = track->nextFifoStep ();
 		}
-		if (track->getFifoCount () > 0)
-			nextDue = std::min<int64> (nextDue, track->getFifoStep ()[fifoRead[k]].sampleOffset);
+		if (due)
+			nextDue = std::min<int64> (nextDue, due->sampleOffset);
 	}
 	return static_cast<int32> (nextDue);
 }
@@ -457,23 +511,9 @@ void Brindlewave3::copyRecentInput (int32 count)
 {
 	// The newest recorded sample (this one) is left out: it goes on through the capture continuation.
 	const int32 end = recordPos == 0 ? recordSize : recordPos - 1;
-	count = std::clamp (count, 0, recordSize - 1);
-	const int32 start = end - count;
-	const float* const recordLeft = recordBuffer->left ();
-	const float* const recordRight = recordBuffer->right ();
-	float* const loopLeft = loopBuffer->left ();
-	float* const loopRight = loopBuffer->right ();
-	int32 copied = 0;
-	if (start < 0)
-	{
-		copied = -start;
-		std::memcpy (loopLeft, recordLeft + recordSize + start, sizeof (float) * static_cast<size_t> (copied));
-		std::memcpy (loopRight, recordRight + recordSize + start, sizeof (float) * static_cast<size_t> (copied));
-	}
-	const int32 from = start < 0 ? 0 : start;
-	const auto rest = static_cast<size_t> (end - from);
-	std::memcpy (loopLeft + copied, recordLeft + from, sizeof (float) * rest);
-	std::memcpy (loopRight + copied, recordRight + from, sizeof (float) * rest);
+	capturedSpan.start (*recordBuffer, *loopBuffer, end, std::clamp (count, 0, recordSize - 1));
+	// The rest of this block's recording must not overwrite what is still to be copied.
+	capturedSpan.advance (*recordBuffer, *loopBuffer, recordPos, blockLength, 0);
 }
 
 void Brindlewave3::fitLoopLengthToRing ()

@@ -2,6 +2,7 @@
 // same handlers that parameter changes use.
 
 #include "brindlewave3.h"
+#include "restorerules.h"
 
 #include <algorithm>
 #include <iterator>
@@ -22,74 +23,39 @@ static_assert (sizeof (kSelectionIds) / sizeof (ParamID) == static_cast<size_t> 
 float flag (bool on) { return on ? 1.f : 0.f; }
 } // namespace
 
-// Applies the fields of a restore to the engine, in stream order, up to the last field read.
+// What a restore changes in the engine: slot values and selections through the parameter handlers,
+// the sequencers directly.
 class Brindlewave3::RestoreApplier
 {
 public:
-	RestoreApplier (Brindlewave3& target, int32 fieldsRead) : processor (target), budget (fieldsRead) {}
+	explicit RestoreApplier (Brindlewave3& target) : processor (target) {}
 
-	bool version (uint64 value)
+	void slotValue (int32 slot, SlotField field, float value)
 	{
-		storedVersion = value;
-		return take ();
+		set (kSlotFieldBase[static_cast<int32> (field)] + slot, value);
 	}
-	bool slotValue (int32 slot, SlotField field, float value)
+	void clearSequencer (int32 sequencer) { processor.sequencers[sequencer].clear (); }
+	void restoreTrack (int32 sequencer, int32 index, const TrackImage& stored)
 	{
-		return take () && set (kSlotFieldBase[static_cast<int32> (field)] + slot, value);
+		StepTrack& restored = track (sequencer, index);
+		restored.setEmpty (!stored.hasData);
+		restored.setActive (stored.active);
+		restored.setSpeed (stored.speed);
 	}
-	bool trackCount (int32 sequencer, int32)
+	void forgiveNextChange (int32 sequencer, int32 index) { track (sequencer, index).setIgnoreNextChange (true); }
+	void stepValue (int32 sequencer, int32 index, int32 step, double value)
 	{
-		if (!take ())
-			return false;
-		processor.sequencers[sequencer].clear ();
-		return true;
+		track (sequencer, index).setStepValue (step, value);
 	}
-	bool trackHeader (int32 sequencer, int32 index, const TrackImage& stored)
-	{
-		if (!take ())
-			return false;
-		StepTrack& track = *processor.sequencers[sequencer].getStepTrack (index);
-		track.setEmpty (!stored.hasData);
-		track.setActive (stored.active);
-		track.setSpeed (stored.speed);
-		// The host will send the restored values back; that must not switch the automation off.
-		track.setIgnoreNextChange (true);
-		return true;
-	}
-	bool stepValue (int32 sequencer, int32 index, int32 step, double value)
-	{
-		if (!take ())
-			return false;
-		processor.sequencers[sequencer].getStepTrack (index)->setStepValue (step, value);
-		return true;
-	}
-	bool selection (Selection which, float value)
-	{
-		if (which == Selection::kSeqParam && storedVersion == 2)
-			value = seqParamSelectFromVersion2 (value);
-		return take () && set (kSelectionIds[static_cast<int32> (which)], value);
-	}
-	bool bypass (bool value) { return take () && set (kBypass, value ? 1. : 0.); }
-	bool seqFollow (double value) { return take () && set (kSeqFollow, value); }
-	bool programValue (double) { return take (); }
+	void selection (Selection which, float value) { set (kSelectionIds[static_cast<int32> (which)], value); }
+	void bypass (bool value) { set (kBypass, value ? 1. : 0.); }
+	void seqFollow (double value) { set (kSeqFollow, value); }
 
 private:
-	bool take ()
-	{
-		if (budget == 0)
-			return false;
-		--budget;
-		return true;
-	}
-	bool set (ParamID id, double value)
-	{
-		processor.setParameter (static_cast<int32> (id), value);
-		return true;
-	}
+	StepTrack& track (int32 sequencer, int32 index) { return *processor.sequencers[sequencer].getStepTrack (index); }
+	void set (ParamID id, double value) { processor.setParameter (static_cast<int32> (id), value); }
 
 	Brindlewave3& processor;
-	int32 budget;
-	uint64 storedVersion = kStateVersion;
 };
 
 tresult PLUGIN_API Brindlewave3::setState (IBStream* state)
@@ -109,8 +75,7 @@ Brindlewave3::RestoreOutcome Brindlewave3::restoreState (IBStream& state)
 	// An unknown version is refused before anything changes.
 	if (restore.fieldsRead == 0)
 		return RestoreOutcome::kRefused;
-	if (!handOver (restore))
-		return RestoreOutcome::kNotHandedOver;
+	handOver (restore);
 	return complete ? RestoreOutcome::kComplete : RestoreOutcome::kPartial;
 }
 
@@ -126,8 +91,9 @@ tresult PLUGIN_API Brindlewave3::getState (IBStream* state)
 
 void Brindlewave3::applyRestore (const StateRestore& restore)
 {
-	RestoreApplier applier (*this, restore.fieldsRead);
-	visitStateStream (restore.image, applier);
+	RestoreApplier engine (*this);
+	RestoreRules<RestoreApplier> rules (engine, restore.fieldsRead);
+	visitStateStream (restore.image, rules);
 	// Also when the stream ended inside the sequencers, whose display would otherwise lag.
 	seqDisplayDirty.store (true, std::memory_order_release);
 }

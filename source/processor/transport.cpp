@@ -2,6 +2,7 @@
 // start, stop and jumps of the song position.
 
 #include "brindlewave3.h"
+#include "listindex.h"
 
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
@@ -28,12 +29,6 @@ constexpr double kLastGridSample = 4.0e18;
 bool isUsableBeatLength (double samples)
 {
 	return samples >= 1 && samples <= Brindlewave3::kBufferSamples;
-}
-
-int32 syncIndex (double v)
-{
-	const auto index = static_cast<int32> (12.0 * v);
-	return index < kNumLoopSizes - 1 ? index : kNumLoopSizes - 1;
 }
 } // namespace
 

@@ -19,6 +19,5 @@ struct StepFifoEntry
 {
 	double value {0.0};
 	std::int32_t stepIndex {0};
-	std::int64_t reserved {0};
 	std::int64_t sampleOffset {0};
 };

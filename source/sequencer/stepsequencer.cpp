@@ -1,11 +1,16 @@
 #include "sequencer/stepsequencer.h"
 
+#include <cmath>
+
 void StepSequencer::updateTempo (double tempo, double sampleRate)
 {
 	// A host without tempo or rate (0) keeps the last valid timing instead of freezing or racing.
 	if (!(tempo > 0.0) || !(sampleRate > 0.0))
 		return;
 	const double samplesPerBeat = sampleRate * 60.0 / tempo;
+	// A tempo too small to divide by (a denormal) would make every step due at once, forever.
+	if (!std::isfinite (samplesPerBeat))
+		return;
 	for (StepTrack& track : tracks)
 		track.setSamplesPerBeat (samplesPerBeat);
 }
@@ -32,12 +37,6 @@ void StepSequencer::play (double beatPosition)
 {
 	for (StepTrack& track : tracks)
 		track.play (beatPosition);
-}
-
-void StepSequencer::setSpeed (double speed)
-{
-	for (StepTrack& track : tracks)
-		track.setSpeed (speed);
 }
 
 void StepSequencer::clear ()

@@ -15,7 +15,6 @@ public:
 	void updateTempo (double tempo, double sampleRate);
 	void process (int sampleCount);
 	void play (double beatPosition);
-	void setSpeed (double speed);
 	void clear ();
 
 	StepTrack* getStepTrack (int i);

@@ -50,14 +50,13 @@ bool StepTrack::addStepMsg (const Step* step)
 {
 	if (!step)
 		return false;
-	// The FIFO is a ring whose read mark never moves (the consumer keeps its own cursor), and a
-	// ring keeps one slot free: at most fifoSize − 1 steps fit into one block.
-	if (fifoWrite >= fifoSize - 1)
+	// At most fifoSize steps fit into one block's list; a step lost marks the whole block.
+	if (fifoWrite >= fifoSize)
 	{
 		fifoOverflow = true;
 		return false;
 	}
-	fifo[fifoWrite] = StepFifoEntry {step->value, step->index, 0, step->sampleOffset};
+	fifo[fifoWrite] = StepFifoEntry {step->value, step->index, step->sampleOffset};
 	++fifoWrite;
 	return !fifoOverflow;
 }
@@ -88,6 +87,7 @@ void StepTrack::startBlock ()
 	// neither playing nor shown) would otherwise pile up until overflow and be replayed, stale, when
 	// that slot takes over.
 	fifoWrite = 0;
+	fifoRead = 0;
 	fifoOverflow = false;
 }
 
@@ -175,12 +175,14 @@ void StepTrack::setSpeed (double newSpeed)
 		position -= cycleLength;
 	currentStep = stepIndexAt (position);
 	fifoWrite = 0;
+	fifoRead = 0;
 }
 
 void StepTrack::resetStepFifo ()
 {
 	fifo.fill (StepFifoEntry {});
 	fifoWrite = 0;
+	fifoRead = 0;
 	fifoOverflow = false;
 }
 

@@ -8,12 +8,12 @@
 
 // Sixteen steps spread over one bar of 4/4 that automate one target in tempo. process() advances
 // the track over a block and lists every step reached in it, with its sample offset, in a fixed
-// FIFO that the sample loop consumes. Nothing here allocates.
+// list (the "FIFO") that the sample loop then takes in order. Nothing here allocates.
 class StepTrack
 {
 public:
 	static constexpr std::int32_t stepCount = 16;
-	static constexpr std::int32_t fifoSize = 255;
+	static constexpr std::int32_t fifoSize = 254;
 	static constexpr double stepLength = 4.0 / stepCount; // beats
 
 	StepTrack ();
@@ -40,11 +40,13 @@ public:
 	// Entries 0 … getFifoCount() − 1 are this block's steps, in order of sample offset.
 	const StepFifoEntry* getFifoStep () const { return fifo.data (); }
 	std::int32_t getFifoCount () const { return fifoWrite; }
-	// The consumer keeps its own cursor and reports each entry it has applied.
+	// The first entry of this block that the sample loop has not taken yet, or null.
+	const StepFifoEntry* nextFifoStep () const { return fifoRead < fifoWrite ? &fifo[fifoRead] : nullptr; }
+	// The sample loop has applied nextFifoStep().
 	void consumeFifoStep ()
 	{
-		if (fifoWrite > 0)
-			--fifoWrite;
+		if (fifoRead < fifoWrite)
+			++fifoRead;
 	}
 	bool hasFifoOverflow () const { return fifoOverflow; }
 	void resetStepFifo ();
@@ -78,6 +80,7 @@ private:
 	std::array<Step, stepCount> steps;
 	std::array<StepFifoEntry, fifoSize> fifo {};
 	std::int32_t fifoWrite {0};
+	std::int32_t fifoRead {0};
 	bool fifoOverflow {false};
 	std::int32_t currentStep {0};
 	double samplesPerBeat {22050.0};

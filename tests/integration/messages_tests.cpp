@@ -298,5 +298,40 @@ TEST_F (MessagesTest, EditsWhileBlocksRunShowAtOnceAndReachTheEngineWithTheNextB
 	EXPECT_EQ (record.tracks[2][1].active, 1);
 }
 
+// A host that keeps processing on but stops calling process (a track made inactive): far more
+// edits than the hand-over queue holds, a restore and a clear among them, are all accepted, show
+// at once, and reach the engine in order once blocks run again.
+TEST_F (MessagesTest, EditsBeyondTheQueueWaitForTheNextBlocksAndAllTakeEffect)
+{
+	instance->transport ().setPlaying (true);
+	processBlock (kTickSamples);
+	constexpr int kEarlyEdits = 150;
+	for (int k = 0; k < kEarlyEdits; ++k)
+		ASSERT_EQ (sendStep (k % 4, (k / 4) % 4, k % 16, 0.001 * k), kResultOk) << k;
+	Bytes restored = state ();
+	putValue (restored, StateOffsets::kViewSize, 0.75f);
+	ASSERT_EQ (setState (restored), kResultOk);
+	sendClear (1); // goes on to the base class, which answers for it
+	ASSERT_EQ (sendStep (3, 2, 7, 0.25), kResultOk);
+	ASSERT_EQ (sendSpeed (3, 2, 0.5), kResultOk);
+	for (int tick = 0; tick < 5; ++tick)
+		runLoop.advance (10);
+
+	const Bytes shown = state ();
+	EXPECT_EQ (valueAt<float> (shown, StateOffsets::kViewSize), 0.75f);
+	EXPECT_EQ (valueAt<double> (shown, StateOffsets::step (3, 2, 7)), 0.25);
+	EXPECT_EQ (valueAt<double> (shown, StateOffsets::step (1, 0, 1)), 0.0) << "cleared after the restore";
+
+	for (int block = 0; block < 6; ++block)
+		blockAndTick ();
+	EXPECT_EQ (firstDifference (state (), shown), -1);
+	const LoopSequencerData record = refreshedRecord ();
+	EXPECT_EQ (record.tracks[3][2].values[7], 0.25);
+	EXPECT_EQ (record.tracks[3][2].speed, 0.5);
+	EXPECT_EQ (record.tracks[3][2].active, 1);
+	EXPECT_EQ (record.tracks[1][0].values[1], 0.0);
+	EXPECT_EQ (record.tracks[1][0].empty, 1);
+}
+
 } // namespace
 } // namespace bw3test

@@ -3,6 +3,7 @@
 #include "pluginfixture.h"
 
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
+#include "pluginterfaces/vst/ivstmidilearn.h"
 #include "pluginterfaces/vst/ivstunits.h"
 
 #include <cstdio>
@@ -184,6 +185,8 @@ TEST_F (ShellParameters, NoMidiControllerIsMapped)
 		ParamID id = 12345;
 		EXPECT_EQ (mapping->getMidiControllerAssignment (0, 0, cc, id), kResultFalse);
 	}
+	// Nothing can be learned either, so a host is not offered live MIDI learn.
+	EXPECT_FALSE (FUnknownPtr<IMidiLearn> (instance->controller ()));
 }
 
 TEST_F (ShellParameters, KnobModeStaysLinearWhateverTheHostAsks)

@@ -258,5 +258,35 @@ TEST_F (StateTest, RestoreWhileProcessingShowsAtOnceAndReachesTheEngine)
 	EXPECT_EQ (firstDifference (state (), expected), -1);
 }
 
+// The main thread's view of restores that wait for the first block, and what the engine holds once
+// it has applied them, agree with an instance that applied them at once, also before any block has
+// told the engine the tempo: two size changes after a restore switch the LoopSize automation off.
+TEST_F (StateTest, RestoresBeforeTheFirstBlockShowWhatTheEngineThenHolds)
+{
+	Bytes restored = editedStream (3);
+	putValue<std::int16_t> (restored, Off::track (0, 0), 1);
+	putValue<std::int16_t> (restored, Off::track (0, 0) + 2, 1);
+	auto sizeOnly = [&restored] (float size) {
+		Bytes partial = restored;
+		putValue (partial, Off::slotField (0, 1), size);
+		partial.resize (Off::kSequencers);
+		return partial;
+	};
+	const Bytes streams[] = {restored, sizeOnly (0.5f), sizeOnly (0.25f)};
+
+	auto idle = createInstance ();
+	startProcessing ();
+	for (const Bytes& stream : streams)
+	{
+		setStateOf (*idle, stream);
+		setState (stream);
+	}
+	const Bytes applied = stateOf (*idle);
+	EXPECT_EQ (valueAt<std::int16_t> (applied, Off::track (0, 0) + 2), 0);
+	EXPECT_EQ (firstDifference (state (), applied), -1) << "the view before the block";
+	processBlock (64);
+	EXPECT_EQ (firstDifference (state (), applied), -1) << "the engine after the block";
+}
+
 } // namespace
 } // namespace bw3test

@@ -17,10 +17,17 @@ StepSequencer makeProcessorSequencer ()
 	return sequencer;
 }
 
+// The processor sets the speed of each track on its own; the tests set all four alike.
+void setSpeed (StepSequencer& sequencer, double speed)
+{
+	for (int t = 0; t < StepSequencer::trackCount; ++t)
+		sequencer.getStepTrack (t)->setSpeed (speed);
+}
+
 TEST (StepSequencer, ClearRestoresEachTrackToItsDefaultsButKeepsSpeedAndPosition)
 {
 	StepSequencer sequencer = makeProcessorSequencer ();
-	sequencer.setSpeed (0.5);
+	setSpeed (sequencer, 0.5);
 	sequencer.play (1.0);
 	for (int t = 0; t < StepSequencer::trackCount; ++t)
 	{
@@ -52,7 +59,7 @@ TEST (StepSequencer, DrivesAllTracksTogether)
 {
 	StepSequencer sequencer = makeProcessorSequencer ();
 	sequencer.updateTempo (70.0, 48000.0); // 41142.86 samples per beat
-	sequencer.setSpeed (0.5);              // a step every 20571.43 samples
+	setSpeed (sequencer, 0.5);             // a step every 20571.43 samples
 	sequencer.play (2.0);                  // position 1.0: step 4
 	sequencer.process (20600);
 

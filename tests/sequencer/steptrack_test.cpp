@@ -88,7 +88,6 @@ TEST (StepTrack, FirstBlockAtTheBarPostsOnlyStepZeroAtSampleZero)
 	EXPECT_EQ (entry.stepIndex, 0);
 	EXPECT_EQ (entry.value, 0.75);
 	EXPECT_EQ (entry.sampleOffset, 0);
-	EXPECT_EQ (entry.reserved, 0);
 }
 
 TEST (StepTrack, WrapAtFourBeatsPostsStepZeroAtTheSameSample)

@@ -7,6 +7,7 @@
 #include "state_fixture.h"
 
 #include "host/preset.h"
+#include "host/stereoblock.h"
 #include "host/transport.h"
 #include "paramids.h"
 #include "processor/messagetypes.h"
@@ -67,7 +68,9 @@ Bytes randomState (std::mt19937& random)
 class AudioThread
 {
 public:
-	explicit AudioThread (IAudioProcessor& target) : processor (target)
+	// With `flushes`, every fourth block becomes what some hosts do from their audio thread:
+	// processing off, a zero-sample block that only carries a view-size change, processing on.
+	explicit AudioThread (IAudioProcessor& target, bool flushes = false) : processor (target), flushing (flushes)
 	{
 		transport.setTempo (120.0);
 		transport.setPlaying (true);
@@ -90,6 +93,7 @@ public:
 			worker.join ();
 	}
 	long blocks () const { return processed.load (); }
+	float lastFlushedViewSize () const { return lastFlushed.load (); }
 	void waitForBlocks (long count) const
 	{
 		const long target = blocks () + count;
@@ -115,32 +119,32 @@ private:
 			for (int c = 0; c < 2; ++c)
 				for (float& sample : inputs[c])
 					sample = static_cast<float> (random () % 2001) / 1000.f - 1.f;
-			processOneBlock ();
-			transport.advance (kBlockSize);
+			if (flushing && processed.load () % 4 == 3)
+				flush (static_cast<float> (random () % 1000) / 999.f);
+			else
+			{
+				processOneBlock (kBlockSize);
+				transport.advance (kBlockSize);
+			}
 			processed.fetch_add (1);
 		}
 	}
 
-	void processOneBlock ()
+	void flush (float viewSize)
+	{
+		processor.setProcessing (false);
+		inputChanges.clear ();
+		inputChanges.add (kViewSize, 0, viewSize);
+		processOneBlock (0);
+		lastFlushed.store (viewSize);
+		processor.setProcessing (true);
+	}
+
+	void processOneBlock (int32 samples)
 	{
 		ProcessContext context = transport.context ();
-		AudioBusBuffers input {};
-		input.numChannels = 2;
-		input.channelBuffers32 = inputPointers;
-		AudioBusBuffers output {};
-		output.numChannels = 2;
-		output.channelBuffers32 = outputPointers;
-		ProcessData data;
-		data.processMode = kRealtime;
-		data.symbolicSampleSize = kSample32;
-		data.numSamples = kBlockSize;
-		data.numInputs = 1;
-		data.numOutputs = 1;
-		data.inputs = &input;
-		data.outputs = &output;
-		data.inputParameterChanges = &inputChanges;
-		data.outputParameterChanges = &outputChanges;
-		data.processContext = &context;
+		bw3host::StereoBlock block (inputPointers, outputPointers);
+		ProcessData& data = block.data (samples, &inputChanges, &outputChanges, &context);
 		const AllocationScope noAllocationExpected;
 		processor.process (data);
 	}
@@ -156,6 +160,8 @@ private:
 	std::atomic<bool> running {true};
 	std::atomic<bool> automating {true};
 	std::atomic<long> processed {0};
+	std::atomic<float> lastFlushed {-1.f};
+	const bool flushing;
 	std::thread worker;
 };
 
@@ -222,6 +228,30 @@ protected:
 		}
 	}
 
+	void savePresets (std::mt19937& random)
+	{
+		for (int i = 0; i < 2; ++i)
+		{
+			ASSERT_EQ (setState (randomState (random)), kResultOk);
+			presetPaths.push_back (::testing::TempDir () + "bw3_stress_" + std::to_string (::getpid ()) + "_" +
+			                       std::to_string (i) + ".vstpreset");
+			std::string error;
+			ASSERT_TRUE (bw3host::savePreset (*instance, presetPaths.back (), error)) << error;
+		}
+	}
+
+	int hammer (std::mt19937& random, Clock::duration length)
+	{
+		const auto end = Clock::now () + length;
+		int turn = 0;
+		while (Clock::now () < end)
+		{
+			mainThreadAction (turn++, random);
+			std::this_thread::sleep_for (std::chrono::microseconds (300));
+		}
+		return turn;
+	}
+
 	std::vector<std::string> presetPaths;
 };
 
@@ -229,23 +259,10 @@ TEST_F (HandOverStress, MainThreadChangesWhileBlocksRun)
 {
 	std::mt19937 random (2024);
 	startProcessing (kBlockSize);
-	for (int i = 0; i < 2; ++i)
-	{
-		ASSERT_EQ (setState (randomState (random)), kResultOk);
-		presetPaths.push_back (::testing::TempDir () + "bw3_stress_" + std::to_string (::getpid ()) + "_" +
-		                       std::to_string (i) + ".vstpreset");
-		std::string error;
-		ASSERT_TRUE (bw3host::savePreset (*instance, presetPaths.back (), error)) << error;
-	}
+	savePresets (random);
 
 	AudioThread audio (*instance->processor ());
-	const auto end = Clock::now () + kHammerTime;
-	int turn = 0;
-	while (Clock::now () < end)
-	{
-		mainThreadAction (turn++, random);
-		std::this_thread::sleep_for (std::chrono::microseconds (300));
-	}
+	const int turn = hammer (random, kHammerTime);
 
 	audio.stopAutomating ();
 	audio.waitForBlocks (2);
@@ -261,6 +278,29 @@ TEST_F (HandOverStress, MainThreadChangesWhileBlocksRun)
 	EXPECT_GT (turn, 100);
 	EXPECT_EQ (allocationsInScopes (), 0) << "the audio thread allocated";
 	EXPECT_EQ (firstDifference (state (), last), -1);
+}
+
+// The main thread takes the engine whenever processing is off; the audio thread switches it off
+// and on around its flushes. The engine must never be worked on by both, and no flushed value may
+// be lost, also when the flush meets the main thread holding the engine.
+TEST_F (HandOverStress, ProcessingSwitchedFromTheAudioThreadAroundFlushes)
+{
+	std::mt19937 random (99);
+	startProcessing (kBlockSize);
+	savePresets (random);
+
+	AudioThread audio (*instance->processor (), true);
+	const int turn = hammer (random, kHammerTime / 2);
+	audio.stopAutomating ();
+	// Only reads from here on, which take the engine while processing is off.
+	const long target = audio.blocks () + 400;
+	while (audio.blocks () < target)
+		EXPECT_EQ (state ().size (), StateOffsets::kSize);
+	audio.stop ();
+
+	EXPECT_GT (turn, 50);
+	EXPECT_EQ (allocationsInScopes (), 0) << "the audio thread allocated";
+	EXPECT_EQ (valueAt<float> (state (), StateOffsets::kViewSize), audio.lastFlushedViewSize ());
 }
 
 } // namespace

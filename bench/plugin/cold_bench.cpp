@@ -1,0 +1,227 @@
+// A fresh instance through the bundle at 96 kHz and 128-sample blocks, as a new user meets it: the
+// transport plays, the input is recorded for a few seconds, then slot 1 ("1 bar" at 120 bpm) is
+// switched on and captures at the next beat. Per block it measures the time of the process call
+// and the page faults the calling thread took inside it (getrusage(RUSAGE_THREAD)), and reports
+// p50, p99 and maximum for the recording blocks and for the blocks of the first capture (the block
+// of the capture is the one with the most CPU time in the second after switching on), each over
+// several fresh instances. Then one instance plays ten minutes of audio offline and the resident
+// memory of an idle, an active and that instance is reported.
+//
+// Usage: bw3_cold_bench [INSTANCES [BUNDLE]]   (default 5 instances of the bundle built here; another
+// bundle, an older build say, for a comparison)
+
+#include "host/module.h"
+#include "host/plugininstance.h"
+#include "host/runloop.h"
+#include "residentmemory.h"
+
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kSampleRate = 96000.0;
+constexpr Steinberg::int32 kBlock = 128;
+constexpr double kTempo = 120.0;
+constexpr double kRecordSeconds = 4.0;
+// The capture happens at the next beat; a second after switching on covers it.
+constexpr double kCaptureWindowSeconds = 1.0;
+constexpr double kLongRunSeconds = 600.0;
+
+int blocksFor (double seconds) { return static_cast<int> (seconds * kSampleRate / kBlock); }
+
+long threadFaults ()
+{
+	rusage usage {};
+	getrusage (RUSAGE_THREAD, &usage);
+	return usage.ru_minflt + usage.ru_majflt;
+}
+
+// Wall time, and the thread's own CPU time, which leaves out the moments another process had the
+// core (the machine may be shared).
+struct BlockCost
+{
+	double micros = 0;
+	double cpuMicros = 0;
+	long faults = 0;
+};
+
+double threadCpuMicros ()
+{
+	timespec now {};
+	clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+	return 1e6 * static_cast<double> (now.tv_sec) + 1e-3 * static_cast<double> (now.tv_nsec);
+}
+
+struct Summary
+{
+	std::vector<double> micros;
+	std::vector<double> cpuMicros;
+	long faults = 0;
+	long blocksWithFaults = 0;
+	long lastFaultingBlock = -1;
+
+	void add (const BlockCost& cost)
+	{
+		if (cost.faults > 0)
+			lastFaultingBlock = static_cast<long> (micros.size ());
+		micros.push_back (cost.micros);
+		cpuMicros.push_back (cost.cpuMicros);
+		faults += cost.faults;
+		blocksWithFaults += cost.faults > 0 ? 1 : 0;
+	}
+	static double percentile (std::vector<double> values, double p)
+	{
+		if (values.empty ())
+			return 0;
+		std::sort (values.begin (), values.end ());
+		return values[static_cast<size_t> (p * static_cast<double> (values.size () - 1) + 0.5)];
+	}
+	void print (const char* name) const
+	{
+		std::printf ("%-26s blocks %7zu  wall p50 %7.2f p99 %8.2f max %9.2f us | cpu p50 %7.2f p99 %8.2f max %8.2f us"
+		             " | faults %6ld in %5ld blocks (last: block %ld)\n",
+		             name, micros.size (), percentile (micros, 0.5), percentile (micros, 0.99), percentile (micros, 1.0),
+		             percentile (cpuMicros, 0.5), percentile (cpuMicros, 0.99), percentile (cpuMicros, 1.0), faults,
+		             blocksWithFaults, lastFaultingBlock);
+	}
+};
+
+class ColdInstance
+{
+public:
+	explicit ColdInstance (const std::shared_ptr<bw3host::Module>& module) : buffers (2, 2, kBlock)
+	{
+		std::string error;
+		instance = bw3host::PluginInstance::create (module, runLoop, error);
+		if (!instance)
+		{
+			std::fprintf (stderr, "%s\n", error.c_str ());
+			std::exit (1);
+		}
+	}
+
+	void start ()
+	{
+		bw3host::ProcessingSetup setup;
+		setup.sampleRate = kSampleRate;
+		setup.maxBlockSize = kBlock;
+		instance->start (setup);
+		instance->transport ().setSampleRate (kSampleRate);
+		instance->transport ().setTempo (kTempo);
+		instance->transport ().setPlaying (true);
+	}
+
+	void switchSlotOn () { instance->inputChanges ().add (0, 0, 1.0); }
+
+	BlockCost processBlock ()
+	{
+		for (Steinberg::int32 i = 0; i < kBlock; ++i)
+		{
+			const float sample = 0.5f * std::sin (0.001f * static_cast<float> (sampleCount + i));
+			buffers.input (0)[i] = sample;
+			buffers.input (1)[i] = -sample;
+		}
+		sampleCount += kBlock;
+		const long faultsBefore = threadFaults ();
+		const double cpuBegin = threadCpuMicros ();
+		const auto begin = std::chrono::steady_clock::now ();
+		instance->process (buffers, kBlock);
+		const auto end = std::chrono::steady_clock::now ();
+		const double cpuEnd = threadCpuMicros ();
+		const long faultsAfter = threadFaults ();
+		// The timer's 10 ms ticks run on this thread too, outside the measured call.
+		// The host's log of delivered messages would grow for the whole run; only the plug-in's memory counts.
+		if (++blocks % 8 == 0)
+		{
+			runLoop.advance (11);
+			instance->messages ().clear ();
+		}
+		return {std::chrono::duration<double, std::micro> (end - begin).count (), cpuEnd - cpuBegin,
+		        faultsAfter - faultsBefore};
+	}
+
+private:
+	bw3host::RunLoop runLoop;
+	std::unique_ptr<bw3host::PluginInstance> instance;
+	bw3host::AudioBuffers<float> buffers;
+	long sampleCount = 0;
+	long blocks = 0;
+};
+
+} // namespace
+
+int main (int argc, char** argv)
+{
+	const int instances = argc > 1 ? std::max (1, std::atoi (argv[1])) : 5;
+	std::string error;
+	auto module = bw3host::Module::load (argc > 2 ? argv[2] : BW3_BUNDLE_PATH, error);
+	if (!module)
+	{
+		std::fprintf (stderr, "%s\n", error.c_str ());
+		return 1;
+	}
+
+	// The ten minutes' block times are kept in memory reserved before the first reading.
+	Summary tenMinutes;
+	tenMinutes.micros.reserve (static_cast<size_t> (blocksFor (kLongRunSeconds)));
+	std::fill_n (std::back_inserter (tenMinutes.micros), blocksFor (kLongRunSeconds), 0.0);
+	tenMinutes.micros.clear ();
+	const double before = residentMegabytes ();
+	ColdInstance longRun (module);
+	const double idle = residentMegabytes () - before;
+	longRun.start ();
+	const double active = residentMegabytes () - before;
+	for (int block = 0, total = blocksFor (kLongRunSeconds); block < total; ++block)
+	{
+		if (block == blocksFor (kRecordSeconds))
+			longRun.switchSlotOn ();
+		tenMinutes.add (longRun.processBlock ());
+	}
+	tenMinutes.print ("ten minutes");
+	std::printf ("resident memory of one instance: idle %.1f MB, active %.1f MB, after ten minutes %.1f MB\n", idle,
+	             active, residentMegabytes () - before);
+
+	Summary recording;
+	Summary capture;
+	Summary captureBlock;
+	for (int run = 0; run < instances; ++run)
+	{
+		ColdInstance cold (module);
+		cold.start ();
+		for (int block = blocksFor (kRecordSeconds); block > 0; --block)
+			recording.add (cold.processBlock ());
+		cold.switchSlotOn ();
+		BlockCost slowest;
+		int slowestIndex = 0;
+		for (int block = 0; block < blocksFor (kCaptureWindowSeconds); ++block)
+		{
+			const BlockCost cost = cold.processBlock ();
+			capture.add (cost);
+			if (cost.cpuMicros > slowest.cpuMicros)
+			{
+				slowest = cost;
+				slowestIndex = block;
+			}
+		}
+		if (getenv ("BW3_COLD_VERBOSE"))
+			std::printf ("slowest block %d after switching on: cpu %.1f us\n", slowestIndex, slowest.cpuMicros);
+		captureBlock.add (slowest);
+	}
+	std::printf ("%d fresh instances, %.0f Hz, %d-sample blocks (budget %.0f us), slot 1 \"1 bar\" at %.0f bpm\n",
+	             instances, kSampleRate, kBlock, 1e6 * kBlock / kSampleRate, kTempo);
+	recording.print ("recording");
+	capture.print ("first second of the loop");
+	captureBlock.print ("capture block");
+
+	return 0;
+}

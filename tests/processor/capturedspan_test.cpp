@@ -1,0 +1,138 @@
+// A capture spread over the following blocks reads, at every sample, exactly what an immediate copy
+// would have put into the loop buffer, even when the recording overwrites the ring right behind
+// the span and no spare frames are copied per block.
+
+#include "capturedspan.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+constexpr int32 kRing = 64;
+
+// Records a counting signal into a small ring as the engine does, and captures from it.
+class Recorder
+{
+public:
+	Recorder () : ring (kRing), loop (kRing) {}
+
+	void record ()
+	{
+		if (recordPos >= kRing)
+			recordPos = 0;
+		ring.left ()[recordPos] = static_cast<float> (sample);
+		ring.right ()[recordPos] = -static_cast<float> (sample);
+		++recordPos;
+		++sample;
+	}
+	void blockStarts (int32 length, int32 piece) { span.advance (ring, loop, recordPos, length, piece); }
+	// Right after recording the current sample, the `count` samples before it become the loop.
+	void capture (int32 count, int32 blockLength)
+	{
+		span.start (ring, loop, recordPos - 1, count);
+		span.advance (ring, loop, recordPos, blockLength, 0);
+		for (int32 k = 0; k < count; ++k)
+			expected[k] = static_cast<float> (sample - 1 - count + k);
+	}
+	float loopFrame (int32 index) const
+	{
+		if (span.inRing (index))
+			return ring.left ()[span.ringIndex (index, kRing)];
+		return loop.left ()[index];
+	}
+	float rightFrame (int32 index) const
+	{
+		return span.inRing (index) ? ring.right ()[span.ringIndex (index, kRing)] : loop.right ()[index];
+	}
+	void expectLoop (const char* when)
+	{
+		for (int32 k = 0; k < kRing; ++k)
+		{
+			if (expected[k] < 0)
+				continue;
+			ASSERT_EQ (loopFrame (k), expected[k]) << when << ", frame " << k << ", sample " << sample;
+			ASSERT_EQ (rightFrame (k), -expected[k]) << when << ", frame " << k;
+		}
+	}
+	bool copyDone () const
+	{
+		for (int32 k = 0; k < kRing; ++k)
+			if (span.inRing (k))
+				return false;
+		return true;
+	}
+
+private:
+	StereoBuffer ring;
+	StereoBuffer loop;
+	CapturedSpan span;
+	int32 recordPos = 0;
+	long sample = 0;
+	std::vector<float> expected = std::vector<float> (kRing, -1.f);
+};
+
+struct Case
+{
+	int32 count;
+	int32 block;
+	int32 captureAt; // sample of the block at which the capture happens
+};
+
+class CapturedSpanTest : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P (CapturedSpanTest, ReadsWhatAnImmediateCopyWouldHoldAtEverySample)
+{
+	const Case c = GetParam ();
+	ASSERT_TRUE (Recorder ().copyDone ());
+	Recorder recorder;
+	for (int32 j = 0; j < 3 * kRing + 5; ++j)
+		recorder.record ();
+	for (int32 block = 0; block < 4 * kRing; ++block)
+	{
+		// No spare frames: only what the recording forces is copied.
+		recorder.blockStarts (c.block, 0);
+		for (int32 j = 0; j < c.block; ++j)
+		{
+			recorder.record ();
+			if (block == 1 && j == c.captureAt)
+				recorder.capture (c.count, c.block);
+			recorder.expectLoop ("while recording");
+			if (::testing::Test::HasFatalFailure ())
+				return;
+		}
+	}
+	// The ring has been overwritten several times since: everything was copied in time.
+	EXPECT_TRUE (recorder.copyDone ());
+	recorder.expectLoop ("at the end");
+}
+
+INSTANTIATE_TEST_SUITE_P (Spans, CapturedSpanTest,
+                          ::testing::Values (Case {0, 16, 0}, Case {1, 1, 0}, Case {5, 7, 6}, Case {32, 16, 3},
+                                             Case {62, 16, 15}, Case {63, 1, 0}, Case {63, 64, 0},
+                                             Case {63, 64, 63}, Case {40, 200, 100}));
+
+TEST (CapturedSpan, ANewCaptureFirstCopiesWhatTheOldOneHeldBeyondIt)
+{
+	Recorder recorder;
+	for (int32 j = 0; j < 2 * kRing; ++j)
+		recorder.record ();
+	recorder.capture (48, 1);
+	recorder.record ();
+	recorder.capture (16, 1);
+	// Frames 16-47 keep the first capture; the recorder expects exactly that.
+	for (int32 j = 0; j < 3 * kRing; ++j)
+	{
+		recorder.blockStarts (1, 0);
+		recorder.record ();
+		recorder.expectLoop ("after the second capture");
+	}
+}
+
+} // namespace
