@@ -200,7 +200,7 @@ Brindlewave3::AudioBlockScope::~AudioBlockScope ()
 void Brindlewave3::startMainThreadHandOver ()
 {
 	publishSnapshot ();
-	timer = owned (Timer::create (this, kTimerIntervalMs));
+	timer = owned (Timer::create (this, kTimerIntervalMs, getRunLoop ()));
 }
 
 void Brindlewave3::stopMainThreadHandOver ()
