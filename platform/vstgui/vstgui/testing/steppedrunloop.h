@@ -25,6 +25,7 @@ public:
 	int pollEvents ();
 	uint64_t now () const { return currentTime; }
 	size_t timerCount () const { return timers.size (); }
+	size_t eventHandlerCount () const { return eventHandlers.size (); }
 
 private:
 	struct Timer
