@@ -13,8 +13,10 @@
 #include <xcb/xcb.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace bw3test {
@@ -95,11 +97,18 @@ std::vector<Sequence> everyOrder ()
 	return sequences;
 }
 
-// One connection for the whole program: an X server resets when its last client leaves, and a
-// connection made during the reset fails.
+// One connection for all these tests: an X server resets when its last client leaves, and a
+// connection made during the reset fails, so it is retried until the server is back.
 xcb_connection_t* testConnection ()
 {
-	static xcb_connection_t* const connection = xcb_connect (nullptr, nullptr);
+	static xcb_connection_t* connection = nullptr;
+	for (int attempt = 0; attempt < 100 && (!connection || xcb_connection_has_error (connection)); ++attempt)
+	{
+		if (connection)
+			xcb_disconnect (connection);
+		std::this_thread::sleep_for (std::chrono::milliseconds (attempt == 0 ? 0 : 20));
+		connection = xcb_connect (nullptr, nullptr);
+	}
 	return connection;
 }
 
