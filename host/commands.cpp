@@ -1,6 +1,7 @@
 #include "host/commands.h"
 
 #include "host/drumbass.h"
+#include "host/editorwindow.h"
 #include "host/plugininstance.h"
 #include "host/preset.h"
 #include "host/renderer.h"
@@ -10,17 +11,21 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 namespace bw3host {
 
 using namespace Steinberg;
 
 namespace {
+
+constexpr Vst::ParamID kViewSizeId = 55;
 
 struct LoadedInstance
 {
@@ -40,6 +45,16 @@ bool loadInstance(const std::string& bundle, RunLoop& runLoop, LoadedInstance& l
 		return false;
 	}
 	return true;
+}
+
+// What a user's choice in the size menu does: the controller changes, the processor follows.
+void setEditorSize(PluginInstance& instance, int percent)
+{
+	const double value = viewSizeValue(percent);
+	if (value < 0.0)
+		return;
+	instance.controller()->setParamNormalized(kViewSizeId, value);
+	instance.componentHandler().performEdit(kViewSizeId, value);
 }
 
 std::string quoted(const std::string& text)
@@ -290,12 +305,36 @@ int render(const RenderCommand& command, std::ostream& out, std::ostream& err)
 	    << (command.doublePrecision ? "64-bit" : "32-bit") << ", buses " << quoted(instance.busName(Vst::kInput)) << " -> "
 	    << quoted(instance.busName(Vst::kOutput)) << ", tempo " << command.tempo << " bpm\n";
 
+	const auto window = owned(new EditorWindow(runLoop));
+	if (!command.editorPicturePath.empty())
+	{
+		setEditorSize(instance, command.editorSizePercent);
+		if (!window->open(*instance.controller(), "Brindlewave3", error))
+		{
+			err << "bw3-host: " << error << "\n";
+			return 1;
+		}
+	}
+
 	Renderer renderer(instance, runLoop);
 	Audio output;
 	if (!renderer.render(input, timeline, command.tempo, output, error))
 	{
 		err << "bw3-host: " << error << "\n";
 		return 1;
+	}
+	if (window->isOpen())
+	{
+		window->settle();
+		const bool written = window->writeScreenshot(command.editorPicturePath, error);
+		window->close();
+		if (!written)
+		{
+			err << "bw3-host: " << error << "\n";
+			return 1;
+		}
+		out << "  editor     " << command.editorPicturePath << " (" << window->size().getWidth() << " x "
+		    << window->size().getHeight() << ")\n";
 	}
 	const RenderStatistics& statistics = renderer.statistics();
 	out << "  events     " << renderer.appliedEvents().size() << " of " << timeline.events.size() << " carried out\n";
@@ -339,6 +378,71 @@ int render(const RenderCommand& command, std::ostream& out, std::ostream& err)
 		}
 		out << "  preset out " << command.presetOut << "\n";
 	}
+	return 0;
+}
+
+double viewSizeValue(int percent)
+{
+	switch (percent)
+	{
+		case 100: return 0.0;
+		case 150: return 1.0 / 3.0;
+		case 200: return 2.0 / 3.0;
+		case 75: return 1.0;
+		default: return -1.0;
+	}
+}
+
+int showEditor(const EditorCommand& command, std::ostream& out, std::ostream& err)
+{
+	RunLoop runLoop;
+	LoadedInstance loaded;
+	if (!loadInstance(command.bundle, runLoop, loaded, err))
+		return 1;
+	PluginInstance& instance = *loaded.instance;
+	instance.setBusArrangements(Vst::SpeakerArr::kStereo, Vst::SpeakerArr::kStereo);
+	ProcessingSetup setup;
+	if (instance.start(setup) != kResultOk)
+	{
+		err << "bw3-host: the plug-in did not start processing\n";
+		return 1;
+	}
+	DrumBassSettings settings;
+	settings.tempo = command.tempo;
+	settings.seconds = 16.0 * 60.0 / command.tempo;
+	const Audio input = generateDrumBass(settings);
+
+	setEditorSize(instance, command.sizePercent);
+	const auto window = owned(new EditorWindow(runLoop));
+	std::string error;
+	if (!window->open(*instance.controller(), "Brindlewave3", error))
+	{
+		err << "bw3-host: " << error << "\n";
+		return 1;
+	}
+	out << "bw3-host editor: " << loaded.module->path() << ", close the window to quit\n";
+
+	// Blocks of 10 ms, paced by the clock, with the transport playing.
+	const auto blockSize = static_cast<std::int32_t>(setup.sampleRate / 100.0);
+	AudioBuffers<float> buffers(2, 2, blockSize);
+	instance.transport().setTempo(command.tempo);
+	instance.transport().setPlaying(true);
+	size_t position = 0;
+	const auto start = std::chrono::steady_clock::now();
+	auto next = start;
+	while (!window->closeRequested())
+	{
+		if (command.seconds > 0.0 && std::chrono::steady_clock::now() - start > std::chrono::duration<double>(command.seconds))
+			break;
+		for (std::int32_t i = 0; i < blockSize; ++i, ++position)
+			for (std::int32_t channel = 0; channel < 2; ++channel)
+				buffers.input(channel)[i] = input.channels[static_cast<size_t>(channel) % input.channels.size()][position % input.frames()];
+		instance.process(buffers, blockSize);
+		runLoop.advance(10);
+		next += std::chrono::milliseconds(10);
+		std::this_thread::sleep_until(next);
+	}
+	window->close();
 	return 0;
 }
 

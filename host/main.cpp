@@ -16,7 +16,9 @@ const char* const kUsage =
     "  bw3-host render --bundle B --out out.wav [--in in.wav | --generate drumbass:SECONDS]\n"
     "                  [--rate 44100] [--block 512] [--tempo 120] [--timeline timeline.txt]\n"
     "                  [--picture wave.png] [--mono] [--double] [--preset-in x.vstpreset]\n"
-    "                  [--preset-out y.vstpreset]\n";
+    "                  [--preset-out y.vstpreset] [--editor-picture editor.png [--editor-size 100]]\n"
+    "  bw3-host editor --bundle B [--tempo 120] [--editor-size 100] [--seconds N]\n"
+    "      (window sizes: 75, 100, 150, 200)\n";
 
 int usage(const std::string& problem)
 {
@@ -39,7 +41,8 @@ public:
 	{
 		static const char* const flags[] = {"--mono", "--double"};
 		static const char* const valued[] = {"--bundle", "--out", "--in", "--generate", "--rate", "--block",
-		                                     "--tempo", "--timeline", "--picture", "--preset-in", "--preset-out"};
+		                                     "--tempo", "--timeline", "--picture", "--preset-in", "--preset-out",
+		                                     "--editor-picture", "--editor-size", "--seconds"};
 		for (int i = 2; i < argc; ++i)
 		{
 			const std::string name = argv[i];
@@ -79,8 +82,56 @@ private:
 	std::map<std::string, std::string> values_;
 };
 
+bool readEditorSize(const RenderArguments& arguments, int& percent, std::string& problem)
+{
+	if (!arguments.has("--editor-size"))
+		return true;
+	double number = 0.0;
+	if (!toNumber(arguments.get("--editor-size"), number) || bw3host::viewSizeValue(static_cast<int>(number)) < 0.0 ||
+	    number != static_cast<int>(number))
+	{
+		problem = "--editor-size wants 75, 100, 150 or 200";
+		return false;
+	}
+	percent = static_cast<int>(number);
+	return true;
+}
+
+bool readTempo(const RenderArguments& arguments, double& tempo, std::string& problem)
+{
+	if (!arguments.has("--tempo"))
+		return true;
+	double number = 0.0;
+	if (!toNumber(arguments.get("--tempo"), number) || number < 1.0 || number > 999.0)
+	{
+		problem = "--tempo wants beats per minute from 1 to 999";
+		return false;
+	}
+	tempo = number;
+	return true;
+}
+
+bool readEditorCommand(const RenderArguments& arguments, bw3host::EditorCommand& command, std::string& problem)
+{
+	command.bundle = arguments.get("--bundle");
+	if (command.bundle.empty())
+	{
+		problem = "editor needs --bundle";
+		return false;
+	}
+	if (arguments.has("--seconds") && (!toNumber(arguments.get("--seconds"), command.seconds) || command.seconds < 0.0))
+	{
+		problem = "--seconds wants a number of seconds (0: until the window is closed)";
+		return false;
+	}
+	return readEditorSize(arguments, command.sizePercent, problem) && readTempo(arguments, command.tempo, problem);
+}
+
 bool readRenderCommand(const RenderArguments& arguments, bw3host::RenderCommand& command, std::string& problem)
 {
+	command.editorPicturePath = arguments.get("--editor-picture");
+	if (!readEditorSize(arguments, command.editorSizePercent, problem))
+		return false;
 	command.bundle = arguments.get("--bundle");
 	command.outPath = arguments.get("--out");
 	command.inPath = arguments.get("--in");
@@ -130,16 +181,7 @@ bool readRenderCommand(const RenderArguments& arguments, bw3host::RenderCommand&
 		}
 		command.blockSize = static_cast<std::int32_t>(number);
 	}
-	if (arguments.has("--tempo"))
-	{
-		if (!toNumber(arguments.get("--tempo"), number) || number < 1.0 || number > 999.0)
-		{
-			problem = "--tempo wants beats per minute from 1 to 999";
-			return false;
-		}
-		command.tempo = number;
-	}
-	return true;
+	return readTempo(arguments, command.tempo, problem);
 }
 
 } // namespace
@@ -164,6 +206,15 @@ int main(int argc, char** argv)
 		if (!arguments.parse(argc, argv, problem) || !readRenderCommand(arguments, render, problem))
 			return usage(problem);
 		return bw3host::render(render, std::cout, std::cerr);
+	}
+	if (command == "editor")
+	{
+		RenderArguments arguments;
+		bw3host::EditorCommand editor;
+		std::string problem;
+		if (!arguments.parse(argc, argv, problem) || !readEditorCommand(arguments, editor, problem))
+			return usage(problem);
+		return bw3host::showEditor(editor, std::cout, std::cerr);
 	}
 	return usage("unknown command '" + command + "'");
 }

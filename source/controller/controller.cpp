@@ -2,13 +2,18 @@
 
 #include "parameterset.h"
 #include "paramids.h"
+#include "processor/messagetypes.h"
 #include "processorstatemirror.h"
 #include "stringconvert.h"
+#include "ui/brindlewave3editor.h"
+#include "ui/editorsize.h"
 
 #include "base/source/fstreamer.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace Steinberg {
 namespace Vst {
@@ -16,6 +21,8 @@ namespace Vst {
 namespace {
 constexpr uint64 kControllerStateVersion = 3;
 constexpr int32 kHostNameLength = 128;
+// The oscilloscope's share of one "AudioData" message.
+constexpr uint32 kScopeBufferSize = 16384;
 } // namespace
 
 tresult PLUGIN_API Brindlewave3Controller::initialize (FUnknown* context)
@@ -86,7 +93,52 @@ tresult PLUGIN_API Brindlewave3Controller::setParamNormalized (ParamID tag, Para
 	return result;
 }
 
-IPlugView* PLUGIN_API Brindlewave3Controller::createView (FIDString /*name*/) { return nullptr; }
+IPlugView* PLUGIN_API Brindlewave3Controller::createView (FIDString name)
+{
+	if (!name || std::strcmp (name, ViewType::kEditor) != 0)
+		return nullptr;
+	ViewRect rect (0, 0, EditorSize::kLayoutWidth, EditorSize::kInitialHeight);
+	if (EditorSize::isFixedSizeHost (hostName))
+		rect = EditorSize::rectOf (EditorSize::sizeIndexForFixedHost (getParamNormalized (kViewSize)));
+	auto* view = new Brindlewave3Editor (this, &rect);
+	view->setHostName (hostName);
+	return view;
+}
+
+tresult PLUGIN_API Brindlewave3Controller::notify (IMessage* message)
+{
+	if (!message)
+		return kInvalidArgument;
+	IAttributeList* attributes = message->getAttributes ();
+	const char* id = message->getMessageID ();
+	if (!attributes || !id || std::strcmp (id, MessageIds::kBinaryMessage) != 0)
+		return EditControllerEx1::notify (message);
+
+	const void* data = nullptr;
+	uint32 size = 0;
+	if (attributes->getBinary (MessageIds::kAudioData, data, size) == kResultOk)
+	{
+		if (editor && editor->isEditorOpen () && data)
+		{
+			char buffer[kScopeBufferSize];
+			const uint32 used = std::min<uint32> (size, sizeof (buffer));
+			std::memcpy (buffer, data, used);
+			editor->processOscilloscope (buffer, static_cast<int32> (used));
+		}
+		return kResultOk;
+	}
+	if (attributes->getBinary (MessageIds::kUpdateSequencer, data, size) == kResultOk)
+	{
+		if (editor && editor->isEditorOpen () && data)
+		{
+			LoopSequencerData record;
+			std::memcpy (&record, data, std::min<uint32> (size, sizeof (record)));
+			editor->updateStepSequencer (record);
+		}
+		return kResultOk;
+	}
+	return EditControllerEx1::notify (message);
+}
 
 tresult PLUGIN_API Brindlewave3Controller::setKnobMode (KnobMode /*mode*/)
 {

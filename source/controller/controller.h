@@ -32,6 +32,9 @@ public:
 	tresult PLUGIN_API setParamNormalized (ParamID tag, ParamValue value) SMTG_OVERRIDE;
 	IPlugView* PLUGIN_API createView (FIDString name) SMTG_OVERRIDE;
 
+	//---IConnectionPoint: the processor's display data goes to the open editor.
+	tresult PLUGIN_API notify (IMessage* message) SMTG_OVERRIDE;
+
 	//---IEditController2
 	tresult PLUGIN_API setKnobMode (KnobMode mode) SMTG_OVERRIDE;
 
@@ -53,7 +56,14 @@ public:
 	                                              CtrlNumber midiCC) SMTG_OVERRIDE;
 
 	const std::string& getHostName () const { return hostName; }
+	// The editor that is open now; only it receives the processor's display data.
 	void setOpenEditor (Brindlewave3Editor* openEditor) { editor = openEditor; }
+	void editorClosed (const Brindlewave3Editor* closed)
+	{
+		if (editor == closed)
+			editor = nullptr;
+	}
+	Brindlewave3Editor* getOpenEditor () const { return editor; }
 
 	OBJ_METHODS (Brindlewave3Controller, EditControllerEx1)
 	DEFINE_INTERFACES

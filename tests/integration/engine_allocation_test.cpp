@@ -4,6 +4,8 @@
 
 #include "enginefixture.h"
 
+#include "host/editorwindow.h"
+
 #include <atomic>
 #include <cstddef>
 
@@ -143,6 +145,38 @@ TEST_F (EngineAllocation, ProcessAllocatesNothingInAnyState)
 		EXPECT_EQ (allocationsDuring (kBeat * 2), 0) << "all slots off";
 		aroundProcess = nullptr;
 	}
+}
+
+TEST_F (EngineAllocation, TheOpenEditorAddsNoHeapCallToProcess)
+{
+	if (!std::getenv ("DISPLAY"))
+		GTEST_SKIP () << "no X display";
+	startEngine ();
+	const auto window = Steinberg::owned (new bw3host::EditorWindow (runLoop));
+	std::string error;
+	ASSERT_TRUE (window->open (*instance->controller (), "allocation test", error)) << error;
+	countDuringProcess ();
+	// Blocks of 10 ms, each followed by the main thread's turn: display messages reach the editor,
+	// which draws them, while the audio thread records, captures, loops and sequences.
+	const auto stretch = [this] (int64_t samples) {
+		long heapCalls = 0;
+		for (int64_t done = 0; done < samples; done += 441)
+		{
+			heapCalls += allocationsDuring (441);
+			runLoop.advance (10);
+		}
+		return heapCalls;
+	};
+	transport ().setPlaying (true);
+	EXPECT_EQ (stretch (kBeat * 4), 0) << "recording";
+	switchLoop (0, true);
+	EXPECT_EQ (stretch (kBeat * 3), 0) << "capture and looping";
+	setTrack (0, 3, 0.7);
+	setEffect (0, 4, 0.5);
+	EXPECT_EQ (stretch (kBeat * 4), 0) << "sequenced, with an effect";
+	aroundProcess = nullptr;
+	EXPECT_GT (instance->messages ().count (bw3host::Direction::kProcessorToController, "BinaryMessage", "AudioData"), 0u);
+	window->close ();
 }
 
 TEST_F (EngineAllocation, TheCounterSeesThePlugInsHeapCalls)

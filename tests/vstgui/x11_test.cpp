@@ -1,3 +1,4 @@
+#include "support/x11driver.h"
 #include "testhelpers.h"
 
 #include "vstgui/lib/platform/linux/x11dnd.h"
@@ -69,133 +70,28 @@ public:
 };
 
 // The host side of the test: a top-level parent window, XTest input and an XDND source.
-class Host
+class Host : public X11Driver
 {
 public:
-	Host () : connection (xcb_connect (nullptr, nullptr))
+	Host ()
 	{
-		screen = xcb_setup_roots_iterator (xcb_get_setup (connection)).data;
 		parent = xcb_generate_id (connection);
 		const uint32_t values[] = {screen->black_pixel, 1};
 		xcb_create_window (connection, XCB_COPY_FROM_PARENT, parent, screen->root, 0, 0, 300, 200, 0,
 		                   XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
 		                   XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
 		xcb_map_window (connection, parent);
-		source = xcb_generate_id (connection);
-		xcb_create_window (connection, XCB_COPY_FROM_PARENT, source, screen->root, -10, -10, 1, 1, 0,
-		                   XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
 		xcb_flush (connection);
 	}
-	~Host () { xcb_disconnect (connection); }
-	Host (const Host&) = delete;
-	Host& operator= (const Host&) = delete;
 
-	xcb_atom_t atom (const char* name)
-	{
-		auto reply = xcb_intern_atom_reply (
-		    connection, xcb_intern_atom (connection, 0, static_cast<uint16_t> (std::strlen (name)), name), nullptr);
-		const xcb_atom_t result = reply ? reply->atom : xcb_atom_t (XCB_ATOM_NONE);
-		std::free (reply);
-		return result;
-	}
-
-	xcb_window_t child ()
-	{
-		auto reply = xcb_query_tree_reply (connection, xcb_query_tree (connection, parent), nullptr);
-		xcb_window_t result = XCB_WINDOW_NONE;
-		if (reply && xcb_query_tree_children_length (reply) > 0)
-			result = xcb_query_tree_children (reply)[0];
-		std::free (reply);
-		return result;
-	}
-
+	xcb_window_t child () { return X11Driver::child (parent); }
 	CColor pixel (xcb_window_t window, int x, int y)
 	{
-		auto reply = xcb_get_image_reply (
-		    connection, xcb_get_image (connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t> (x),
-		                               static_cast<int16_t> (y), 1, 1, ~0u),
-		    nullptr);
-		if (!reply)
-			return kTransparentCColor;
-		const uint8_t* data = xcb_get_image_data (reply);
-		const CColor result (data[2], data[1], data[0], 255);
-		std::free (reply);
-		return result;
+		const Pixel value = X11Driver::pixel (window, x, y);
+		return CColor (value.red, value.green, value.blue, 255);
 	}
 
-	void fakeButton (uint8_t type, uint8_t detail)
-	{
-		xcb_test_fake_input (connection, type, detail, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
-		xcb_flush (connection);
-	}
-	void fakeMotion (int16_t x, int16_t y)
-	{
-		xcb_test_fake_input (connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen->root, x, y, 0);
-		xcb_flush (connection);
-	}
-
-	void sendXdnd (xcb_window_t target, const char* type, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t d4)
-	{
-		xcb_client_message_event_t message {};
-		message.response_type = XCB_CLIENT_MESSAGE;
-		message.format = 32;
-		message.window = target;
-		message.type = atom (type);
-		message.data.data32[0] = source;
-		message.data.data32[1] = d1;
-		message.data.data32[2] = d2;
-		message.data.data32[3] = d3;
-		message.data.data32[4] = d4;
-		xcb_send_event (connection, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*> (&message));
-		xcb_flush (connection);
-	}
-
-	// Answers selection requests with the uri list; records the XDND replies from the target.
-	void handleEvents (const std::string& uriList)
-	{
-		while (xcb_generic_event_t* event = xcb_poll_for_event (connection))
-		{
-			const uint8_t type = event->response_type & 0x7F;
-			if (type == XCB_SELECTION_REQUEST)
-			{
-				auto* request = reinterpret_cast<xcb_selection_request_event_t*> (event);
-				xcb_change_property (connection, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
-				                     request->target, 8, static_cast<uint32_t> (uriList.size ()), uriList.data ());
-				xcb_selection_notify_event_t notify {};
-				notify.response_type = XCB_SELECTION_NOTIFY;
-				notify.requestor = request->requestor;
-				notify.selection = request->selection;
-				notify.target = request->target;
-				notify.property = request->property;
-				notify.time = request->time;
-				xcb_send_event (connection, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
-				                reinterpret_cast<const char*> (&notify));
-				xcb_flush (connection);
-				selectionAnswered = true;
-			}
-			else if (type == XCB_CLIENT_MESSAGE)
-			{
-				auto* message = reinterpret_cast<xcb_client_message_event_t*> (event);
-				if (message->type == atom ("XdndStatus"))
-					statusAccepted = message->data.data32[1] & 1;
-				else if (message->type == atom ("XdndFinished"))
-				{
-					finished = true;
-					finishedAccepted = message->data.data32[1] & 1;
-				}
-			}
-			std::free (event);
-		}
-	}
-
-	xcb_connection_t* connection;
-	xcb_screen_t* screen {nullptr};
 	xcb_window_t parent {XCB_WINDOW_NONE};
-	xcb_window_t source {XCB_WINDOW_NONE};
-	bool statusAccepted {false};
-	bool selectionAnswered {false};
-	bool finished {false};
-	bool finishedAccepted {false};
 };
 
 // Runs the frame's loop (and the host's handler) until the condition holds; the generous limit
@@ -272,11 +168,9 @@ TEST (VstguiX11, FrameInAParentWindowDrawsTakesClicksAndFileDrops)
 
 	// An XDND drop of a file from another client.
 	const std::string uriList = "file:///tmp/my%20preset.vstpreset\r\n";
-	xcb_set_selection_owner (host.connection, host.source, host.atom ("XdndSelection"), XCB_CURRENT_TIME);
-	host.sendXdnd (child, "XdndEnter", 5u << 24, host.atom ("text/uri-list"), 0, 0);
-	host.sendXdnd (child, "XdndPosition", 0, (30u << 16) | 15u, XCB_CURRENT_TIME, host.atom ("XdndActionCopy"));
+	host.beginDrop (child, 30, 15);
 	ASSERT_TRUE (pumpUntil (*loop, [&] { return host.statusAccepted; }, [&] { host.handleEvents (uriList); }));
-	host.sendXdnd (child, "XdndDrop", 0, XCB_CURRENT_TIME, 0, 0);
+	host.drop (child);
 	ASSERT_TRUE (pumpUntil (*loop, [&] { return host.finished; }, [&] { host.handleEvents (uriList); }));
 	EXPECT_TRUE (host.finishedAccepted);
 	EXPECT_EQ (dropTarget.paths, std::vector<std::string> {"/tmp/my preset.vstpreset"});

@@ -14,6 +14,7 @@ CFrame::CFrame (const CRect& rect, VSTGUIEditorInterface* frameEditor)
 	CRect origin (rect);
 	origin.originize ();
 	CView::setViewSize (origin, false);
+	localExtent = origin.getSize ();
 }
 
 CFrame::~CFrame () noexcept
@@ -60,9 +61,8 @@ bool CFrame::setZoom (double zoomFactor)
 {
 	if (zoomFactor <= 0.)
 		return false;
-	const CRect local = getLocalRect ();
 	zoom = zoomFactor;
-	resizeToZoom (local.getWidth (), local.getHeight ());
+	resizeToZoom ();
 	return true;
 }
 
@@ -70,14 +70,15 @@ void CFrame::platformScaleFactorChanged (double newScaleFactor)
 {
 	if (newScaleFactor <= 0. || newScaleFactor == contentScale)
 		return;
-	const CRect local = getLocalRect ();
 	contentScale = newScaleFactor;
-	resizeToZoom (local.getWidth (), local.getHeight ());
+	resizeToZoom ();
 }
 
-void CFrame::resizeToZoom (CCoord localWidth, CCoord localHeight)
+void CFrame::resizeToZoom ()
 {
-	setSize (std::round (localWidth * getScaleFactor ()), std::round (localHeight * getScaleFactor ()));
+	// From the remembered extent: window sizes are rounded, and deriving the extent back from them
+	// would let it drift a pixel with every zoom.
+	setViewSize (CRect (0., 0., std::round (localExtent.x * getScaleFactor ()), std::round (localExtent.y * getScaleFactor ())));
 	invalid ();
 }
 
@@ -85,6 +86,7 @@ bool CFrame::setSize (CCoord width, CCoord height)
 {
 	if (width <= 0. || height <= 0.)
 		return false;
+	localExtent = CPoint (width / getScaleFactor (), height / getScaleFactor ());
 	setViewSize (CRect (0., 0., width, height));
 	return true;
 }
@@ -108,7 +110,7 @@ void CFrame::setViewSize (const CRect& rect, bool doInvalid)
 
 CRect CFrame::getLocalRect () const
 {
-	return {0., 0., getWidth () / getScaleFactor (), getHeight () / getScaleFactor ()};
+	return {0., 0., localExtent.x, localExtent.y};
 }
 
 void CFrame::registerMouseObserver (IMouseObserver* observer)

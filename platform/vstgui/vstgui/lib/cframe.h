@@ -155,7 +155,7 @@ private:
 	static CPoint toViewCoordinates (const CView* view, CPoint framePoint);
 	void updateMouseOver (const CPoint& where, const CButtonState& buttons);
 	void clearMouseOver (const CButtonState& buttons);
-	void resizeToZoom (CCoord localWidth, CCoord localHeight);
+	void resizeToZoom ();
 	IDropTarget* dropTargetAt (const CPoint& where, CView*& targetView);
 	DragEventData toTargetData (DragEventData data, CView* targetView) const;
 
@@ -168,6 +168,7 @@ private:
 	IDropTarget* activeDropTarget {nullptr};
 	SharedPointer<CView> activeDropView;
 	CRect dirtyRect;
+	CPoint localExtent; // the frame's size in frame coordinates
 	double zoom {1.};
 	double contentScale {1.};
 	bool opened {false};

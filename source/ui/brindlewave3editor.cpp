@@ -1,0 +1,226 @@
+// The window shell: building and tearing down the frame, sizes and zoom, the parameter listener.
+
+#include "ui/brindlewave3editor.h"
+
+#include "controller/controller.h"
+#include "ui/controls/backgroundview.h"
+#include "ui/controls/oscilloscope.h"
+#include "ui/controls/settingsview.h"
+#include "ui/editorsize.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace VSTGUI;
+
+namespace Steinberg {
+namespace Vst {
+
+Brindlewave3Editor::Brindlewave3Editor (void* editController, ViewRect* size)
+: VSTGUIEditor (editController, size), initialSize (size ? *size : ViewRect ())
+{
+}
+
+Brindlewave3Editor::~Brindlewave3Editor ()
+{
+	// A host that releases the view without removing it first still gets a clean window.
+	if (frame)
+		close ();
+}
+
+Brindlewave3Controller* Brindlewave3Editor::owner () const
+{
+	return static_cast<Brindlewave3Controller*> (controller);
+}
+
+bool Brindlewave3Editor::isFixedSizeHost () const { return EditorSize::isFixedSizeHost (hostName); }
+
+double Brindlewave3Editor::parameterValue (ParamID id) const
+{
+	return controller ? controller->getParamNormalized (id) : 0.;
+}
+
+void Brindlewave3Editor::edit (ParamID id, double value)
+{
+	if (!controller)
+		return;
+	controller->setParamNormalized (id, value);
+	controller->performEdit (id, value);
+}
+
+void Brindlewave3Editor::registerControl (int32 id, CControl* control)
+{
+	if (isParameter (id))
+		controlByTag[static_cast<size_t> (id)] = control;
+}
+
+CControl* Brindlewave3Editor::getControl (int32 id) const
+{
+	return isParameter (id) ? controlByTag[static_cast<size_t> (id)] : nullptr;
+}
+
+bool PLUGIN_API Brindlewave3Editor::open (void* parent, const PlatformType& type)
+{
+	if (frame)
+		return false;
+	if (Brindlewave3Controller* editController = owner ())
+		editController->setOpenEditor (this);
+
+	bitmaps.load ();
+	// The layout is always built at 100 % and zoomed once to the window's size.
+	const CRect layout (0, 0, EditorSize::kLayoutWidth, EditorSize::kLayoutHeight);
+	frame = new CFrame (layout, this);
+	background = new BackgroundView (layout);
+	frame->addView (background);
+
+	for (int32 loop = 0; loop < kNumLoops; ++loop)
+		createLoopStrip (loop);
+	createTabArea ();
+	createSettingsView ();
+
+	frame->registerMouseObserver (this);
+	frame->setDropTarget (this);
+	parameterListener.editor = this;
+	attachParameterListener ();
+
+	if (!frame->open (parent, type))
+	{
+		close ();
+		bitmaps.release ();
+		return false;
+	}
+	isOpen = true;
+
+	applyInitialZoom ();
+	if (!EditorSize::isRenoise (hostName) && parameterValue (kViewSize) != 0.)
+		resize (parameterValue (kViewSize));
+	// The stored behaviour settings apply from the start, not only after they change.
+	setButtonMode (static_cast<float> (parameterValue (kButtonMode)));
+	setParameter (kScopeSpeed, static_cast<float> (parameterValue (kScopeSpeed)));
+
+	bitmaps.release ();
+	return true;
+}
+
+void PLUGIN_API Brindlewave3Editor::close ()
+{
+	if (frame)
+	{
+		frame->unregisterMouseObserver (this);
+		frame->setDropTarget (nullptr);
+		// Removes the views and the window; the frame goes when its last reference does.
+		frame->close ();
+		frame = nullptr;
+	}
+	isOpen = false;
+	detachParameterListener ();
+	parameterListener.editor = nullptr;
+	if (Brindlewave3Controller* editController = owner ())
+		editController->editorClosed (this);
+
+	controlByTag.fill (nullptr);
+	strips = {};
+	sequencer = {};
+	settings = {};
+	background = nullptr;
+	oscilloscope = nullptr;
+	tabContainer = nullptr;
+}
+
+void Brindlewave3Editor::attachParameterListener ()
+{
+	if (controller)
+		parameterListener.attach (*controller, kParamCount);
+}
+
+void Brindlewave3Editor::detachParameterListener () { parameterListener.detach (); }
+
+void Brindlewave3Editor::setFrameZoom (double zoom)
+{
+	if (frame && zoom > 0. && frame->getZoom () != zoom)
+		frame->setZoom (zoom);
+}
+
+void Brindlewave3Editor::applyInitialZoom ()
+{
+	const double scale = getContentScaleFactor ();
+	setFrameZoom (getRect ().getWidth () / (EditorSize::kLayoutWidth * scale));
+}
+
+void Brindlewave3Editor::resize (double value)
+{
+	if (!plugFrame)
+		return;
+	ViewRect requested = EditorSize::rectOf (EditorSize::sizeIndexForMenu (value));
+	const double scale = getContentScaleFactor ();
+	requested.right = static_cast<int32> (std::lround (requested.right * scale));
+	requested.bottom = static_cast<int32> (std::lround (requested.bottom * scale));
+	plugFrame->resizeView (this, &requested);
+}
+
+tresult PLUGIN_API Brindlewave3Editor::getSize (ViewRect* size)
+{
+	if (!isFixedSizeHost ())
+		return VSTGUIEditor::getSize (size);
+	if (!size)
+		return kInvalidArgument;
+	const ViewRect table = EditorSize::rectOf (EditorSize::sizeIndexForFixedHost (parameterValue (kViewSize)));
+	size->right = table.right;
+	size->bottom = table.bottom;
+	return kResultOk;
+}
+
+tresult PLUGIN_API Brindlewave3Editor::onSize (ViewRect* newSize)
+{
+	if (!frame)
+		return VSTGUIEditor::onSize (newSize);
+	if (!newSize)
+		return kResultFalse;
+	const double scale = getContentScaleFactor ();
+	const double widthZoom = newSize->getWidth () / (EditorSize::kLayoutWidth * scale);
+	const double heightZoom = newSize->getHeight () / (EditorSize::kLayoutHeight * scale);
+	// The window never draws outside the rectangle it was given.
+	const double zoom = std::min (widthZoom, heightZoom);
+	if (isFixedSizeHost ())
+	{
+		setFrameZoom (zoom);
+		return kResultOk;
+	}
+	if (newSize->getWidth () == static_cast<int32> (frame->getWidth ()))
+		return kResultFalse;
+	setFrameZoom (zoom);
+	return CPluginView::onSize (newSize);
+}
+
+tresult PLUGIN_API Brindlewave3Editor::checkSizeConstraint (ViewRect* proposed)
+{
+	if (!proposed)
+		return kInvalidArgument;
+	// Any width from 75 % to 200 %, with the layout's proportions.
+	const double scale = getContentScaleFactor ();
+	const double smallest = EditorSize::rectOf (3).getWidth () * scale;
+	const double largest = EditorSize::rectOf (2).getWidth () * scale;
+	const double width = std::clamp (static_cast<double> (proposed->getWidth ()), smallest, largest);
+	const double zoom = width / (EditorSize::kLayoutWidth * scale);
+	proposed->right = proposed->left + static_cast<int32> (std::lround (width));
+	proposed->bottom = proposed->top + static_cast<int32> (std::floor (EditorSize::kLayoutHeight * scale * zoom));
+	return kResultTrue;
+}
+
+void Brindlewave3Editor::processOscilloscope (const char* data, int32 size)
+{
+	if (isOpen && oscilloscope)
+		oscilloscope->process (data, size);
+}
+
+void Brindlewave3Editor::onMouseEntered (CView*, CFrame*) {}
+
+void Brindlewave3Editor::onMouseExited (CView*, CFrame*) {}
+
+CMouseEventResult Brindlewave3Editor::onMouseMoved (CFrame*, const CPoint&, const CButtonState&)
+{
+	return kMouseEventNotHandled;
+}
+
+} // namespace Vst
+} // namespace Steinberg

@@ -1,0 +1,109 @@
+#include "ui/editorbitmaps.h"
+
+#include "ui/controls/mybitmap.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <array>
+
+using namespace VSTGUI;
+
+namespace {
+
+struct BitmapEntry
+{
+	const char* name;
+	bool hasScaledRepresentations;
+};
+
+constexpr std::array<BitmapEntry, 32> kBitmaps {{
+    {"knob_red.png", true},       {"knob_yellow.png", true},   {"knob_blue.png", true},
+    {"knob_green.png", true},     {"push_off.png", true},      {"push_pressed.png", true},
+    {"push_red.png", true},       {"push_yellow.png", true},   {"push_blue.png", true},
+    {"push_green.png", true},     {"tab_seq_off.png", true},   {"tab_seq_on.png", true},
+    {"tab_scope_off.png", true},  {"tab_scope_on.png", true},  {"menu_burger.png", true},
+    {"logo.png", true},           {"arrow_down.png", false},   {"recall.png", true},
+    {"recall_on.png", true},      {"clear.png", true},         {"clear_pressed.png", true},
+    {"menu_loop.png", false},     {"menu_param.png", false},   {"menu_step_speed.png", false},
+    {"settings_ico.png", true},   {"quit.png", true},          {"quit_pressed.png", true},
+    {"big_logo.png", true},       {"small_logo.png", true},    {"help.png", true},
+    {"help_pressed.png", true},   {"switch_blue.png", false},
+}};
+
+// "name.png" → "name<suffix>.png"
+std::string variantName (const std::string& name, const char* suffix)
+{
+	const auto dot = name.rfind (".png");
+	return name.substr (0, dot) + suffix + ".png";
+}
+
+// The bundle's Contents/Resources, found from this module's own file.
+std::string bundleResourceFolder ()
+{
+	Dl_info info {};
+	if (dladdr (reinterpret_cast<void*> (&bundleResourceFolder), &info) == 0 || !info.dli_fname)
+		return {};
+	std::string path (info.dli_fname);
+	// .../Contents/x86_64-linux/Brindlewave3.so → .../Contents/Resources
+	for (int level = 0; level < 2; ++level)
+	{
+		const auto slash = path.rfind ('/');
+		if (slash == std::string::npos)
+			return {};
+		path.erase (slash);
+	}
+	path += "/Resources";
+	// Outside a bundle (a test program linking the editor) the caller's folder stays in use.
+	return access ((path + "/" + kBitmaps.front ().name).c_str (), R_OK) == 0 ? path : std::string ();
+}
+
+SharedPointer<CBitmap> loadBitmap (const BitmapEntry& entry)
+{
+	if (!entry.hasScaledRepresentations)
+		return makeOwned<CBitmap> (CResourceDescription (entry.name));
+	auto bitmap = makeOwned<MyBitmap> (CResourceDescription (entry.name));
+	const std::string medium = variantName (entry.name, "_1.5x");
+	const std::string large = variantName (entry.name, "_2x");
+	bitmap->addScaledRepresentation (medium.c_str ());
+	bitmap->addScaledRepresentation (large.c_str ());
+	return bitmap;
+}
+
+// Decoded pictures, shared by every editor of the process (all on the user-interface thread):
+// decoding about a hundred PNGs would make each opening of a window take a noticeable moment.
+// The key includes the folder, so a different resource folder never gets another's pictures.
+std::map<std::string, SharedPointer<CBitmap>>& decodedBitmaps ()
+{
+	static std::map<std::string, SharedPointer<CBitmap>> cache;
+	return cache;
+}
+} // namespace
+
+void EditorBitmaps::load ()
+{
+	const std::string folder = bundleResourceFolder ();
+	if (!folder.empty ())
+		setResourcePath (folder);
+	auto& cache = decodedBitmaps ();
+	for (const auto& entry : kBitmaps)
+	{
+		const std::string key = getResourcePath () + "/" + entry.name;
+		auto cached = cache.find (key);
+		if (cached == cache.end () || !cached->second->isLoaded ())
+			cached = cache.insert_or_assign (key, loadBitmap (entry)).first;
+		bitmaps[entry.name] = cached->second;
+	}
+}
+
+CBitmap* EditorBitmaps::get (const std::string& name) const
+{
+	const auto it = bitmaps.find (name);
+	return it == bitmaps.end () ? nullptr : it->second.get ();
+}
+
+CPoint EditorBitmaps::sizeOf (const std::string& name) const
+{
+	const CBitmap* bitmap = get (name);
+	return bitmap ? bitmap->getSize () : CPoint ();
+}
