@@ -5,10 +5,12 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace bw3test {
 
@@ -26,7 +28,7 @@ struct Pixel
 class X11Driver
 {
 public:
-	X11Driver () : connection (xcb_connect (nullptr, nullptr))
+	X11Driver () : connection (connectToServer ())
 	{
 		screen = xcb_setup_roots_iterator (xcb_get_setup (connection)).data;
 		source = xcb_generate_id (connection);
@@ -37,6 +39,20 @@ public:
 	~X11Driver () { xcb_disconnect (connection); }
 	X11Driver (const X11Driver&) = delete;
 	X11Driver& operator= (const X11Driver&) = delete;
+
+	// An X server resets when its last client leaves (the previous test's); a connection made
+	// during the reset fails, so it is tried again until the server is back.
+	static xcb_connection_t* connectToServer ()
+	{
+		xcb_connection_t* connection = xcb_connect (nullptr, nullptr);
+		for (int attempt = 0; attempt < 100 && xcb_connection_has_error (connection); ++attempt)
+		{
+			xcb_disconnect (connection);
+			std::this_thread::sleep_for (std::chrono::milliseconds (20));
+			connection = xcb_connect (nullptr, nullptr);
+		}
+		return connection;
+	}
 
 	xcb_atom_t atom (const char* name)
 	{

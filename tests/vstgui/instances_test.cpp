@@ -3,6 +3,7 @@
 // every view's timer on its own plug frame's loop, and nothing calls into a view that has closed.
 
 #include "editorfixture.h"
+#include "support/x11driver.h"
 
 #include "audioeffect.h"
 #include "timer.h"
@@ -13,10 +14,8 @@
 #include <xcb/xcb.h>
 
 #include <array>
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace bw3test {
@@ -97,21 +96,6 @@ std::vector<Sequence> everyOrder ()
 	return sequences;
 }
 
-// One connection for all these tests: an X server resets when its last client leaves, and a
-// connection made during the reset fails, so it is retried until the server is back.
-xcb_connection_t* testConnection ()
-{
-	static xcb_connection_t* connection = nullptr;
-	for (int attempt = 0; attempt < 100 && (!connection || xcb_connection_has_error (connection)); ++attempt)
-	{
-		if (connection)
-			xcb_disconnect (connection);
-		std::this_thread::sleep_for (std::chrono::milliseconds (attempt == 0 ? 0 : 20));
-		connection = xcb_connect (nullptr, nullptr);
-	}
-	return connection;
-}
-
 class TwoInstances : public ::testing::TestWithParam<Sequence>
 {
 protected:
@@ -119,7 +103,8 @@ protected:
 	{
 		if (!std::getenv ("DISPLAY"))
 			GTEST_SKIP () << "no X display";
-		connection = testConnection ();
+		driver = std::make_unique<X11Driver> ();
+		connection = driver->connection;
 		ASSERT_FALSE (xcb_connection_has_error (connection));
 		xcb_screen_t* screen = xcb_setup_roots_iterator (xcb_get_setup (connection)).data;
 		for (xcb_window_t& parent : parents)
@@ -137,11 +122,7 @@ protected:
 	{
 		for (auto& instance : instances)
 			instance.reset ();
-		if (!connection)
-			return;
-		for (const xcb_window_t parent : parents)
-			xcb_destroy_window (connection, parent);
-		xcb_flush (connection);
+		driver.reset ();
 	}
 
 	void open (int index)
@@ -214,6 +195,7 @@ protected:
 	bw3host::RunLoop hostLoop;
 	bw3host::HostContext context {hostLoop, "two instances", GetParam ().contextOffersLoop};
 	std::array<std::unique_ptr<Instance>, 2> instances;
+	std::unique_ptr<X11Driver> driver;
 	xcb_connection_t* connection {nullptr};
 	std::array<xcb_window_t, 2> parents {};
 };

@@ -287,7 +287,8 @@ TEST (VstguiX11, ADropThatClosesTheFrameStillAnswersTheSource)
 				host.fakeMotion (x, 30);
 		}
 	};
-	ASSERT_TRUE (pumpUntil (*closing.loop, [&] { return host.finished; }, hostSide));
+	ASSERT_TRUE (pumpUntil (*closing.loop, [&] { return host.finished; }, hostSide))
+	    << "answered " << host.selectionAnswered << " closes " << dropTarget.closes << " child " << host.child ();
 	EXPECT_TRUE (host.finishedAccepted);
 	EXPECT_EQ (dropTarget.closes, 1);
 	EXPECT_TRUE (pumpUntil (*closing.loop, [&] { return host.child () == XCB_WINDOW_NONE; }));
