@@ -288,7 +288,7 @@ TEST (VstguiX11, ADropThatClosesTheFrameStillAnswersTheSource)
 		}
 	};
 	ASSERT_TRUE (pumpUntil (*closing.loop, [&] { return host.finished; }, hostSide))
-	    << "answered " << host.selectionAnswered << " closes " << dropTarget.closes << " child " << host.child ();
+	    << "answered " << host.selectionAnswered << " closes " << dropTarget.closes << " child " << host.child () << " error " << xcb_connection_has_error (host.connection);
 	EXPECT_TRUE (host.finishedAccepted);
 	EXPECT_EQ (dropTarget.closes, 1);
 	EXPECT_TRUE (pumpUntil (*closing.loop, [&] { return host.child () == XCB_WINDOW_NONE; }));

@@ -227,7 +227,9 @@ public:
 		}
 		if (window)
 			xcb_destroy_window (connection, window);
-		xcb_flush (connection);
+		// A round trip before hanging up: the server drops what it has not read from a connection
+		// that closes with events still unread, such as the last XdndFinished of a drop.
+		std::free (xcb_get_input_focus_reply (connection, xcb_get_input_focus (connection), nullptr));
 		xcb_disconnect (connection);
 	}
 
