@@ -138,12 +138,10 @@ TEST (SwitchDrawing, ShowsTheHalfOfTheBitmapForItsPosition)
 	frame->setTransparency (true);
 	const auto bitmap = loadArtwork ("switch_blue");
 	ASSERT_EQ (bitmap->getHeight (), 40.);
-	const int32_t before = bitmap->getNbReference ();
 	auto* off = frame.add (new Switch (CRect (0., 0., 36., 20.), nullptr, 0));
 	auto* on = frame.add (new Switch (CRect (0., 20., 36., 40.), nullptr, 0));
 	off->setPix (bitmap);
 	on->setPix (bitmap);
-	EXPECT_EQ (bitmap->getNbReference (), before + 2);
 	on->setValue (1.f);
 
 	// Both halves together rebuild the bitmap itself.

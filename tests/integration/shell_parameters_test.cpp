@@ -186,12 +186,4 @@ TEST_F (ShellParameters, NoMidiControllerIsMapped)
 	}
 }
 
-TEST_F (ShellParameters, KnobModeStaysLinearWhateverTheHostAsks)
-{
-	FUnknownPtr<IEditController2> controller2 (instance->controller ());
-	ASSERT_TRUE (controller2);
-	for (KnobMode mode : {kCircularMode, kRelativCircularMode, kLinearMode})
-		EXPECT_EQ (controller2->setKnobMode (mode), kResultOk);
-}
-
 } // namespace

@@ -3,6 +3,7 @@
 // every view's timer on its own plug frame's loop, and nothing calls into a view that has closed.
 
 #include "editorfixture.h"
+#include "support/openorders.h"
 #include "support/x11driver.h"
 
 #include "audioeffect.h"
@@ -61,42 +62,7 @@ struct Instance
 	std::vector<IPtr<TestPlugFrame>> plugFrames;
 };
 
-struct Step
-{
-	bool open;
-	int instance;
-};
-
-struct Sequence
-{
-	std::string name;
-	std::vector<Step> steps;
-	bool contextOffersLoop;
-};
-
-std::string sequenceName (const ::testing::TestParamInfo<Sequence>& info)
-{
-	return info.param.name + (info.param.contextOffersLoop ? "_LoopInContext" : "_LoopOnlyInViews");
-}
-
-std::vector<Sequence> everyOrder ()
-{
-	const std::vector<std::pair<std::string, std::vector<Step>>> orders {
-	    {"OpenAOpenBCloseACloseB", {{true, 0}, {true, 1}, {false, 0}, {false, 1}}},
-	    {"OpenAOpenBCloseBCloseA", {{true, 0}, {true, 1}, {false, 1}, {false, 0}}},
-	    {"OpenACloseAOpenBCloseB", {{true, 0}, {false, 0}, {true, 1}, {false, 1}}},
-	    {"OpenBOpenACloseACloseB", {{true, 1}, {true, 0}, {false, 0}, {false, 1}}},
-	    {"OpenBOpenACloseBCloseA", {{true, 1}, {true, 0}, {false, 1}, {false, 0}}},
-	    {"OpenBCloseBOpenACloseA", {{true, 1}, {false, 1}, {true, 0}, {false, 0}}},
-	    {"ReopenAWhileBStaysOpen", {{true, 1}, {true, 0}, {false, 0}, {true, 0}, {false, 1}, {false, 0}}}};
-	std::vector<Sequence> sequences;
-	for (const bool contextOffersLoop : {true, false})
-		for (const auto& order : orders)
-			sequences.push_back ({order.first, order.second, contextOffersLoop});
-	return sequences;
-}
-
-class TwoInstances : public ::testing::TestWithParam<Sequence>
+class TwoInstances : public ::testing::TestWithParam<EditorOrder>
 {
 protected:
 	void SetUp () override
@@ -203,9 +169,9 @@ protected:
 TEST_P (TwoInstances, EveryTimerRunsOnALiveLoopOfItsOwn)
 {
 	expectEveryTimerOnALiveLoop ("start");
-	for (const Step& step : GetParam ().steps)
+	for (const EditorStep& step : GetParam ().steps)
 	{
-		const std::string what = std::string (step.open ? "opening " : "closing ") + std::to_string (step.instance);
+		const std::string what = describe (step);
 		if (step.open)
 			open (step.instance);
 		else
@@ -216,7 +182,7 @@ TEST_P (TwoInstances, EveryTimerRunsOnALiveLoopOfItsOwn)
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryOrder, TwoInstances, ::testing::ValuesIn (everyOrder ()), sequenceName);
+INSTANTIATE_TEST_SUITE_P (EveryOrder, TwoInstances, ::testing::ValuesIn (everyEditorOrder ()), editorOrderName);
 
 } // namespace
 } // namespace bw3test
