@@ -84,7 +84,11 @@ TEST_P (BitmapReferences, OnePerControlAndCopyGivenBackWhenTheyGo)
 	expectReferences (bitmaps, 1, "after both went");
 }
 
-INSTANTIATE_TEST_SUITE_P (Controls, BitmapReferences, ::testing::ValuesIn (kHolders),
-                          [] (const ::testing::TestParamInfo<BitmapHolder>& info) { return info.param.name; });
+std::string holderName (const ::testing::TestParamInfo<BitmapHolder>& holder)
+{
+	return holder.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (Controls, BitmapReferences, ::testing::ValuesIn (kHolders), holderName);
 
 } // namespace
