@@ -37,7 +37,8 @@ RunLoopTicker::~RunLoopTicker ()
 void RunLoopTicker::start (Linux::IRunLoop* runLoop)
 {
 	stop ();
-	if (!runLoop || !sender)
+	// Where the host context offers a run loop, the processor of the same host runs on it already.
+	if (!runLoop || !sender || FUnknownPtr<Linux::IRunLoop> (sender->getHostContext ()))
 		return;
 	auto newHandler = owned (new Handler (this));
 	if (runLoop->registerTimer (newHandler, RunLoopTicks::kPeriodMs) != kResultOk)

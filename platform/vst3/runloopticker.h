@@ -1,6 +1,7 @@
 #pragma once
 // A view's offer of its plug frame's run loop to the processor of the same plug-in instance, for
-// hosts that offer no run loop in the processor's context. While started, it sends a tick message
+// hosts that offer no run loop in their context (the controller's context answers for the host).
+// While started, it sends a tick message
 // over the controller's connection every RunLoopTicks::kPeriodMs; stopping sends a withdrawal.
 // Only messages cross: the processor never touches the view's run loop, which dies with the view.
 

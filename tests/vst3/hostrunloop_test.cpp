@@ -198,4 +198,18 @@ TEST_F (TickedInstance, TicksAreIgnoredWhileTheContextOffersALoop)
 	processor->getRunLoop ().detach ();
 }
 
+TEST (RunLoopTicker, StaysQuietWhereTheHostContextOffersALoop)
+{
+	bw3host::RunLoop hostLoop;
+	bw3host::HostContext context (hostLoop, "loop in the context");
+	IPtr<Vst::EditController> controller = owned (new Vst::EditController ());
+	ASSERT_EQ (controller->initialize (&context), kResultOk);
+	bw3host::RunLoop viewLoop;
+	RunLoopTicker ticker (controller);
+	ticker.start (&viewLoop);
+	EXPECT_FALSE (ticker.isRunning ());
+	EXPECT_EQ (viewLoop.timerCount (), 0u);
+	controller->terminate ();
+}
+
 } // namespace
