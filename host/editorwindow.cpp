@@ -145,6 +145,14 @@ bool EditorWindow::writeScreenshot(const std::string& path, std::string& error)
 	}
 	const auto width = static_cast<uint16_t>(size_.getWidth());
 	const auto height = static_cast<uint16_t>(size_.getHeight());
+	const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+	if (width > screen->width_in_pixels || height > screen->height_in_pixels)
+	{
+		// The server keeps no pixels of a window beyond its screen.
+		error = "the window (" + std::to_string(width) + " x " + std::to_string(height) + ") is larger than the screen (" +
+		        std::to_string(screen->width_in_pixels) + " x " + std::to_string(screen->height_in_pixels) + ")";
+		return false;
+	}
 	std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
 	    xcb_get_image_reply(connection_, xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, 0, 0, width, height, ~0u),
 	                        nullptr),

@@ -11,6 +11,29 @@ constexpr double kClocksPerBeat = 24.0;
 constexpr std::int32_t kFramesPerSecond = 30;
 } // namespace
 
+void Transport::setSampleRate(double sampleRate)
+{
+	anchorHere();
+	sampleRate_ = sampleRate;
+}
+
+void Transport::setTempo(double beatsPerMinute)
+{
+	anchorHere();
+	tempo_ = beatsPerMinute;
+}
+
+void Transport::anchorHere()
+{
+	anchorBeats_ = positionBeats();
+	anchorSamples_ = positionSamples_;
+}
+
+double Transport::positionBeats() const
+{
+	return anchorBeats_ + static_cast<double>(positionSamples_ - anchorSamples_) / samplesPerBeat();
+}
+
 void Transport::setTimeSignature(std::int32_t numerator, std::int32_t denominator)
 {
 	if (numerator > 0 && denominator > 0)
@@ -29,14 +52,16 @@ void Transport::setCycle(bool active, double startBeats, double endBeats)
 
 void Transport::locate(double beats)
 {
-	positionBeats_ = beats;
 	positionSamples_ = std::llround(beats * samplesPerBeat());
+	anchorBeats_ = beats;
+	anchorSamples_ = positionSamples_;
 }
 
 void Transport::locateSamples(std::int64_t samples)
 {
 	positionSamples_ = samples;
-	positionBeats_ = static_cast<double>(samples) / samplesPerBeat();
+	anchorBeats_ = static_cast<double>(samples) / samplesPerBeat();
+	anchorSamples_ = samples;
 }
 
 ProcessContext Transport::context() const
@@ -51,8 +76,9 @@ ProcessContext Transport::context() const
 	context.projectTimeSamples = positionSamples_;
 	context.systemTime = std::llround(static_cast<double>(continuousSamples_) / sampleRate_ * 1e9);
 	context.continousTimeSamples = continuousSamples_;
-	context.projectTimeMusic = positionBeats_;
-	context.barPositionMusic = std::floor(positionBeats_ / beatsPerBar()) * beatsPerBar();
+	const double beats = positionBeats();
+	context.projectTimeMusic = beats;
+	context.barPositionMusic = std::floor(beats / beatsPerBar()) * beatsPerBar();
 	context.cycleStartMusic = cycleStart_;
 	context.cycleEndMusic = cycleEnd_;
 	context.tempo = tempo_;
@@ -62,8 +88,8 @@ ProcessContext Transport::context() const
 	context.frameRate.flags = 0;
 	context.smpteOffsetSubframes = 0;
 	const double clockLength = samplesPerBeat() / kClocksPerBeat;
-	const double nextClock = std::ceil(positionBeats_ * kClocksPerBeat) / kClocksPerBeat;
-	context.samplesToNextClock = static_cast<Steinberg::int32>(std::lround((nextClock - positionBeats_) * kClocksPerBeat * clockLength));
+	const double nextClock = std::ceil(beats * kClocksPerBeat) / kClocksPerBeat;
+	context.samplesToNextClock = static_cast<Steinberg::int32>(std::lround((nextClock - beats) * kClocksPerBeat * clockLength));
 	return context;
 }
 
@@ -73,9 +99,9 @@ void Transport::advance(std::int32_t samples)
 	if (!playing_)
 		return;
 	positionSamples_ += samples;
-	positionBeats_ += samples / samplesPerBeat();
-	if (cycleActive_ && positionBeats_ >= cycleEnd_)
-		locate(cycleStart_ + (positionBeats_ - cycleEnd_));
+	const double beats = positionBeats();
+	if (cycleActive_ && beats >= cycleEnd_)
+		locate(cycleStart_ + (beats - cycleEnd_));
 }
 
 } // namespace bw3host

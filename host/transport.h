@@ -7,9 +7,11 @@
 namespace bw3host {
 
 // The host's musical transport, controlled by the caller, and the ProcessContext built from it for
-// each block. While playing, the song position moves on by every processed block (in samples, and
-// in quarter notes at the tempo of that block) and wraps at the cycle end when a cycle is on; the
-// continuous sample count and the system time move on with every block.
+// each block. While playing, the song position moves on in samples by every processed block and
+// wraps at the cycle end when a cycle is on; the continuous sample count and the system time move
+// on with every block. As in real hosts the position in quarter notes is worked out from the
+// samples: the samples since the last locate or tempo change at the tempo since then, so no
+// rounding error builds up from block to block.
 class Transport
 {
 public:
@@ -22,8 +24,8 @@ public:
 
 	explicit Transport(double sampleRate = 44100.0) : sampleRate_(sampleRate) {}
 
-	void setSampleRate(double sampleRate) { sampleRate_ = sampleRate; }
-	void setTempo(double beatsPerMinute) { tempo_ = beatsPerMinute; }
+	void setSampleRate(double sampleRate);
+	void setTempo(double beatsPerMinute);
 	void setPlaying(bool playing) { playing_ = playing; }
 	void setTimeSignature(std::int32_t numerator, std::int32_t denominator);
 	void setCycle(bool active, double startBeats, double endBeats);
@@ -41,7 +43,7 @@ public:
 	bool cycleActive() const { return cycleActive_; }
 	double cycleStart() const { return cycleStart_; }
 	double cycleEnd() const { return cycleEnd_; }
-	double positionBeats() const { return positionBeats_; }
+	double positionBeats() const;
 	std::int64_t positionSamples() const { return positionSamples_; }
 	std::int64_t continuousSamples() const { return continuousSamples_; }
 	bool contextEnabled() const { return contextEnabled_; }
@@ -54,6 +56,7 @@ public:
 
 private:
 	double beatsPerBar() const { return timeSigNumerator_ * 4.0 / timeSigDenominator_; }
+	void anchorHere();
 
 	double sampleRate_;
 	double tempo_ = 120.0;
@@ -63,7 +66,9 @@ private:
 	bool cycleActive_ = false;
 	double cycleStart_ = 0.0;
 	double cycleEnd_ = 0.0;
-	double positionBeats_ = 0.0;
+	// The musical position at anchorSamples_; later positions count on from there.
+	double anchorBeats_ = 0.0;
+	std::int64_t anchorSamples_ = 0;
 	std::int64_t positionSamples_ = 0;
 	std::int64_t continuousSamples_ = 0;
 	std::uint32_t omittedFlags_ = 0;

@@ -101,6 +101,7 @@ public:
 	}
 
 	void processBlock () { instance->process (buffers, blockSize); }
+	bw3host::Transport& transport () { return instance->transport (); }
 
 	// The processor's 10 ms timer drains the oscilloscope ring on the main thread, as in a host.
 	void runMainThread () { runLoop.advance (10); }

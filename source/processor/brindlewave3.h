@@ -74,6 +74,11 @@ private:
 	void hostSequencerPlay ();
 	void hostSequencerStop ();
 	void setPhase (double ppq);
+	// The song position in samples on the musical grid, a whole number where it is one but for
+	// the host's rounding.
+	double songPositionSamples (double ppq) const;
+	// The sample on the beat grid at that position.
+	int64 gridSample (double ppq) const;
 	void setSyncValue (Loop* slot, double v);
 	double getSyncValue (double v) const;
 	void adjustLoopSize ();

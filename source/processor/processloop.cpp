@@ -180,11 +180,13 @@ void Brindlewave3::processPlaying (ProcessData& data)
 	const bool stereoOut = data.outputs[0].numChannels > 1;
 
 	const auto barLen = static_cast<int64> (4 * samplesPerBeat);
-	GridPosition grid (static_cast<int64> (samplesPerBeat * projectTimeMusic), static_cast<int64> (samplesPerBeat),
-	                   barLen);
+	GridPosition grid (gridSample (projectTimeMusic), static_cast<int64> (samplesPerBeat), barLen);
 	const bool cycling = cycleActive && cycleEnd > cycleStart;
-	const auto cycleStartSample = static_cast<int64> (std::max (0.0, cycleStart * samplesPerBeat));
-	const auto cycleEndSample = static_cast<int64> (std::max (0.0, cycleEnd * samplesPerBeat));
+	const int64 cycleStartSample = gridSample (cycleStart);
+	const int64 cycleEndSample = gridSample (cycleEnd);
+	// The cycle end is the cycle start, for a block that starts there as for a count that gets there.
+	if (cycling && grid.position () == cycleEndSample)
+		grid.moveTo (cycleStartSample);
 
 	for (StepSequencer& sequencer : sequencers)
 		sequencer.process (count);

@@ -5,6 +5,7 @@
 
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -18,6 +19,11 @@ constexpr double kBeatsPerBar = 4.0;
 // (hosts round their sample positions).
 constexpr int64 kCycleWrapTolerance = 3;
 constexpr int64 kJumpThreshold = 4;
+// Hosts work out the position in quarter notes from their sample count, so its product with the
+// beat length lands a hair beside the whole sample it stands for. Far less than a sample, far more
+// than the rounding of any host that counts in doubles.
+constexpr double kWholeSampleTolerance = 1e-3;
+constexpr double kLastGridSample = 4.0e18;
 
 bool isUsableBeatLength (double samples)
 {
@@ -30,6 +36,20 @@ int32 syncIndex (double v)
 	return index < kNumLoopSizes - 1 ? index : kNumLoopSizes - 1;
 }
 } // namespace
+
+double Brindlewave3::songPositionSamples (double ppq) const
+{
+	const double samples = ppq * samplesPerBeat;
+	const double whole = std::round (samples);
+	return std::fabs (samples - whole) < kWholeSampleTolerance ? whole : samples;
+}
+
+int64 Brindlewave3::gridSample (double ppq) const
+{
+	// A position past any real song (or not a number) must not make the conversion undefined.
+	const double samples = std::min (std::max (0.0, songPositionSamples (ppq)), kLastGridSample);
+	return static_cast<int64> (samples);
+}
 
 double Brindlewave3::getSyncValue (double v) const
 {
@@ -111,7 +131,7 @@ bool Brindlewave3::processVstTimeInfo (ProcessData& data)
 			// The host cycle wrapping from its end to its start is ordinary progress.
 			const auto wrapError =
 			    static_cast<int64> (p + (cycleEnd * s - lastProjectSample) - cycleStart * s) - lastBlockSize;
-			if (std::llabs (wrapError) < kCycleWrapTolerance || p == static_cast<int64> (cycleStart * s))
+			if (std::llabs (wrapError) < kCycleWrapTolerance || p == static_cast<int64> (songPositionSamples (cycleStart)))
 				advance = lastBlockSize;
 		}
 		if (t == oldTempo && advance != 0 && std::llabs (advance - lastBlockSize) >= kJumpThreshold && looping)
@@ -190,8 +210,13 @@ void Brindlewave3::setPhase (double ppq)
 	for (StepSequencer& sequencer : sequencers)
 		sequencer.play (ppq);
 	playLength = loopLength;
-	playPos = loopLength > 0 ? std::fmod (playRate * (ppq * samplesPerBeat), loopLength) : 0;
-	barSamplePos = std::fmod (ppq * samplesPerBeat, kBeatsPerBar * samplesPerBeat);
+	const double position = songPositionSamples (ppq);
+	playPos = loopLength > 0 ? std::fmod (playRate * position, loopLength) : 0;
+	barSamplePos = std::fmod (position, kBeatsPerBar * samplesPerBeat);
+	// A jump of the read position is a discontinuity like a wrap, and is covered the same way.
+	fadeFromLastOutput (wrapFade);
+	if (changeFade.isFading ())
+		changeFade.stop ();
 }
 
 } // namespace Vst

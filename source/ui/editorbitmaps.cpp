@@ -1,35 +1,15 @@
 #include "ui/editorbitmaps.h"
 
+#include "ui/bitmapcatalog.h"
 #include "ui/controls/mybitmap.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <array>
 
 using namespace VSTGUI;
 
 namespace {
-
-struct BitmapEntry
-{
-	const char* name;
-	bool hasScaledRepresentations;
-};
-
-constexpr std::array<BitmapEntry, 32> kBitmaps {{
-    {"knob_red.png", true},       {"knob_yellow.png", true},   {"knob_blue.png", true},
-    {"knob_green.png", true},     {"push_off.png", true},      {"push_pressed.png", true},
-    {"push_red.png", true},       {"push_yellow.png", true},   {"push_blue.png", true},
-    {"push_green.png", true},     {"tab_seq_off.png", true},   {"tab_seq_on.png", true},
-    {"tab_scope_off.png", true},  {"tab_scope_on.png", true},  {"menu_burger.png", true},
-    {"logo.png", true},           {"arrow_down.png", false},   {"recall.png", true},
-    {"recall_on.png", true},      {"clear.png", true},         {"clear_pressed.png", true},
-    {"menu_loop.png", false},     {"menu_param.png", false},   {"menu_step_speed.png", false},
-    {"settings_ico.png", true},   {"quit.png", true},          {"quit_pressed.png", true},
-    {"big_logo.png", true},       {"small_logo.png", true},    {"help.png", true},
-    {"help_pressed.png", true},   {"switch_blue.png", false},
-}};
 
 // "name.png" → "name<suffix>.png"
 std::string variantName (const std::string& name, const char* suffix)
@@ -55,7 +35,7 @@ std::string bundleResourceFolder ()
 	}
 	path += "/Resources";
 	// Outside a bundle (a test program linking the editor) the caller's folder stays in use.
-	return access ((path + "/" + kBitmaps.front ().name).c_str (), R_OK) == 0 ? path : std::string ();
+	return access ((path + "/" + kEditorBitmaps.front ().name).c_str (), R_OK) == 0 ? path : std::string ();
 }
 
 SharedPointer<CBitmap> loadBitmap (const BitmapEntry& entry)
@@ -86,7 +66,7 @@ void EditorBitmaps::load ()
 	if (!folder.empty ())
 		setResourcePath (folder);
 	auto& cache = decodedBitmaps ();
-	for (const auto& entry : kBitmaps)
+	for (const auto& entry : kEditorBitmaps)
 	{
 		const std::string key = getResourcePath () + "/" + entry.name;
 		auto cached = cache.find (key);

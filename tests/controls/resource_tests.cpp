@@ -1,4 +1,6 @@
 // Checks the committed artwork in resource/ against what the editor loads and the controls expect.
+#include "ui/bitmapcatalog.h"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -54,34 +56,14 @@ std::string variantName(const std::string& base, const std::string& suffix)
     return base.substr(0, base.size() - 4) + suffix + ".png";
 }
 
-struct Resource {
-    const char* name;
-    bool highResolution;
-};
-
-// Every bitmap the editor loads, and whether it also loads "_1.5x" and "_2x" variants of it.
-const Resource kResources[] = {
-    {"knob_red.png", true},      {"knob_yellow.png", true},   {"knob_blue.png", true},
-    {"knob_green.png", true},    {"push_off.png", true},      {"push_pressed.png", true},
-    {"push_red.png", true},      {"push_yellow.png", true},   {"push_blue.png", true},
-    {"push_green.png", true},    {"tab_seq_off.png", true},   {"tab_seq_on.png", true},
-    {"tab_scope_off.png", true}, {"tab_scope_on.png", true},  {"menu_burger.png", true},
-    {"logo.png", true},          {"arrow_down.png", false},   {"recall.png", true},
-    {"recall_on.png", true},     {"clear.png", true},         {"clear_pressed.png", true},
-    {"menu_loop.png", false},    {"menu_param.png", false},   {"menu_step_speed.png", false},
-    {"settings_ico.png", true},  {"quit.png", true},          {"quit_pressed.png", true},
-    {"big_logo.png", true},      {"small_logo.png", true},    {"help.png", true},
-    {"help_pressed.png", true},  {"switch_blue.png", false},
-};
-
 TEST(ResourceTest, EveryBitmapExistsWithExactlyScaledVariants)
 {
-    for (const auto& resource : kResources) {
+    for (const auto& resource : kEditorBitmaps) {
         SCOPED_TRACE(resource.name);
         const PngImage base(resource.name);
         ASSERT_TRUE(base.loaded());
         ASSERT_GT(base.width(), 0);
-        if (!resource.highResolution)
+        if (!resource.hasScaledRepresentations)
             continue;
         const struct {
             const char* suffix;

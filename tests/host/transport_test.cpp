@@ -55,6 +55,29 @@ TEST(HostTransport, PlayingMovesTheSongPositionStoppedOnlyTheContinuousTime)
 	EXPECT_EQ(transport.positionSamples(), 66150);
 }
 
+TEST(HostTransport, QuarterNotesAreWorkedOutFromTheSamplesNotAddedUpPerBlock)
+{
+	Transport transport(44100.0);
+	transport.setTempo(127.0);
+	transport.setPlaying(true);
+	for (int block = 0; block < 10000; ++block)
+		transport.advance(block % 2 == 0 ? 512 : 1000);
+	const double samplesPerBeat = 60.0 * 44100.0 / 127.0;
+	EXPECT_EQ(transport.positionSamples(), 7560000);
+	EXPECT_EQ(transport.context().projectTimeMusic, 7560000 / samplesPerBeat);
+
+	// After a tempo change the samples count on from where it happened, at the new tempo.
+	const double beatsAtChange = transport.positionBeats();
+	transport.setTempo(93.75);
+	transport.advance(28224 * 3);
+	EXPECT_EQ(transport.positionBeats(), beatsAtChange + 3.0);
+	// A locate to a musical position keeps it exactly; the samples go on from there.
+	transport.locate(1.25);
+	transport.advance(28224);
+	EXPECT_EQ(transport.positionBeats(), 2.25);
+	EXPECT_EQ(transport.positionSamples(), 35280 + 28224);
+}
+
 TEST(HostTransport, CycleWrapsAtItsEndKeepingTheOverhang)
 {
 	Transport transport(44100.0);

@@ -69,9 +69,9 @@ TEST_F (EngineTransport, TimelineClickResynchronisesButNotWithATempoChange)
 		EXPECT_TRUE (playsLoop ({capture, capture - kBar, 0, kBar}, jump - capture));
 		if (c.resynchronises)
 		{
-			// The loop continues at fmod(rate × position, length), without a fade.
+			// The loop continues at fmod(rate × position, length), faded in from the last output.
 			const double position = std::fmod (target * kBeat, static_cast<double> (kBar));
-			EXPECT_EQ (bw3test::inputIndexOf (outLeft[jump]), capture - kBar + static_cast<int64_t> (position));
+			EXPECT_EQ (outLeft[jump], outLeft[jump - 1]);
 			EXPECT_TRUE (playsLoop ({jump, capture - kBar, position, kBar}, 20000));
 		}
 		else

@@ -1,7 +1,7 @@
 #pragma once
 // Drives the built bundle's loop engine block by block with a known input, and keeps every output
-// sample together with the musical grid position the processor saw, so that a test can name which
-// input sample appears at which output sample.
+// sample together with the host's song position in samples, which the processor's beat grid
+// follows, so that a test can name which input sample appears at which output sample.
 
 #include "host/message.h"
 #include "host/module.h"
@@ -156,7 +156,7 @@ protected:
 	void processBlock (Steinberg::int32 length)
 	{
 		const Steinberg::Vst::ProcessContext context = transport ().context ();
-		blocks.push_back ({processed (), static_cast<int64_t> (samplesPerBeat () * context.projectTimeMusic)});
+		blocks.push_back ({processed (), context.projectTimeSamples});
 		if (options.doublePrecision)
 			processWith (doubleBuffers (), length);
 		else
@@ -165,7 +165,7 @@ protected:
 
 	int64_t processed () const { return static_cast<int64_t> (outLeft.size ()); }
 
-	// Position on the processor's musical grid (song position in samples) of output sample n.
+	// The song position in samples of output sample n, as the host gave it (the processor's grid).
 	int64_t gridOf (int64_t n) const
 	{
 		for (auto block = blocks.rbegin (); block != blocks.rend (); ++block)

@@ -226,21 +226,32 @@ void CDrawContext::paintPath (const CDrawStyle drawStyle)
 
 void CDrawContext::drawLine (const CPoint& start, const CPoint& end)
 {
-	beginDrawing ();
-	applyLineStyle ();
-	const CPoint a = alignForStroke (start);
-	const CPoint b = alignForStroke (end);
-	cairo_move_to (cr, a.x, a.y);
-	cairo_line_to (cr, b.x, b.y);
-	setSourceColor (currentState.frameColor);
-	cairo_stroke (cr);
-	endDrawing ();
+	const std::pair<CPoint, CPoint> line (start, end);
+	strokeLines (&line, 1);
 }
 
 void CDrawContext::drawLines (const LineList& lines)
 {
-	for (const auto& line : lines)
-		drawLine (line);
+	// One stroke for all: a stroke per line costs far more than its segment.
+	strokeLines (lines.data (), lines.size ());
+}
+
+void CDrawContext::strokeLines (const std::pair<CPoint, CPoint>* lines, size_t count)
+{
+	if (count == 0)
+		return;
+	beginDrawing ();
+	applyLineStyle ();
+	for (size_t i = 0; i < count; ++i)
+	{
+		const CPoint a = alignForStroke (lines[i].first);
+		const CPoint b = alignForStroke (lines[i].second);
+		cairo_move_to (cr, a.x, a.y);
+		cairo_line_to (cr, b.x, b.y);
+	}
+	setSourceColor (currentState.frameColor);
+	cairo_stroke (cr);
+	endDrawing ();
 }
 
 void CDrawContext::drawPolygon (const PointList& points, const CDrawStyle drawStyle)

@@ -127,19 +127,27 @@ void BackgroundView::drawRect(CDrawContext* context, const CRect& updateRect)
         CGraphicsTransform toLocal;
         toLocal.translate(getViewSize().left, getViewSize().top);
         const CDrawContext::Transform transform(*context, toLocal);
-        drawDesign(context);
+        CRect localUpdate(updateRect);
+        localUpdate.offset(-getViewSize().left, -getViewSize().top);
+        drawDesign(context, localUpdate);
     }
     CViewContainer::drawRect(context, updateRect);
 }
 
-void BackgroundView::drawDesign(CDrawContext* context) const
+void BackgroundView::drawDesign(CDrawContext* context, const CRect& update) const
 {
     const CCoord width = getWidth();
     context->setDrawMode(kAntiAliasing);
     fillRect(context, CRect(0, 0, width, getHeight()), kPanelColour);
+    // Only the strips that the update touches: the oscilloscope's refresh lies below them all.
+    const auto touched = [&update, width](CCoord top) {
+        return update.rectOverlap(CRect(0, top, width, top + kStripHeight));
+    };
 
     for (int k = 0; k < kStripCount; ++k) {
         const CCoord top = kStripHeight * k;
+        if (!touched(top))
+            continue;
         const StripColours& colours = kStripColours[k];
         fillRect(context, CRect(0, top, width, top + kBandHeight), colours.band);
         fillRect(context, CRect(0, top, 94, top + kBandHeight), colours.strip);
@@ -153,6 +161,7 @@ void BackgroundView::drawDesign(CDrawContext* context) const
 
     for (int k = 0; k < kStripCount; ++k) {
         const CCoord top = kStripHeight * k;
-        drawShadingBand(context, CRect(0, top + 101, width, top + 120.62));
+        if (touched(top))
+            drawShadingBand(context, CRect(0, top + 101, width, top + 120.62));
     }
 }

@@ -16,5 +16,5 @@ public:
 
 private:
     void addCaptions();
-    void drawDesign(VSTGUI::CDrawContext* context) const;
+    void drawDesign(VSTGUI::CDrawContext* context, const VSTGUI::CRect& update) const;
 };

@@ -1,5 +1,6 @@
 #include "ui/controls/oscilloscope.h"
 
+#include "vstgui/lib/cbitmap.h"
 #include "vstgui/lib/cdrawcontext.h"
 #include "vstgui/lib/cgradient.h"
 #include "vstgui/lib/cgraphicspath.h"
@@ -111,18 +112,20 @@ void Oscilloscope::drawGrid (CDrawContext* context) const
 	const double cell = rect.getWidth () / kGridColumns;
 	context->setFrameColor (kGridColour);
 	context->setLineWidth (1.);
+	CDrawContext::LineList grid;
 	for (int32_t i = 1; i <= kGridColumns; ++i)
 	{
 		const double x = left + i * cell;
-		context->drawLine (CPoint (x, top), CPoint (x, top + height));
+		grid.emplace_back (CPoint (x, top), CPoint (x, top + height));
 	}
 	const double midY = rect.top + rect.getHeight () / 2.;
-	context->drawLine (CPoint (rect.left, midY), CPoint (rect.right, midY));
+	grid.emplace_back (CPoint (rect.left, midY), CPoint (rect.right, midY));
 	for (int32_t k = 1; k <= 3; ++k)
 	{
-		context->drawLine (CPoint (rect.left, midY + k * cell), CPoint (rect.right, midY + k * cell));
-		context->drawLine (CPoint (rect.left, midY - k * cell), CPoint (rect.right, midY - k * cell));
+		grid.emplace_back (CPoint (rect.left, midY + k * cell), CPoint (rect.right, midY + k * cell));
+		grid.emplace_back (CPoint (rect.left, midY - k * cell), CPoint (rect.right, midY - k * cell));
 	}
+	context->drawLines (grid);
 
 	auto path = owned (context->createGraphicsPath ());
 	if (!path)
@@ -135,6 +138,34 @@ void Oscilloscope::drawGrid (CDrawContext* context) const
 	context->fillLinearGradient (path, *shade, bottomEdge, topEdge);
 }
 
+void Oscilloscope::drawScreen (CDrawContext* context)
+{
+	const CRect& rect = getViewSize ();
+	const double scale = context->getEffectiveScaleFactor ();
+	if (!screen || screenScale != scale || screenRect != rect)
+	{
+		const CPoint pixels (std::ceil (rect.getWidth () * scale), std::ceil (rect.getHeight () * scale));
+		const PlatformBitmapPtr picture = IPlatformBitmap::create (pixels);
+		if (!picture || !picture->getSurface ())
+		{
+			drawGrid (context);
+			return;
+		}
+		picture->setScaleFactor (scale);
+		{
+			CDrawContext offscreen (picture->getSurface (), CRect (0., 0., pixels.x, pixels.y), scale);
+			CGraphicsTransform toOrigin;
+			toOrigin.translate (-rect.left, -rect.top);
+			const CDrawContext::Transform transform (offscreen, toOrigin);
+			drawGrid (&offscreen);
+		}
+		screen = makeOwned<CBitmap> (picture);
+		screenScale = scale;
+		screenRect = rect;
+	}
+	context->drawBitmap (screen, rect);
+}
+
 void Oscilloscope::drawTrace (CDrawContext* context) const
 {
 	const CRect& rect = getViewSize ();
@@ -145,24 +176,36 @@ void Oscilloscope::drawTrace (CDrawContext* context) const
 	const double scale = height * 0.5;
 
 	CColor colour = traceColour;
+	CDrawContext::LineList run;
+	run.reserve (static_cast<size_t> (pointCount));
+	// Points of one alpha are stroked together.
+	const auto strokeRun = [&] () {
+		context->setFrameColor (colour);
+		context->drawLines (run);
+		run.clear ();
+	};
 	for (int32_t i = 0; i < pointCount; ++i)
 	{
 		const auto yMin = static_cast<int32_t> (minPoints[static_cast<size_t> (i)] * scale);
 		const auto yMax = static_cast<int32_t> (maxPoints[static_cast<size_t> (i)] * scale);
 		// Older points fade out: 155 for the oldest, towards 255 for the newest.
-		colour.alpha = static_cast<uint8_t> (static_cast<float> (i) * kAlphaRise / static_cast<float> (pointCount) +
-		                                     kOldestAlpha);
-		context->setFrameColor (colour);
+		const auto alpha = static_cast<uint8_t> (static_cast<float> (i) * kAlphaRise / static_cast<float> (pointCount) +
+		                                         kOldestAlpha);
+		if (alpha != colour.alpha && !run.empty ())
+			strokeRun ();
+		colour.alpha = alpha;
 		const double x = pointWidth * i + left;
-		context->drawLine (CPoint (x, midY - yMin), CPoint (x, midY - yMax));
+		run.emplace_back (CPoint (x, midY - yMin), CPoint (x, midY - yMax));
 	}
+	if (!run.empty ())
+		strokeRun ();
 }
 
 void Oscilloscope::draw (CDrawContext* context)
 {
 	CView::draw (context);
 	if (!getDrawBackground ())
-		drawGrid (context);
+		drawScreen (context);
 
 	const CRect& rect = getViewSize ();
 	const auto left = static_cast<int32_t> (rect.left);

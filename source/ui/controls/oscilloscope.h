@@ -42,6 +42,8 @@ public:
 	void draw (VSTGUI::CDrawContext* context) override;
 
 private:
+	// The screen behind the trace is the same in every frame: drawn once per scale, then copied.
+	void drawScreen (VSTGUI::CDrawContext* context);
 	void drawGrid (VSTGUI::CDrawContext* context) const;
 	void drawTrace (VSTGUI::CDrawContext* context) const;
 
@@ -53,6 +55,9 @@ private:
 	int32_t sampleCounter {0};
 	const int32_t pointWidth {1};
 	VSTGUI::SharedPointer<VSTGUI::CVSTGUITimer> timer;
+	VSTGUI::SharedPointer<VSTGUI::CBitmap> screen;
+	double screenScale {0.};
+	VSTGUI::CRect screenRect;
 	VSTGUI::CColor traceColour {12, 255, 4, 255};
 	VSTGUI::CColor lineColour {127, 127, 127, 255};
 	// Extremes of the point being built; both restart at 0 with every point.

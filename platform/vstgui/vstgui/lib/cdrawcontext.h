@@ -182,6 +182,7 @@ private:
 	void setSourceColor (const CColor& color);
 	void applyLineStyle ();
 	void paintPath (CDrawStyle drawStyle); // fill and/or stroke the current path
+	void strokeLines (const std::pair<CPoint, CPoint>* lines, size_t count);
 	void applyPathTransform (const CGraphicsTransform* transformation); // path space on top of device
 	void appendPath (const CGraphicsPath& path);
 	CPoint alignForStroke (const CPoint& p) const;
