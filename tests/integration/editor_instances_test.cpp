@@ -4,7 +4,6 @@
 // offers none, on the loop of its own open editor, and a closed editor leaves nothing on its loop.
 
 #include "support/openorders.h"
-#include "support/x11driver.h"
 
 #include "host/editorwindow.h"
 #include "host/module.h"
@@ -38,14 +37,14 @@ struct EditedInstance
 	}
 };
 
-class EditorInstances : public ::testing::TestWithParam<EditorOrder>
+class EditorInstances : public EditorOrderTest
 {
 protected:
 	void SetUp () override
 	{
-		if (!std::getenv ("DISPLAY"))
-			GTEST_SKIP () << "no X display";
-		driver = std::make_unique<X11Driver> ();
+		EditorOrderTest::SetUp ();
+		if (IsSkipped ())
+			return;
 		std::string error;
 		module = bw3host::Module::load (BW3_BUNDLE_PATH, error);
 		ASSERT_TRUE (module) << error;
@@ -68,7 +67,7 @@ protected:
 		}
 	}
 
-	void open (int index)
+	void open (int index) override
 	{
 		EditedInstance& instance = instances[static_cast<size_t> (index)];
 		instance.windowLoops.push_back (std::make_unique<bw3host::RunLoop> ());
@@ -79,7 +78,7 @@ protected:
 		hostLoop.pump ();
 	}
 
-	void close (int index)
+	void close (int index) override
 	{
 		EditedInstance& instance = instances[static_cast<size_t> (index)];
 		instance.window->close ();
@@ -96,7 +95,7 @@ protected:
 		hostLoop.advance (30);
 	}
 
-	void expectEveryTimerOnALiveLoop (const std::string& when)
+	void expectEveryTimerOnALiveLoop (const std::string& when) override
 	{
 		std::array<size_t, 2> ticksBefore {};
 		for (size_t i = 0; i < instances.size (); ++i)
@@ -123,7 +122,6 @@ protected:
 		}
 	}
 
-	std::unique_ptr<X11Driver> driver;
 	bw3host::RunLoop hostLoop;
 	std::shared_ptr<bw3host::Module> module;
 	std::array<EditedInstance, 2> instances;
@@ -131,17 +129,7 @@ protected:
 
 TEST_P (EditorInstances, EveryTimerRunsOnALiveLoopOfItsOwnInstance)
 {
-	expectEveryTimerOnALiveLoop ("start");
-	for (const EditorStep& step : GetParam ().steps)
-	{
-		if (step.open)
-			open (step.instance);
-		else
-			close (step.instance);
-		if (HasFatalFailure ())
-			return;
-		expectEveryTimerOnALiveLoop (describe (step));
-	}
+	runOrder ();
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryOrder, EditorInstances, ::testing::ValuesIn (everyEditorOrder ()), editorOrderName);

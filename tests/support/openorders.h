@@ -3,8 +3,12 @@
 // host whose context offers a run loop and one whose context offers none (many Linux hosts offer
 // it only through the plug frame of an open view).
 
+#include "support/x11driver.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,5 +53,39 @@ inline std::string describe (const EditorStep& step)
 {
 	return std::string (step.open ? "opening " : "closing ") + std::to_string (step.instance);
 }
+
+// Opens and closes two instances' editors in the order of the parameter, in real X windows, and
+// checks every timer at the start and after each step.
+class EditorOrderTest : public ::testing::TestWithParam<EditorOrder>
+{
+protected:
+	void SetUp () override
+	{
+		if (!std::getenv ("DISPLAY"))
+			GTEST_SKIP () << "no X display";
+		driver = std::make_unique<X11Driver> ();
+	}
+
+	virtual void open (int instance) = 0;
+	virtual void close (int instance) = 0;
+	virtual void expectEveryTimerOnALiveLoop (const std::string& when) = 0;
+
+	void runOrder ()
+	{
+		expectEveryTimerOnALiveLoop ("start");
+		for (const EditorStep& step : GetParam ().steps)
+		{
+			if (step.open)
+				open (step.instance);
+			else
+				close (step.instance);
+			if (HasFatalFailure ())
+				return;
+			expectEveryTimerOnALiveLoop (describe (step));
+		}
+	}
+
+	std::unique_ptr<X11Driver> driver;
+};
 
 } // namespace bw3test

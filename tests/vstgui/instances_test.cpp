@@ -4,7 +4,6 @@
 
 #include "editorfixture.h"
 #include "support/openorders.h"
-#include "support/x11driver.h"
 
 #include "audioeffect.h"
 #include "timer.h"
@@ -62,14 +61,14 @@ struct Instance
 	std::vector<IPtr<TestPlugFrame>> plugFrames;
 };
 
-class TwoInstances : public ::testing::TestWithParam<EditorOrder>
+class TwoInstances : public EditorOrderTest
 {
 protected:
 	void SetUp () override
 	{
-		if (!std::getenv ("DISPLAY"))
-			GTEST_SKIP () << "no X display";
-		driver = std::make_unique<X11Driver> ();
+		EditorOrderTest::SetUp ();
+		if (IsSkipped ())
+			return;
 		connection = driver->connection;
 		ASSERT_FALSE (xcb_connection_has_error (connection));
 		xcb_screen_t* screen = xcb_setup_roots_iterator (xcb_get_setup (connection)).data;
@@ -91,7 +90,7 @@ protected:
 		driver.reset ();
 	}
 
-	void open (int index)
+	void open (int index) override
 	{
 		Instance& instance = *instances[index];
 		auto plugFrame = Steinberg::owned (new TestPlugFrame ());
@@ -104,7 +103,7 @@ protected:
 		instance.plugFrames.push_back (plugFrame);
 	}
 
-	void close (int index)
+	void close (int index) override
 	{
 		Instance& instance = *instances[index];
 		ASSERT_EQ (instance.editor->removed (), kResultTrue);
@@ -124,7 +123,7 @@ protected:
 				plugFrame->loop.advance (30);
 	}
 
-	void expectEveryTimerOnALiveLoop (const std::string& when)
+	void expectEveryTimerOnALiveLoop (const std::string& when) override
 	{
 		std::array<int, 2> processorTicks {};
 		std::array<int, 2> viewTicks {};
@@ -161,25 +160,13 @@ protected:
 	bw3host::RunLoop hostLoop;
 	bw3host::HostContext context {hostLoop, "two instances", GetParam ().contextOffersLoop};
 	std::array<std::unique_ptr<Instance>, 2> instances;
-	std::unique_ptr<X11Driver> driver;
 	xcb_connection_t* connection {nullptr};
 	std::array<xcb_window_t, 2> parents {};
 };
 
 TEST_P (TwoInstances, EveryTimerRunsOnALiveLoopOfItsOwn)
 {
-	expectEveryTimerOnALiveLoop ("start");
-	for (const EditorStep& step : GetParam ().steps)
-	{
-		const std::string what = describe (step);
-		if (step.open)
-			open (step.instance);
-		else
-			close (step.instance);
-		if (HasFatalFailure ())
-			return;
-		expectEveryTimerOnALiveLoop (what);
-	}
+	runOrder ();
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryOrder, TwoInstances, ::testing::ValuesIn (everyEditorOrder ()), editorOrderName);
