@@ -54,6 +54,10 @@ public:
 		return connection;
 	}
 
+	// Waits until the server has carried out every request sent so far: another client (the
+	// plug-in's window) may otherwise ask about a window before the server has made it.
+	void sync () { std::free (xcb_get_input_focus_reply (connection, xcb_get_input_focus (connection), nullptr)); }
+
 	xcb_atom_t atom (const char* name)
 	{
 		auto reply = xcb_intern_atom_reply (

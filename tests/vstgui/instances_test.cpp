@@ -79,7 +79,7 @@ protected:
 			                   XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
 			xcb_map_window (connection, parent);
 		}
-		xcb_flush (connection);
+		driver->sync ();
 		for (auto& instance : instances)
 			instance = std::make_unique<Instance> (&context);
 	}

@@ -81,7 +81,7 @@ public:
 		                   XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
 		                   XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
 		xcb_map_window (connection, parent);
-		xcb_flush (connection);
+		sync ();
 	}
 
 	xcb_window_t child () { return X11Driver::child (parent); }
