@@ -62,9 +62,9 @@ std::string Module::binaryPath(const std::string& path)
 	return isRegularFile(cleaned) ? cleaned : std::string();
 }
 
-std::shared_ptr<Module> Module::load(const std::string& path, std::string& error)
+void* Module::openBinary(const std::string& path, std::string& binary, std::string& error)
 {
-	const std::string binary = binaryPath(path);
+	binary = binaryPath(path);
 	if (binary.empty())
 	{
 		error = "no bundle or module at '" + path + "'";
@@ -75,14 +75,21 @@ std::shared_ptr<Module> Module::load(const std::string& path, std::string& error
 		error = "bundle '" + path + "' has no binary '" + binary + "'";
 		return nullptr;
 	}
-
 	void* handle = dlopen(binary.c_str(), RTLD_NOW | RTLD_LOCAL);
 	if (!handle)
 	{
 		const char* reason = dlerror();
 		error = "cannot load '" + binary + "': " + (reason ? reason : "unknown reason");
-		return nullptr;
 	}
+	return handle;
+}
+
+std::shared_ptr<Module> Module::load(const std::string& path, std::string& error)
+{
+	std::string binary;
+	void* handle = openBinary(path, binary, error);
+	if (!handle)
+		return nullptr;
 
 	auto entry = reinterpret_cast<ModuleEntryFunction>(dlsym(handle, "ModuleEntry"));
 	auto getFactory = reinterpret_cast<GetFactoryFunction>(dlsym(handle, "GetPluginFactory"));

@@ -44,6 +44,8 @@ public:
 
 	// The binary that a bundle path resolves to; empty for a path that is neither bundle nor file.
 	static std::string binaryPath(const std::string& path);
+	// dlopen of the binary that `path` resolves to (named in `binary`); null and a reason on failure.
+	static void* openBinary(const std::string& path, std::string& binary, std::string& error);
 
 	~Module();
 	Module(const Module&) = delete;

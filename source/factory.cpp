@@ -1,11 +1,13 @@
-// The module's entry: its factory with the processor and controller classes, and the module
-// initialisation.
+// The module's entry: its factory with the processor and controller classes, the VST 2 effect
+// made of them, and the module initialisation.
 
 #include "controller/controller.h"
 #include "moduleentry.h"
 #include "pluginfactory.h"
 #include "pluginids.h"
 #include "processor/brindlewave3.h"
+#include "vst2entry.h"
+#include "vst2wrapper.h"
 
 #include "base/source/updatehandler.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -59,4 +61,10 @@ extern "C" SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory ()
 
 	gPluginFactory = factory;
 	return gPluginFactory;
+}
+
+vst2::AEffect* createEffectInstance (vst2::HostCallback host)
+{
+	const IPtr<IPluginFactory> factory = owned (GetPluginFactory ());
+	return Vst2Wrapper::create (factory, kBrindlewave3ProcessorUID.toTUID (), kVst2UniqueId, host);
 }

@@ -9,6 +9,9 @@ namespace Vst {
 static const FUID kBrindlewave3ProcessorUID (0x97014908, 0x44D5490D, 0x8A61E146, 0x89C5E8CC);
 static const FUID kBrindlewave3ControllerUID (0xB8DE87BA, 0x2D9C4B5C, 0x8D581D37, 0x63AE079E);
 
+// The VST 2 unique id, 'loop'.
+constexpr int32 kVst2UniqueId = 0x6C6F6F70;
+
 constexpr const char* kVendorName = "Ferncastle";
 constexpr const char* kVendorUrl = "https://www.ferncastle.audio";
 constexpr const char* kVendorEmail = "mailto:support@ferncastle.audio";

@@ -5,7 +5,9 @@
 namespace {
 int moduleRefCount = 0;
 void* moduleHandle = nullptr;
+} // namespace
 
+namespace Steinberg {
 bool enterModule (void* handle)
 {
 	if (!handle)
@@ -30,17 +32,15 @@ bool exitModule ()
 	moduleHandle = nullptr;
 	return result;
 }
-} // namespace
 
-namespace Steinberg {
 void* getModuleHandle () { return moduleHandle; }
 } // namespace Steinberg
 
 // Linux hosts call ModuleEntry/ModuleExit; bundleEntry/bundleExit serve hosts that use the
 // bundle names.
 extern "C" {
-SMTG_EXPORT_SYMBOL bool ModuleEntry (void* sharedLibraryHandle) { return enterModule (sharedLibraryHandle); }
-SMTG_EXPORT_SYMBOL bool ModuleExit () { return exitModule (); }
-SMTG_EXPORT_SYMBOL bool bundleEntry (void* bundleRef) { return enterModule (bundleRef); }
-SMTG_EXPORT_SYMBOL bool bundleExit () { return exitModule (); }
+SMTG_EXPORT_SYMBOL bool ModuleEntry (void* sharedLibraryHandle) { return Steinberg::enterModule (sharedLibraryHandle); }
+SMTG_EXPORT_SYMBOL bool ModuleExit () { return Steinberg::exitModule (); }
+SMTG_EXPORT_SYMBOL bool bundleEntry (void* bundleRef) { return Steinberg::enterModule (bundleRef); }
+SMTG_EXPORT_SYMBOL bool bundleExit () { return Steinberg::exitModule (); }
 }

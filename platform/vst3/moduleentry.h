@@ -6,6 +6,11 @@ bool InitModule ();
 bool DeinitModule ();
 
 namespace Steinberg {
+// One balanced load of the module: the first runs InitModule, the last exit DeinitModule. Every
+// entry point (VST 3 module entry, VST 2 effect) takes one and gives it back.
+bool enterModule (void* handle);
+bool exitModule ();
+
 // The shared-object handle the host gave on the first entry (null before it and after the last exit).
 void* getModuleHandle ();
 } // namespace Steinberg

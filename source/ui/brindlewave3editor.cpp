@@ -70,6 +70,8 @@ bool PLUGIN_API Brindlewave3Editor::open (void* parent, const PlatformType& type
 	// The layout is always built at 100 % and zoomed once to the window's size.
 	const CRect layout (0, 0, EditorSize::kLayoutWidth, EditorSize::kLayoutHeight);
 	frame = new CFrame (layout, this);
+	// The window's pixels are the layout's times the screen's density from the start.
+	frame->platformScaleFactorChanged (getContentScaleFactor ());
 	background = new BackgroundView (layout);
 	frame->addView (background);
 
@@ -112,6 +114,8 @@ void PLUGIN_API Brindlewave3Editor::close ()
 		frame->close ();
 		frame = nullptr;
 	}
+	// A control held while the window closes never sees its release; the host's gesture ends here.
+	endOpenGestures ();
 	isOpen = false;
 	detachParameterListener ();
 	parameterListener.editor = nullptr;
@@ -165,8 +169,9 @@ tresult PLUGIN_API Brindlewave3Editor::getSize (ViewRect* size)
 	if (!size)
 		return kInvalidArgument;
 	const ViewRect table = EditorSize::rectOf (EditorSize::sizeIndexForFixedHost (parameterValue (kViewSize)));
-	size->right = table.right;
-	size->bottom = table.bottom;
+	const double scale = getContentScaleFactor ();
+	size->right = static_cast<int32> (std::lround (table.right * scale));
+	size->bottom = static_cast<int32> (std::lround (table.bottom * scale));
 	return kResultOk;
 }
 
@@ -205,6 +210,28 @@ tresult PLUGIN_API Brindlewave3Editor::checkSizeConstraint (ViewRect* proposed)
 	proposed->right = proposed->left + static_cast<int32> (std::lround (width));
 	proposed->bottom = proposed->top + static_cast<int32> (std::floor (EditorSize::kLayoutHeight * scale * zoom));
 	return kResultTrue;
+}
+
+tresult PLUGIN_API Brindlewave3Editor::setContentScaleFactor (ScaleFactor factor)
+{
+	const double previous = getContentScaleFactor ();
+	const tresult result = VSTGUIEditor::setContentScaleFactor (factor);
+	if (result != kResultTrue || factor == previous)
+		return result;
+	// The view's rectangle is in pixels: the same layout takes more of them on a denser screen.
+	if (frame)
+	{
+		ViewRect pixels (0, 0, static_cast<int32> (frame->getWidth ()), static_cast<int32> (frame->getHeight ()));
+		setRect (pixels);
+		if (plugFrame)
+			plugFrame->resizeView (this, &pixels);
+		return result;
+	}
+	const ViewRect& current = getRect ();
+	const double ratio = factor / previous;
+	setRect (ViewRect (current.left, current.top, current.left + static_cast<int32> (std::lround (current.getWidth () * ratio)),
+	                   current.top + static_cast<int32> (std::lround (current.getHeight () * ratio))));
+	return result;
 }
 
 void Brindlewave3Editor::processOscilloscope (const char* data, int32 size)

@@ -108,6 +108,8 @@ public:
 	tresult PLUGIN_API getSize (ViewRect* size) override;
 	tresult PLUGIN_API onSize (ViewRect* newSize) override;
 	tresult PLUGIN_API checkSizeConstraint (ViewRect* proposed) override;
+	// IPlugViewContentScaleSupport
+	tresult PLUGIN_API setContentScaleFactor (ScaleFactor factor) override;
 
 	// Asks the host for the window size of a size-parameter value.
 	void resize (double value);
@@ -123,6 +125,8 @@ public:
 	// Edit gestures of the controls; only parameters of this plug-in reach the host.
 	void beginEdit (int32_t index) override;
 	void endEdit (int32_t index) override;
+	// Ends the gestures of controls that were still held when the window closed.
+	void endOpenGestures ();
 
 	// IControlListener
 	void valueChanged (VSTGUI::CControl* control) override;
@@ -190,6 +194,8 @@ private:
 
 	bool isOpen {false};
 	std::array<VSTGUI::CControl*, kParamCount> controlByTag {};
+	// Gestures begun and not yet ended, per parameter.
+	std::array<int32, kParamCount> openGestures {};
 	ViewRect initialSize;
 	std::string hostName;
 	ParameterListener parameterListener;

@@ -3,6 +3,7 @@
 #include "ui/bitmapcatalog.h"
 #include "ui/controls/mybitmap.h"
 
+#include <cstdlib>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -24,7 +25,10 @@ std::string bundleResourceFolder ()
 	Dl_info info {};
 	if (dladdr (reinterpret_cast<void*> (&bundleResourceFolder), &info) == 0 || !info.dli_fname)
 		return {};
-	std::string path (info.dli_fname);
+	// Hosts may load the binary through a link (~/.vst/Brindlewave3.so): the bundle is where it points.
+	char* resolved = realpath (info.dli_fname, nullptr);
+	std::string path (resolved ? resolved : info.dli_fname);
+	free (resolved);
 	// .../Contents/x86_64-linux/Brindlewave3.so → .../Contents/Resources
 	for (int level = 0; level < 2; ++level)
 	{

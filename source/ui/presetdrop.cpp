@@ -25,6 +25,29 @@ struct StreamCloser
 };
 using OwnedStream = std::unique_ptr<IBStream, StreamCloser>;
 
+// The SDK's reader keeps the entries it could read of a damaged chunk list; only a whole list counts.
+class WholePresetFile : public PresetFile
+{
+public:
+	using PresetFile::PresetFile;
+
+	bool readWholeChunkList ()
+	{
+		if (!readChunkList ())
+			return false;
+		// The header ends with the list's offset; the list opens with its id and its entry count.
+		constexpr TSize kListOffsetPosition = sizeof (ChunkID) + sizeof (int32) + kClassIDSize;
+		TSize listOffset = 0;
+		int32 declaredCount = 0;
+		return seekTo (kListOffsetPosition) && readSize (listOffset) &&
+		       seekTo (listOffset + static_cast<TSize> (sizeof (ChunkID))) && readInt32 (declaredCount) &&
+		       declaredCount == getEntryCount ();
+	}
+
+private:
+	static constexpr TSize kClassIDSize = 32;
+};
+
 // The component-state chunk's bytes, or nothing when the chunk cannot be read whole.
 bool readChunk (IBStream& stream, const PresetFile::Entry& entry, std::vector<char>& bytes)
 {
@@ -70,16 +93,19 @@ bool Brindlewave3Editor::loadVST3Preset (const std::string& path)
 	OwnedStream stream (FileStream::open (path.c_str (), "rb"));
 	if (!stream)
 		return false;
-	PresetFile preset (stream.get ());
+	WholePresetFile preset (stream.get ());
 	// Nothing is applied unless the whole file is a readable preset of this plug-in.
-	if (!preset.readChunkList () || preset.getClassID () != kBrindlewave3ProcessorUID)
+	if (!preset.readWholeChunkList () || preset.getClassID () != kBrindlewave3ProcessorUID)
 		return false;
 	const PresetFile::Entry* componentEntry = preset.getEntry (kComponentState);
 	std::vector<char> componentState;
 	if (!componentEntry || !readChunk (*stream, *componentEntry, componentState))
 		return false;
-	if (!preset.seekToComponentState () || !preset.restoreComponentState (controller))
+	if (!preset.seekToComponentState ())
 		return false;
+	// A state that ends early applies as far as it goes; the processor then gets the same bytes, so
+	// that the two never disagree.
+	preset.restoreComponentState (controller);
 
 	if (IPtr<IMessage> message = owned (controller->allocateMessage ()))
 	{

@@ -33,6 +33,8 @@ void Brindlewave3Editor::createSettingsView ()
 
 	const auto picture = [this] (CPoint topLeft, const char* name) {
 		auto* label = new CTextLabel (CRect (topLeft, bitmaps.sizeOf (name)), nullptr, bitmaps.get (name));
+		// Only the picture: the label's own background would frame it in a black box.
+		label->setTransparency (true);
 		return label;
 	};
 	const auto caption = [] (const CRect& box, const char* text, CFontDesc* font) {
@@ -95,7 +97,9 @@ void Brindlewave3Editor::createSettingsView ()
 	view->addView (picture (CPoint (centre - bigLogo.x / 2, 216), "big_logo.png"));
 
 	const std::string linkText = EditorLinks::displayText (EditorLinks::vendorAddress ());
-	settings.webLink = new WebLink (CRect (centre - 116, 386, centre + 116, 386 + 20), linkText.c_str (), nullptr, 0);
+	// Wider than the designed 232 pixels: where "TAHOMA" falls back to a wider face the address
+	// would lose its ends.
+	settings.webLink = new WebLink (CRect (centre - 150, 386, centre + 150, 386 + 20), linkText.c_str (), nullptr, 0);
 	settings.webLink->setUrl (EditorLinks::vendorAddress ());
 	settings.webLink->setNormalColor (CColor (255, 255, 255, 255));
 	settings.webLink->setHoverColor (CColor (0, 0, 255, 255));
@@ -104,9 +108,10 @@ void Brindlewave3Editor::createSettingsView ()
 	settings.webLink->setFont (captionFont);
 	view->addView (settings.webLink);
 
-	view->addView (caption (CRect (24, 450, 154, 480), "PLUGIN SIZE:", captionFont));
+	// The captions reach to their menus, for the same reason.
+	view->addView (caption (CRect (24, 450, 216, 480), "PLUGIN SIZE:", captionFont));
 	settings.sizeMenu = menu (CRect (220, 450, 300, 480), kViewSize, {"100%", "150%", "200%", "75%"});
-	view->addView (caption (CRect (24, 500, 160, 530), "SCOPE SPEED:", captionFont));
+	view->addView (caption (CRect (24, 500, 216, 530), "SCOPE SPEED:", captionFont));
 	settings.scopeMenu = menu (CRect (220, 500, 300, 530), kScopeSpeed, {"SLOW", "NORMAL", "FAST", "TURBO"});
 
 	view->addView (caption (CRect (24, 574, 180, 606), "BUTTON MODE:", switchFont));

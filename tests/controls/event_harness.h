@@ -76,8 +76,8 @@ inline SharedPointer<CBitmap> loadBitmap (const char* name)
 	return bitmap;
 }
 
-// Colour of the resource PNG at a pixel, straight from the file.
-inline CColor pngPixel (const char* name, int x, int y)
+// A resource PNG straight from the file.
+inline Testing::Image loadPng (const char* name)
 {
 	const std::string path = std::string (BW3_RESOURCE_DIR) + "/" + name;
 	cairo_surface_t* surface = cairo_image_surface_create_from_png (path.c_str ());
@@ -87,8 +87,11 @@ inline CColor pngPixel (const char* name, int x, int y)
 	cairo_paint (cr);
 	cairo_destroy (cr);
 	cairo_surface_destroy (surface);
-	return image.pixel (x, y);
+	return image;
 }
+
+// Colour of the resource PNG at a pixel.
+inline CColor pngPixel (const char* name, int x, int y) { return loadPng (name).pixel (x, y); }
 
 inline bool near (const CColor& a, const CColor& b, int tolerance = 3)
 {

@@ -1,0 +1,81 @@
+#include "timeinfo.h"
+
+#include <cmath>
+
+namespace Steinberg {
+namespace Vst {
+
+namespace {
+bool has (const vst2::VstTimeInfo& info, int32 flag) { return (info.flags & flag) != 0; }
+} // namespace
+
+void fillProcessContext (const vst2::VstTimeInfo* info, double sampleRate, int64 continuousSamples,
+                         ProcessContext& context)
+{
+	context = {};
+	context.sampleRate = sampleRate;
+	context.continousTimeSamples = continuousSamples;
+	context.state = ProcessContext::kContTimeValid;
+	if (!info)
+		return;
+
+	if (has (*info, vst2::kVstTransportPlaying))
+		context.state |= ProcessContext::kPlaying;
+	if (has (*info, vst2::kVstTransportCycleActive))
+		context.state |= ProcessContext::kCycleActive;
+	if (has (*info, vst2::kVstTransportRecording))
+		context.state |= ProcessContext::kRecording;
+	if (info->sampleRate > 0)
+		context.sampleRate = info->sampleRate;
+	context.projectTimeSamples = static_cast<TSamples> (std::floor (info->samplePos));
+	if (has (*info, vst2::kVstNanosValid))
+	{
+		context.systemTime = static_cast<int64> (info->nanoSeconds);
+		context.state |= ProcessContext::kSystemTimeValid;
+	}
+	if (has (*info, vst2::kVstPpqPosValid))
+	{
+		context.projectTimeMusic = info->ppqPos;
+		context.state |= ProcessContext::kProjectTimeMusicValid;
+	}
+	if (has (*info, vst2::kVstTempoValid))
+	{
+		context.tempo = info->tempo;
+		context.state |= ProcessContext::kTempoValid;
+	}
+	if (has (*info, vst2::kVstBarsValid))
+	{
+		context.barPositionMusic = info->barStartPos;
+		context.state |= ProcessContext::kBarPositionValid;
+	}
+	if (has (*info, vst2::kVstCyclePosValid))
+	{
+		context.cycleStartMusic = info->cycleStartPos;
+		context.cycleEndMusic = info->cycleEndPos;
+		context.state |= ProcessContext::kCycleValid;
+	}
+	if (has (*info, vst2::kVstTimeSigValid))
+	{
+		context.timeSigNumerator = info->timeSigNumerator;
+		context.timeSigDenominator = info->timeSigDenominator;
+		context.state |= ProcessContext::kTimeSigValid;
+	}
+	if (has (*info, vst2::kVstClockValid))
+	{
+		context.samplesToNextClock = info->samplesToNextClock;
+		context.state |= ProcessContext::kClockValid;
+	}
+}
+
+void advanceProcessContext (ProcessContext& context, int32 samples)
+{
+	context.continousTimeSamples += samples;
+	if (!(context.state & ProcessContext::kPlaying))
+		return;
+	context.projectTimeSamples += samples;
+	if ((context.state & ProcessContext::kTempoValid) && context.tempo > 0 && context.sampleRate > 0)
+		context.projectTimeMusic += samples * context.tempo / (60.0 * context.sampleRate);
+}
+
+} // namespace Vst
+} // namespace Steinberg
