@@ -222,8 +222,13 @@ public:
 			cairo_surface_destroy (backBuffer);
 		if (windowSurface)
 		{
+			// Cairo keeps a device per connection and finds it by the connection's address: the
+			// next window's connection may get the same address and must not meet this one's.
+			cairo_device_t* device = cairo_device_reference (cairo_surface_get_device (windowSurface));
 			cairo_surface_finish (windowSurface);
 			cairo_surface_destroy (windowSurface);
+			cairo_device_finish (device);
+			cairo_device_destroy (device);
 		}
 		if (window)
 			xcb_destroy_window (connection, window);
