@@ -84,7 +84,9 @@ bool EditorWindow::open(Vst::IEditController& controller, const std::string& tit
 	deleteAtom_ = internAtom(connection_, "WM_DELETE_WINDOW");
 	xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, protocols, XCB_ATOM_ATOM, 32, 1, &deleteAtom_);
 	xcb_map_window(connection_, window_);
-	xcb_flush(connection_);
+	// A round trip: the view's own connection asks about this window, which the server must have
+	// made by then.
+	std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 
 	view_->setFrame(this);
 	if (view_->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(viewWindow_)), kPlatformTypeX11EmbedWindowID) != kResultOk)

@@ -9,7 +9,8 @@ namespace bw3host {
 
 using namespace Steinberg;
 
-HostContext::HostContext(Linux::IRunLoop& runLoop, std::string name) : runLoop_(runLoop), name_(std::move(name))
+HostContext::HostContext(Linux::IRunLoop& runLoop, std::string name, bool offerRunLoop)
+: runLoop_(runLoop), name_(std::move(name)), offersRunLoop_(offerRunLoop)
 {
 }
 
@@ -45,7 +46,12 @@ tresult PLUGIN_API HostContext::createInstance(TUID cid, TUID interfaceIid, void
 tresult PLUGIN_API HostContext::queryInterface(const TUID queriedIid, void** obj)
 {
 	if (FUnknownPrivate::iidEqual(queriedIid, Linux::IRunLoop::iid))
-		return runLoop_.queryInterface(queriedIid, obj);
+	{
+		if (offersRunLoop_)
+			return runLoop_.queryInterface(queriedIid, obj);
+		*obj = nullptr;
+		return kNoInterface;
+	}
 	return HostApplication::queryInterface(queriedIid, obj);
 }
 

@@ -14,8 +14,10 @@ namespace bw3host {
 class HostContext : public Steinberg::Vst::HostApplication
 {
 public:
-	// `runLoop` is what the plug-in gets for Linux::IRunLoop; it must outlive the context.
-	HostContext(Steinberg::Linux::IRunLoop& runLoop, std::string name);
+	// `runLoop` is what the plug-in gets for Linux::IRunLoop; it must outlive the context. Without
+	// offerRunLoop the context answers no run loop, as many Linux hosts do: plug-ins then find one
+	// only through the plug frame of an open view.
+	HostContext(Steinberg::Linux::IRunLoop& runLoop, std::string name, bool offerRunLoop = true);
 
 	void setName(std::string name) { name_ = std::move(name); }
 	const std::string& name() const { return name_; }
@@ -27,6 +29,7 @@ public:
 private:
 	Steinberg::Linux::IRunLoop& runLoop_;
 	std::string name_;
+	bool offersRunLoop_;
 };
 
 } // namespace bw3host

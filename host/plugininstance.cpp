@@ -63,7 +63,7 @@ std::unique_ptr<PluginInstance> PluginInstance::create(std::shared_ptr<Module> m
 
 PluginInstance::PluginInstance(std::shared_ptr<Module> module, RunLoop& runLoop, const InstanceOptions& options)
 : module_(std::move(module)),
-  hostContext_(runLoop, options.hostName),
+  hostContext_(runLoop, options.hostName, options.offerRunLoopInContext),
   processorToController_(runLoop, messages_, Direction::kProcessorToController),
   controllerToProcessor_(runLoop, messages_, Direction::kControllerToProcessor)
 {

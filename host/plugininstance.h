@@ -26,6 +26,8 @@ struct InstanceOptions
 	std::string hostName = "bw3-host";
 	// Pass the controller's performEdit values to the processor in the next block, as DAWs do.
 	bool forwardEditsToProcessor = true;
+	// Offer the run loop in the host context (false: only plug frames of open views offer one).
+	bool offerRunLoopInContext = true;
 };
 
 struct ProcessingSetup

@@ -11,6 +11,25 @@ AudioEffect::AudioEffect ()
 	processSetup.symbolicSampleSize = kSample32;
 }
 
+tresult PLUGIN_API AudioEffect::initialize (FUnknown* context)
+{
+	const tresult result = Component::initialize (context);
+	if (result == kResultOk)
+		runLoop.attachFrom (context);
+	return result;
+}
+
+tresult PLUGIN_API AudioEffect::terminate ()
+{
+	runLoop.detach ();
+	return Component::terminate ();
+}
+
+tresult PLUGIN_API AudioEffect::notify (IMessage* message)
+{
+	return runLoop.receive (message) ? kResultOk : Component::notify (message);
+}
+
 AudioBus* AudioEffect::addAudioInput (const TChar* name, SpeakerArrangement arr, BusType busType,
                                       int32 flags)
 {

@@ -1,6 +1,9 @@
 #pragma once
 // The audio-effect base class the installed SDK package lacks: a Component that is also an
-// IAudioProcessor with one processing setup and audio buses.
+// IAudioProcessor with one processing setup and audio buses, and the main-thread run loop of its
+// instance for its timers.
+
+#include "hostrunloop.h"
 
 #include "public.sdk/source/vst/vstcomponent.h"
 #include "public.sdk/source/vst/vstbus.h"
@@ -20,6 +23,14 @@ public:
 	                          int32 flags = BusInfo::kDefaultActive);
 	AudioBus* getAudioInput (int32 index);
 	AudioBus* getAudioOutput (int32 index);
+
+	// The run loop for this instance's timers: the host context's, or the ticks of an open view.
+	HostRunLoop& getRunLoop () { return runLoop; }
+
+	//---IPluginBase, IConnectionPoint
+	tresult PLUGIN_API initialize (FUnknown* context) SMTG_OVERRIDE;
+	tresult PLUGIN_API terminate () SMTG_OVERRIDE;
+	tresult PLUGIN_API notify (IMessage* message) SMTG_OVERRIDE;
 
 	//---IAudioProcessor
 	tresult PLUGIN_API setBusArrangements (SpeakerArrangement* inputs, int32 numIns,
@@ -45,6 +56,9 @@ public:
 
 protected:
 	ProcessSetup processSetup;
+
+private:
+	HostRunLoop runLoop;
 };
 
 } // namespace Vst

@@ -1,96 +1,119 @@
 #include "hostrunloop.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Steinberg {
 
-HostRunLoop& HostRunLoop::instance ()
+HostRunLoop::~HostRunLoop ()
 {
-	static HostRunLoop runLoop;
-	return runLoop;
+	detach ();
 }
 
-void HostRunLoop::attachFrom (FUnknown* hostObject)
+void HostRunLoop::attachFrom (FUnknown* hostContext)
 {
-	if (!hostObject)
+	detach ();
+	if (!hostContext)
 		return;
-	FUnknownPtr<Linux::IRunLoop> loop (hostObject);
-	if (loop)
-		attach (loop);
-}
-
-void HostRunLoop::detachFrom (FUnknown* hostObject)
-{
-	if (!hostObject)
+	FUnknownPtr<Linux::IRunLoop> offered (hostContext);
+	if (!offered)
 		return;
-	FUnknownPtr<Linux::IRunLoop> loop (hostObject);
-	if (loop)
-		detach (loop);
+	loop = offered;
+	registerTimers ();
 }
 
-void HostRunLoop::attach (Linux::IRunLoop* loop)
+void HostRunLoop::detach ()
 {
 	if (!loop)
 		return;
-	auto offer = std::find_if (offers.begin (), offers.end (),
-	                           [loop] (const Offer& o) { return o.loop.get () == loop; });
-	if (offer != offers.end ())
-		++offer->uses;
-	else
-		offers.push_back ({IPtr<Linux::IRunLoop> (loop), 1});
-	registerPendingTimers ();
-}
-
-void HostRunLoop::detach (Linux::IRunLoop* loop)
-{
-	auto offer = std::find_if (offers.begin (), offers.end (),
-	                           [loop] (const Offer& o) { return o.loop.get () == loop; });
-	if (offer == offers.end () || --offer->uses > 0)
-		return;
 	for (auto& timer : timers)
 	{
-		if (timer.registeredWith != loop)
-			continue;
-		loop->unregisterTimer (timer.handler);
-		timer.registeredWith = nullptr;
+		if (timer.registered)
+			loop->unregisterTimer (timer.handler);
+		timer.registered = false;
 	}
-	offers.erase (offer);
-	registerPendingTimers ();
-}
-
-Linux::IRunLoop* HostRunLoop::current () const
-{
-	return offers.empty () ? nullptr : offers.front ().loop.get ();
+	loop = nullptr;
 }
 
 void HostRunLoop::addTimer (Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds)
 {
-	timers.push_back ({handler, milliseconds, nullptr});
-	registerPendingTimers ();
+	if (!handler)
+		return;
+	timers.push_back ({IPtr<Linux::ITimerHandler> (handler), milliseconds, false, 0});
+	registerTimers ();
 }
 
 void HostRunLoop::removeTimer (Linux::ITimerHandler* handler)
 {
-	auto timer = std::find_if (timers.begin (), timers.end (),
-	                           [handler] (const TimerEntry& t) { return t.handler == handler; });
+	const auto timer = std::find_if (timers.begin (), timers.end (),
+	                                 [handler] (const TimerEntry& t) { return t.handler.get () == handler; });
 	if (timer == timers.end ())
 		return;
-	if (timer->registeredWith)
-		timer->registeredWith->unregisterTimer (handler);
+	const IPtr<Linux::ITimerHandler> keep = timer->handler;
+	const bool registered = timer->registered;
 	timers.erase (timer);
+	if (registered && loop)
+		loop->unregisterTimer (handler);
 }
 
-void HostRunLoop::registerPendingTimers ()
+void HostRunLoop::registerTimers ()
 {
-	Linux::IRunLoop* loop = current ();
 	if (!loop)
 		return;
 	for (auto& timer : timers)
+		if (!timer.registered)
+			timer.registered = loop->registerTimer (timer.handler, timer.milliseconds) == kResultOk;
+}
+
+bool HostRunLoop::receive (Vst::IMessage* message)
+{
+	const char* id = message ? message->getMessageID () : nullptr;
+	if (!id)
+		return false;
+	const bool isTick = std::strcmp (id, RunLoopTicks::kTick) == 0;
+	if (!isTick && std::strcmp (id, RunLoopTicks::kWithdrawn) != 0)
+		return false;
+	Vst::IAttributeList* attributes = message->getAttributes ();
+	int64 source = 0;
+	if (!attributes || attributes->getInt (RunLoopTicks::kSource, source) != kResultOk || source == 0)
+		return true;
+	if (!isTick)
 	{
-		if (timer.registeredWith)
+		if (source == tickSource)
+			tickSource = 0;
+		return true;
+	}
+	// A view whose withdrawal never arrived stops counting once another view ticks on its own.
+	if (tickSource == 0 || (source != tickSource && ++foreignTicks > kForeignTicksBeforeSwitch))
+		tickSource = source;
+	if (source == tickSource)
+	{
+		foreignTicks = 0;
+		tick (source);
+	}
+	return true;
+}
+
+void HostRunLoop::tick (int64 source)
+{
+	if (loop)
+		return;
+	// A timer may remove itself or others while it runs: fire a copy, each only if still there.
+	std::vector<IPtr<Linux::ITimerHandler>> due;
+	for (auto& timer : timers)
+	{
+		timer.sinceLastTick += RunLoopTicks::kPeriodMs;
+		if (timer.sinceLastTick < timer.milliseconds)
 			continue;
-		if (loop->registerTimer (timer.handler, timer.milliseconds) == kResultOk)
-			timer.registeredWith = loop;
+		timer.sinceLastTick = 0;
+		due.push_back (timer.handler);
+	}
+	for (const auto& handler : due)
+	{
+		const bool stillThere = std::any_of (timers.begin (), timers.end (),
+		                                     [&] (const TimerEntry& t) { return t.handler.get () == handler.get (); });
+		if (stillThere && tickSource == source)
+			handler->onTimer ();
 	}
 }
 

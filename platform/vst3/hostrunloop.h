@@ -1,49 +1,66 @@
 #pragma once
-// The main-thread run loop a Linux host offers (from the host context or from an open view's
-// IPlugFrame). Timers may be added before any run loop is known; they start with the first one.
+// The main-thread run loop of one plug-in instance. The host may offer one in the context it gives
+// to initialize; when it does not, the instance's open view ticks instead: the view registers a
+// timer on its plug frame's run loop and sends a tick message over the instance's connection for
+// every period (RunLoopTicker). Nothing here is shared between instances, and no run loop that a
+// view was given is ever used outside that view.
 
-#include "pluginterfaces/base/smartpointer.h"
+#include "base/source/fobject.h"
 #include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/vst/ivstmessage.h"
 
 #include <vector>
 
 namespace Steinberg {
 
+namespace RunLoopTicks {
+// Message ids and attribute of the ticks; the source tells views of one instance apart.
+constexpr const char* kTick = "RunLoopTick";
+constexpr const char* kWithdrawn = "RunLoopWithdrawn";
+constexpr const char* kSource = "Source";
+constexpr Linux::TimerInterval kPeriodMs = 10;
+} // namespace RunLoopTicks
+
 class HostRunLoop
 {
 public:
-	static HostRunLoop& instance ();
+	HostRunLoop () = default;
+	// Timers must be removed before their run loop goes; those left are taken off the host's loop.
+	~HostRunLoop ();
+	HostRunLoop (const HostRunLoop&) = delete;
+	HostRunLoop& operator= (const HostRunLoop&) = delete;
 
-	// Offers the run loop that the given host object (context or plug frame) answers, if any.
-	void attachFrom (FUnknown* hostObject);
-	void detachFrom (FUnknown* hostObject);
-	void attach (Linux::IRunLoop* loop);
-	void detach (Linux::IRunLoop* loop);
+	// Uses the run loop that the host context answers, if any, until detach.
+	void attachFrom (FUnknown* hostContext);
+	void detach ();
+	Linux::IRunLoop* current () const { return loop.get (); }
+
+	// Handles a tick or a withdrawal sent by a view of this instance: ticks drive the timers while
+	// the host context offers no run loop. Only one view's ticks count at a time. True when the
+	// message was one of these.
+	bool receive (Vst::IMessage* message);
 
 	void addTimer (Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds);
 	void removeTimer (Linux::ITimerHandler* handler);
 
-	Linux::IRunLoop* current () const;
-
 private:
-	HostRunLoop () = default;
-
-	struct Offer
-	{
-		IPtr<Linux::IRunLoop> loop;
-		int uses;
-	};
 	struct TimerEntry
 	{
-		Linux::ITimerHandler* handler;
+		IPtr<Linux::ITimerHandler> handler;
 		Linux::TimerInterval milliseconds;
-		Linux::IRunLoop* registeredWith;
+		bool registered;
+		Linux::TimerInterval sinceLastTick;
 	};
 
-	void registerPendingTimers ();
+	void tick (int64 source);
+	void registerTimers ();
 
-	std::vector<Offer> offers;
+	static constexpr int32 kForeignTicksBeforeSwitch = 3;
+
+	IPtr<Linux::IRunLoop> loop;
 	std::vector<TimerEntry> timers;
+	int64 tickSource {0};
+	int32 foreignTicks {0};
 };
 
 } // namespace Steinberg

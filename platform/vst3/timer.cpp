@@ -34,10 +34,10 @@ private:
 class RunLoopTimer : public Timer
 {
 public:
-	RunLoopTimer (ITimerCallback* callback, uint32 intervalMilliseconds)
-	: handler (owned (new TimerHandler (this, callback)))
+	RunLoopTimer (ITimerCallback* callback, uint32 intervalMilliseconds, HostRunLoop& loop)
+	: runLoop (loop), handler (owned (new TimerHandler (this, callback)))
 	{
-		HostRunLoop::instance ().addTimer (handler, intervalMilliseconds);
+		runLoop.addTimer (handler, intervalMilliseconds);
 	}
 	~RunLoopTimer () override { stop (); }
 
@@ -46,21 +46,22 @@ public:
 		if (!handler)
 			return;
 		handler->detach ();
-		HostRunLoop::instance ().removeTimer (handler);
+		runLoop.removeTimer (handler);
 		handler = nullptr;
 	}
 
 private:
+	HostRunLoop& runLoop;
 	IPtr<TimerHandler> handler;
 };
 
 } // namespace
 
-Timer* Timer::create (ITimerCallback* callback, uint32 intervalMilliseconds)
+Timer* Timer::create (ITimerCallback* callback, uint32 intervalMilliseconds, HostRunLoop& runLoop)
 {
 	if (!callback || intervalMilliseconds == 0)
 		return nullptr;
-	return new RunLoopTimer (callback, intervalMilliseconds);
+	return new RunLoopTimer (callback, intervalMilliseconds, runLoop);
 }
 
 } // namespace Steinberg

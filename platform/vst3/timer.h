@@ -1,10 +1,11 @@
 #pragma once
-// A repeating main-thread timer on the host's run loop.
+// A repeating main-thread timer on the run loop of one plug-in instance.
 
 #include "base/source/fobject.h"
 
 namespace Steinberg {
 
+class HostRunLoop;
 class Timer;
 
 class ITimerCallback
@@ -17,8 +18,9 @@ public:
 class Timer : public FObject
 {
 public:
-	// Starts at once when the host has offered a run loop, else as soon as it does.
-	static Timer* create (ITimerCallback* callback, uint32 intervalMilliseconds);
+	// Fires on runLoop, which must outlive the timer: at once when it has a run loop, else as soon
+	// as it gets one.
+	static Timer* create (ITimerCallback* callback, uint32 intervalMilliseconds, HostRunLoop& runLoop);
 
 	virtual void stop () = 0;
 

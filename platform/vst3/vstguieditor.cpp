@@ -1,9 +1,5 @@
 #include "vstguieditor.h"
 
-#include "hostrunloop.h"
-
-#include "vstgui/lib/platform/linux/x11runloop.h"
-
 #include "pluginterfaces/gui/iplugview.h"
 
 #include <cstring>
@@ -14,11 +10,22 @@ namespace Vst {
 
 namespace {
 
-// The toolkit's run loop on top of the host's: every toolkit handler gets an SDK handler object.
+// The toolkit's run loop on top of the host's: every toolkit handler gets an SDK handler object. An
+// unregistered wrapper forgets its handler, so a host that calls it late reaches nothing, and the
+// adapter takes whatever is left off the host's loop when it goes.
 class HostRunLoopAdapter : public VSTGUI::X11::IRunLoop
 {
 public:
 	explicit HostRunLoopAdapter (Linux::IRunLoop* hostLoop) : host (hostLoop) {}
+	~HostRunLoopAdapter () noexcept override
+	{
+		for (auto& entry : eventHandlers)
+			withdraw (entry.second);
+		for (auto& entry : timers)
+			withdraw (entry.second);
+	}
+	HostRunLoopAdapter (const HostRunLoopAdapter&) = delete;
+	HostRunLoopAdapter& operator= (const HostRunLoopAdapter&) = delete;
 
 	bool registerEventHandler (int fd, VSTGUI::X11::IEventHandler* handler) override
 	{
@@ -30,12 +37,7 @@ public:
 	}
 	bool unregisterEventHandler (VSTGUI::X11::IEventHandler* handler) override
 	{
-		const auto it = eventHandlers.find (handler);
-		if (it == eventHandlers.end ())
-			return false;
-		host->unregisterEventHandler (it->second);
-		eventHandlers.erase (it);
-		return true;
+		return withdrawFrom (eventHandlers, handler);
 	}
 	bool registerTimer (uint64_t intervalMs, VSTGUI::X11::ITimerHandler* handler) override
 	{
@@ -45,45 +47,71 @@ public:
 		timers[handler] = wrapper;
 		return true;
 	}
-	bool unregisterTimer (VSTGUI::X11::ITimerHandler* handler) override
-	{
-		const auto it = timers.find (handler);
-		if (it == timers.end ())
-			return false;
-		host->unregisterTimer (it->second);
-		timers.erase (it);
-		return true;
-	}
+	bool unregisterTimer (VSTGUI::X11::ITimerHandler* handler) override { return withdrawFrom (timers, handler); }
 
 private:
-	class EventHandler : public Linux::IEventHandler, public FObject
+	template <class Handler>
+	class Wrapper : public FObject
 	{
 	public:
-		explicit EventHandler (VSTGUI::X11::IEventHandler* h) : handler (h) {}
-		void PLUGIN_API onFDIsSet (Linux::FileDescriptor) override { handler->onEvent (); }
+		explicit Wrapper (Handler* h) : handler (h) {}
+		void detach () { handler = nullptr; }
+
+	protected:
+		Handler* handler;
+	};
+	class EventHandler : public Wrapper<VSTGUI::X11::IEventHandler>, public Linux::IEventHandler
+	{
+	public:
+		using Wrapper::Wrapper;
+		void PLUGIN_API onFDIsSet (Linux::FileDescriptor) override
+		{
+			if (handler)
+				handler->onEvent ();
+		}
 		OBJ_METHODS (EventHandler, FObject)
 		DEFINE_INTERFACES
 			DEF_INTERFACE (Linux::IEventHandler)
 		END_DEFINE_INTERFACES (FObject)
 		REFCOUNT_METHODS (FObject)
-
-	private:
-		VSTGUI::X11::IEventHandler* handler;
 	};
-	class TimerHandler : public Linux::ITimerHandler, public FObject
+	class TimerHandler : public Wrapper<VSTGUI::X11::ITimerHandler>, public Linux::ITimerHandler
 	{
 	public:
-		explicit TimerHandler (VSTGUI::X11::ITimerHandler* h) : handler (h) {}
-		void PLUGIN_API onTimer () override { handler->onTimer (); }
+		using Wrapper::Wrapper;
+		void PLUGIN_API onTimer () override
+		{
+			if (handler)
+				handler->onTimer ();
+		}
 		OBJ_METHODS (TimerHandler, FObject)
 		DEFINE_INTERFACES
 			DEF_INTERFACE (Linux::ITimerHandler)
 		END_DEFINE_INTERFACES (FObject)
 		REFCOUNT_METHODS (FObject)
-
-	private:
-		VSTGUI::X11::ITimerHandler* handler;
 	};
+
+	void withdraw (const IPtr<EventHandler>& wrapper)
+	{
+		wrapper->detach ();
+		host->unregisterEventHandler (wrapper);
+	}
+	void withdraw (const IPtr<TimerHandler>& wrapper)
+	{
+		wrapper->detach ();
+		host->unregisterTimer (wrapper);
+	}
+	template <class Map, class Handler>
+	bool withdrawFrom (Map& map, Handler* handler)
+	{
+		const auto it = map.find (handler);
+		if (it == map.end ())
+			return false;
+		const auto wrapper = it->second;
+		map.erase (it);
+		withdraw (wrapper);
+		return true;
+	}
 
 	IPtr<Linux::IRunLoop> host;
 	std::map<VSTGUI::X11::IEventHandler*, IPtr<EventHandler>> eventHandlers;
@@ -93,14 +121,13 @@ private:
 } // namespace
 
 VSTGUIEditor::VSTGUIEditor (void* editController, ViewRect* size)
-: EditorView (static_cast<EditController*> (editController), size)
+: EditorView (static_cast<EditController*> (editController), size), ticker (static_cast<EditController*> (editController))
 {
 }
 
-VSTGUIEditor::~VSTGUIEditor ()
-{
-	uninstallRunLoop ();
-}
+// The ticker withdraws and the adapter takes its leftovers off the plug frame's loop; the frame
+// itself may already be gone.
+VSTGUIEditor::~VSTGUIEditor () = default;
 
 void VSTGUIEditor::beginEdit (int32_t index)
 {
@@ -135,6 +162,7 @@ tresult PLUGIN_API VSTGUIEditor::attached (void* parent, FIDString type)
 		return kResultFalse;
 	if (!open (parent, VSTGUI::PlatformType::kX11EmbedWindowID))
 		return kResultFalse;
+	useRunLoop ();
 	if (frame)
 	{
 		if (contentScaleFactor != 1.)
@@ -150,6 +178,7 @@ tresult PLUGIN_API VSTGUIEditor::attached (void* parent, FIDString type)
 
 tresult PLUGIN_API VSTGUIEditor::removed ()
 {
+	releaseRunLoop ();
 	close ();
 	return EditorView::removed ();
 }
@@ -163,8 +192,12 @@ tresult PLUGIN_API VSTGUIEditor::onSize (ViewRect* newSize)
 
 tresult PLUGIN_API VSTGUIEditor::setFrame (IPlugFrame* newFrame)
 {
-	uninstallRunLoop ();
-	installRunLoop (newFrame);
+	releaseRunLoop ();
+	plugFrameRunLoop = nullptr;
+	if (newFrame)
+		plugFrameRunLoop = FUnknownPtr<Linux::IRunLoop> (newFrame);
+	if (isAttached ())
+		useRunLoop ();
 	return EditorView::setFrame (newFrame);
 }
 
@@ -178,28 +211,22 @@ tresult PLUGIN_API VSTGUIEditor::setContentScaleFactor (ScaleFactor factor)
 	return kResultTrue;
 }
 
-void VSTGUIEditor::installRunLoop (IPlugFrame* newFrame)
+void VSTGUIEditor::useRunLoop ()
 {
-	if (!newFrame)
+	if (!plugFrameRunLoop)
 		return;
-	FUnknownPtr<Linux::IRunLoop> hostLoop (newFrame);
-	if (!hostLoop)
-		return;
-	VSTGUI::X11::RunLoop::init (std::make_shared<HostRunLoopAdapter> (hostLoop));
-	runLoopInstalled = true;
-	// Hosts that offer no run loop in their context offer one here: the processor's timer uses it.
-	offeredRunLoop = hostLoop;
-	HostRunLoop::instance ().attach (offeredRunLoop);
+	frameRunLoop = std::make_shared<HostRunLoopAdapter> (plugFrameRunLoop);
+	if (frame)
+		frame->getRunLoop ()->install (frameRunLoop);
+	ticker.start (plugFrameRunLoop);
 }
 
-void VSTGUIEditor::uninstallRunLoop ()
+void VSTGUIEditor::releaseRunLoop ()
 {
-	if (!runLoopInstalled)
-		return;
-	VSTGUI::X11::RunLoop::exit ();
-	runLoopInstalled = false;
-	HostRunLoop::instance ().detach (offeredRunLoop);
-	offeredRunLoop = nullptr;
+	ticker.stop ();
+	if (frame)
+		frame->getRunLoop ()->install (nullptr);
+	frameRunLoop = nullptr;
 }
 
 } // namespace Vst

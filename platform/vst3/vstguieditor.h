@@ -1,9 +1,13 @@
 #pragma once
 // The plug-in view base that hosts a VSTGUI frame: the host's IPlugView calls become open/close of the
-// derived editor, edits of its controls go to the edit controller, and the host's run loop drives the
-// toolkit's windows and timers.
+// derived editor, edits of its controls go to the edit controller, and the run loop of this view's
+// plug frame drives the frame's window and timers while the view is attached. The same run loop
+// ticks the processor's timers of this instance when its host context offers none.
+
+#include "runloopticker.h"
 
 #include "vstgui/lib/cframe.h"
+#include "vstgui/lib/platform/linux/x11runloop.h"
 
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
@@ -50,13 +54,14 @@ public:
 	REFCOUNT_METHODS (EditorView)
 
 private:
-	void installRunLoop (IPlugFrame* plugFrame);
-	void uninstallRunLoop ();
+	void useRunLoop ();
+	void releaseRunLoop ();
 
 	double contentScaleFactor {1.};
-	bool runLoopInstalled {false};
-	// The plug frame's run loop, also offered to the module's own timers while the view is attached.
-	IPtr<Linux::IRunLoop> offeredRunLoop;
+	// The plug frame's run loop; used only between attached and removed.
+	IPtr<Linux::IRunLoop> plugFrameRunLoop;
+	std::shared_ptr<VSTGUI::X11::IRunLoop> frameRunLoop;
+	RunLoopTicker ticker;
 };
 
 } // namespace Vst

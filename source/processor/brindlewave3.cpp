@@ -1,6 +1,5 @@
 #include "brindlewave3.h"
 
-#include "hostrunloop.h"
 #include "pluginids.h"
 #include "stringconvert.h"
 
@@ -64,11 +63,7 @@ tresult PLUGIN_API Brindlewave3::initialize (FUnknown* context)
 {
 	const tresult result = AudioEffect::initialize (context);
 	if (result == kResultOk)
-	{
 		addStereoBuses ();
-		// The processor's timer fires on the host's main-thread run loop.
-		HostRunLoop::instance ().attachFrom (context);
-	}
 	return result;
 }
 
@@ -86,7 +81,6 @@ tresult PLUGIN_API Brindlewave3::terminate ()
 		loopBuffer.reset ();
 		capturedSpan.forget ();
 	}
-	HostRunLoop::instance ().detachFrom (getHostContext ());
 	return AudioEffect::terminate ();
 }
 

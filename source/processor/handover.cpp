@@ -169,7 +169,7 @@ Brindlewave3::MainThreadEngineHold::~MainThreadEngineHold ()
 void Brindlewave3::startMainThreadHandOver ()
 {
 	publishSnapshot ();
-	timer = owned (Timer::create (this, kTimerIntervalMs));
+	timer = owned (Timer::create (this, kTimerIntervalMs, getRunLoop ()));
 }
 
 void Brindlewave3::stopMainThreadHandOver ()

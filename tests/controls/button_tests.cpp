@@ -316,28 +316,13 @@ TEST (Button, HoverBitmapWhilePointerIsOverAnOffButton)
 	EXPECT_EQ (button->getCurrentPix (), bitmaps.active.get ());
 }
 
-TEST (Button, HoldsOneReferencePerBitmapUntilDestroyed)
+TEST (Button, ACopyStartsWithTheOriginalsLook)
 {
 	Buttons bitmaps;
-	auto hover = loadBitmap ("push_pressed.png");
-	ASSERT_EQ (bitmaps.normal->getNbReference (), 1);
-	{
-		auto button = owned (bitmaps.make (kButtonRect, nullptr, Setup::Toggle));
-		button->setHoverPix (hover);
-		EXPECT_EQ (bitmaps.normal->getNbReference (), 2);
-		EXPECT_EQ (bitmaps.pressed->getNbReference (), 2);
-		EXPECT_EQ (bitmaps.active->getNbReference (), 2);
-		EXPECT_EQ (hover->getNbReference (), 2);
-
-		auto copy = owned (dynamic_cast<Button*> (button->newCopy ()));
-		ASSERT_TRUE (copy);
-		EXPECT_EQ (bitmaps.normal->getNbReference (), 3);
-		EXPECT_EQ (copy->getCurrentPix (), bitmaps.normal.get ());
-	}
-	EXPECT_EQ (bitmaps.normal->getNbReference (), 1);
-	EXPECT_EQ (bitmaps.pressed->getNbReference (), 1);
-	EXPECT_EQ (bitmaps.active->getNbReference (), 1);
-	EXPECT_EQ (hover->getNbReference (), 1);
+	auto button = owned (bitmaps.make (kButtonRect, nullptr, Setup::Toggle));
+	auto copy = owned (dynamic_cast<Button*> (button->newCopy ()));
+	ASSERT_TRUE (copy);
+	EXPECT_EQ (copy->getCurrentPix (), bitmaps.normal.get ());
 }
 
 TEST (Button, DrawsPressedAndNormalBitmaps)

@@ -8,33 +8,15 @@
 #include "vstgui/lib/controls/icontrollistener.h"
 #include "vstgui/testing/offscreen.h"
 
+#include "support/controlrecorder.h"
+
 #include <map>
 #include <string>
 #include <vector>
 
 namespace ControlTests {
 
-// What a control told its listener, in order.
-class ListenerLog : public VSTGUI::IControlListener
-{
-public:
-	struct Change
-	{
-		int32_t tag;
-		float value;
-	};
-
-	void valueChanged (VSTGUI::CControl* control) override
-	{
-		changes.push_back ({control->getTag (), control->getValue ()});
-	}
-	void controlBeginEdit (VSTGUI::CControl*) override { ++begins; }
-	void controlEndEdit (VSTGUI::CControl*) override { ++ends; }
-
-	std::vector<Change> changes;
-	int begins {0};
-	int ends {0};
-};
+using ListenerLog = bw3test::ControlRecorder;
 
 // The host's side of edit gestures: every gesture that is opened must be closed, per tag.
 class GestureLog : public VSTGUI::VSTGUIEditorInterface

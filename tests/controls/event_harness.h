@@ -4,6 +4,8 @@
 
 #include "ui/controls/urlopener.h"
 
+#include "support/controlrecorder.h"
+
 #include "vstgui/testing/offscreen.h"
 #include "vstgui/vstgui.h"
 
@@ -43,40 +45,7 @@ public:
 	std::vector<int32_t> ended;
 };
 
-struct Report
-{
-	CControl* control;
-	int32_t tag;
-	float value;
-	bool insideGesture;
-};
-
-class Listener : public IControlListener
-{
-public:
-	void valueChanged (CControl* control) override
-	{
-		reports.push_back ({control, control->getTag (), control->getValue (), control->isEditing ()});
-	}
-	void controlBeginEdit (CControl*) override { ++begins; }
-	void controlEndEdit (CControl*) override { ++ends; }
-
-	std::vector<float> values () const
-	{
-		std::vector<float> result;
-		for (const auto& report : reports)
-			result.push_back (report.value);
-		return result;
-	}
-	bool allInsideGestures () const
-	{
-		return std::all_of (reports.begin (), reports.end (), [] (const Report& r) { return r.insideGesture; });
-	}
-
-	std::vector<Report> reports;
-	int begins {0};
-	int ends {0};
-};
+using Listener = bw3test::ControlRecorder;
 
 // Collects the addresses that controls ask to open, instead of launching a browser.
 class UrlCapture

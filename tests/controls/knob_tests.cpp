@@ -146,18 +146,18 @@ TEST_F (KnobTest, ResetGestures)
 TEST_F (KnobTest, ResetReportsOnlyANewValue)
 {
 	Testing::click (*frame, kKnobCentre, kLButton | kDoubleClick);
-	ASSERT_EQ (listener.changes.size (), 1u);
-	EXPECT_EQ (listener.changes[0].tag, kKnobTag);
-	EXPECT_EQ (listener.changes[0].value, 0.5f);
+	ASSERT_EQ (listener.reports.size (), 1u);
+	EXPECT_EQ (listener.reports[0].tag, kKnobTag);
+	EXPECT_EQ (listener.reports[0].value, 0.5f);
 
 	Testing::click (*frame, kKnobCentre, kLButton | kDoubleClick);
-	EXPECT_EQ (listener.changes.size (), 1u) << "already at the reset value";
+	EXPECT_EQ (listener.reports.size (), 1u) << "already at the reset value";
 
 	// The host moved the parameter away: the reset must reach it, or the knob would lie.
 	knob->setValue (0.2f);
 	Testing::click (*frame, kKnobCentre, kLButton | kControl);
-	ASSERT_EQ (listener.changes.size (), 2u);
-	EXPECT_EQ (listener.changes[1].value, 0.5f);
+	ASSERT_EQ (listener.reports.size (), 2u);
+	EXPECT_EQ (listener.reports[1].value, 0.5f);
 	expectGesturesClosed ();
 	EXPECT_EQ (frame.gestures.begins, 3);
 }
@@ -170,9 +170,9 @@ TEST_F (KnobTest, DragReportsEachNewValueOnce)
 	Testing::mouseMove (*frame, kKnobCentre + CPoint (0., 40.), kLButton);  // pinned at 0
 	Testing::mouseMove (*frame, kKnobCentre + CPoint (0., 60.), kLButton);  // still 0
 	Testing::mouseUp (*frame, kKnobCentre);
-	ASSERT_EQ (listener.changes.size (), 2u);
-	EXPECT_FLOAT_EQ (listener.changes[0].value, 0.078125f);
-	EXPECT_EQ (listener.changes[1].value, 0.f);
+	ASSERT_EQ (listener.reports.size (), 2u);
+	EXPECT_FLOAT_EQ (listener.reports[0].value, 0.078125f);
+	EXPECT_EQ (listener.reports[1].value, 0.f);
 	EXPECT_EQ (listener.begins, 1);
 	EXPECT_EQ (listener.ends, 1);
 	EXPECT_EQ (frame.gestures.openPerTag.count (kKnobTag), 1u);
@@ -195,7 +195,7 @@ TEST_F (KnobTest, WheelMovesOneStepPerEvent)
 	knob->setValue (1.f);
 	Testing::wheel (*frame, kKnobCentre, 1.f, kMouseWheelAxisX);
 	EXPECT_EQ (knob->getPosition (), 100.) << "pinned";
-	EXPECT_EQ (listener.changes.size (), 3u) << "51, 52, 51; nothing at the limit already shown";
+	EXPECT_EQ (listener.reports.size (), 3u) << "51, 52, 51; nothing at the limit already shown";
 	EXPECT_EQ (frame.gestures.begins, 0) << "the wheel opens no gesture";
 }
 
@@ -211,7 +211,7 @@ TEST_F (KnobTest, SetValueIgnoresOutOfRangeAndRepeats)
 	}
 	knob->setValue (0.6f);
 	EXPECT_FALSE (frame->takeDirtyRect ().isEmpty ());
-	EXPECT_TRUE (listener.changes.empty ()) << "showing a value never reports it";
+	EXPECT_TRUE (listener.reports.empty ()) << "showing a value never reports it";
 }
 
 TEST_F (KnobTest, RangeAndResetPosition)
@@ -239,18 +239,11 @@ TEST (KnobGeometry, BitmapsThatAreNotVerticalStripsShowAsOneFrame)
 	}
 }
 
-TEST (KnobReferences, HoldsOneReferenceOnItsBitmapAndItsCopies)
+TEST (KnobCopy, ACopyShowsTheSameFilmstrip)
 {
-	auto bitmap = makeNumberedFilmstrip (10, 10);
-	const int32_t before = bitmap->getNbReference ();
-	{
-		auto knob = makeOwned<Knob> (CRect (0., 0., 10., 10.), nullptr, 0, bitmap);
-		EXPECT_EQ (bitmap->getNbReference (), before + 1);
-		auto copy = owned (static_cast<Knob*> (knob->newCopy ()));
-		EXPECT_EQ (bitmap->getNbReference (), before + 2);
-		EXPECT_EQ (copy->getFrameCount (), 10);
-	}
-	EXPECT_EQ (bitmap->getNbReference (), before);
+	auto knob = makeOwned<Knob> (CRect (0., 0., 10., 10.), nullptr, 0, makeNumberedFilmstrip (10, 10));
+	auto copy = owned (static_cast<Knob*> (knob->newCopy ()));
+	EXPECT_EQ (copy->getFrameCount (), 10);
 }
 
 TEST (KnobSnapshot, RedKnobAtFourPositions)

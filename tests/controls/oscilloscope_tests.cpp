@@ -136,10 +136,10 @@ TEST (OscilloscopeBuffer, AViewWiderThanTheArraysNeverWritesPastThem)
 
 TEST (OscilloscopeTimer, RedrawsEveryTwentyMilliseconds)
 {
-	Testing::ScopedSteppedRunLoop runLoop;
-	const size_t timersBefore = runLoop->timerCount ();
+	auto runLoop = std::make_shared<Testing::SteppedRunLoop> ();
 	{
 		FrameHarness frame (CRect (0., 0., 336., 200.));
+		frame->getRunLoop ()->install (runLoop);
 		auto* scope = frame.add (new Oscilloscope (CRect (0., 50., 336., 165.)));
 		ASSERT_NE (scope->getTimer (), nullptr);
 		EXPECT_TRUE (scope->getTimer ()->isRunning ());
@@ -157,7 +157,7 @@ TEST (OscilloscopeTimer, RedrawsEveryTwentyMilliseconds)
 		EXPECT_EQ (scope->notify (scope, CVSTGUITimer::kMsgTimer), kMessageUnknown);
 		EXPECT_TRUE (frame->takeDirtyRect ().isEmpty ());
 	}
-	EXPECT_EQ (runLoop->timerCount (), timersBefore) << "the timer stops with the view";
+	EXPECT_EQ (runLoop->timerCount (), 0u) << "the timer stops with the view";
 }
 
 // Renders a scope whose grid and lines are invisible, so that only the trace shows.

@@ -74,11 +74,11 @@ TEST_F (SliderRowTest, PressSetsTheHeightUnderThePointer)
 	const Case cases[] = {{0., 1.f}, {79., 0.f}, {39.5, 0.5f}, {20., static_cast<float> (1. - 20. / 79.)}};
 	for (const auto& c : cases)
 	{
-		listener.changes.clear ();
+		listener.reports.clear ();
 		Testing::click (*frame, inStep (3, c.fromTop));
 		EXPECT_FLOAT_EQ (step (3).getValue (), c.value) << c.fromTop;
-		ASSERT_EQ (listener.changes.size (), 1u);
-		EXPECT_EQ (listener.changes[0].tag, kFirstStepTag + 3);
+		ASSERT_EQ (listener.reports.size (), 1u);
+		EXPECT_EQ (listener.reports[0].tag, kFirstStepTag + 3);
 		expectGesturesClosed ();
 	}
 }
@@ -160,11 +160,11 @@ TEST_F (SliderRowTest, ShiftCommandClickResetsAllSixteen)
 {
 	setAll (0.2f);
 	Testing::click (*frame, inStep (6, 10.), kLButton | kShift | kControl);
-	ASSERT_EQ (listener.changes.size (), 16u);
+	ASSERT_EQ (listener.reports.size (), 16u);
 	for (int i = 0; i < 16; ++i)
 	{
 		EXPECT_EQ (step (i).getValue (), 0.5f) << i;
-		EXPECT_EQ (listener.changes[static_cast<size_t> (i)].tag, kFirstStepTag + i);
+		EXPECT_EQ (listener.reports[static_cast<size_t> (i)].tag, kFirstStepTag + i);
 	}
 	expectGesturesClosed ();
 }
@@ -188,19 +188,19 @@ TEST_F (SliderRowTest, ClickGestures)
 	for (const auto& c : cases)
 	{
 		setAll (c.before);
-		listener.changes.clear ();
+		listener.reports.clear ();
 		Testing::click (*frame, inStep (8, 70.), c.buttons);
 		EXPECT_EQ (step (8).getValue (), c.after) << c.name;
 		EXPECT_EQ (step (7).getValue (), c.before) << c.name;
 		// Only the final value is reported.
 		if (c.after != c.before)
 		{
-			ASSERT_EQ (listener.changes.size (), 1u) << c.name;
-			EXPECT_EQ (listener.changes[0].value, c.after) << c.name;
+			ASSERT_EQ (listener.reports.size (), 1u) << c.name;
+			EXPECT_EQ (listener.reports[0].value, c.after) << c.name;
 		}
 		else
 		{
-			EXPECT_TRUE (listener.changes.empty ()) << c.name;
+			EXPECT_TRUE (listener.reports.empty ()) << c.name;
 		}
 		expectGesturesClosed ();
 	}
@@ -212,9 +212,9 @@ TEST_F (SliderRowTest, RightDragClearsEveryStepCrossed)
 	Testing::drag (*frame, inStep (2, 30.), inStep (6, 10.), kRButton, 40);
 	for (int i = 0; i < 16; ++i)
 		EXPECT_EQ (step (i).getValue (), (i >= 2 && i <= 6) ? 0.f : 0.6f) << i;
-	for (const auto& change : listener.changes)
+	for (const auto& change : listener.reports)
 		EXPECT_EQ (change.value, 0.f) << "no passing value reaches the listener";
-	EXPECT_EQ (listener.changes.size (), 5u);
+	EXPECT_EQ (listener.reports.size (), 5u);
 	expectGesturesClosed ();
 }
 
@@ -239,7 +239,7 @@ TEST_F (SliderRowTest, WheelMovesOnePixelOfValuePerEvent)
 	step (4).setValue (1.f);
 	Testing::wheel (*frame, inStep (4, 10.), 1.f, kMouseWheelAxisX);
 	EXPECT_EQ (step (4).getValue (), 1.f);
-	EXPECT_EQ (listener.changes.size (), 3u);
+	EXPECT_EQ (listener.reports.size (), 3u);
 	EXPECT_EQ (frame.gestures.begins, 3) << "one gesture per notch that changed the value";
 	expectGesturesClosed ();
 }

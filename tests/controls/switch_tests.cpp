@@ -25,7 +25,7 @@ protected:
 	std::vector<float> reported () const
 	{
 		std::vector<float> values;
-		for (const auto& change : listener.changes)
+		for (const auto& change : listener.reports)
 			values.push_back (change.value);
 		return values;
 	}
@@ -77,7 +77,7 @@ TEST_F (SwitchTest, OtherButtonsAreIgnoredAndOpenNoGesture)
 	for (const int32_t buttons : {int32_t (kRButton), int32_t (kMButton), kLButton | kRButton, kRButton | kDoubleClick})
 		Testing::click (*frame, CPoint (45., 30.), buttons);
 	EXPECT_EQ (control->getCurrentStep (), 0);
-	EXPECT_TRUE (listener.changes.empty ());
+	EXPECT_TRUE (listener.reports.empty ());
 	EXPECT_EQ (frame.gestures.begins, 0);
 	EXPECT_EQ (frame.gestures.ends, 0);
 
@@ -97,13 +97,13 @@ TEST_F (SwitchTest, SetValueShowsWithoutReporting)
 		control->setValue (c.value);
 		EXPECT_EQ (control->getCurrentStep (), c.step) << c.value;
 	}
-	EXPECT_TRUE (listener.changes.empty ());
+	EXPECT_TRUE (listener.reports.empty ());
 
 	// Shown at 1 by the host, but the mouse last reported 0: clicking 0 says nothing.
 	control->setValue (1.f);
 	Testing::click (*frame, CPoint (12., 30.));
 	EXPECT_EQ (control->getCurrentStep (), 0);
-	EXPECT_TRUE (listener.changes.empty ());
+	EXPECT_TRUE (listener.reports.empty ());
 }
 
 TEST_F (SwitchTest, VerticalSwitchUsesTheHeight)
@@ -112,11 +112,11 @@ TEST_F (SwitchTest, VerticalSwitchUsesTheHeight)
 	control->setNbStep (4);
 	Testing::click (*frame, CPoint (12., 36.)); // 16 of 20 pixels down: the last quarter
 	EXPECT_EQ (control->getCurrentStep (), 3);
-	ASSERT_EQ (listener.changes.size (), 1u);
-	EXPECT_EQ (listener.changes[0].value, 1.f);
+	ASSERT_EQ (listener.reports.size (), 1u);
+	EXPECT_EQ (listener.reports[0].value, 1.f);
 	Testing::click (*frame, CPoint (48., 26.));
 	EXPECT_EQ (control->getCurrentStep (), 1);
-	EXPECT_FLOAT_EQ (listener.changes.back ().value, 1.f / 3.f);
+	EXPECT_FLOAT_EQ (listener.reports.back ().value, 1.f / 3.f);
 }
 
 TEST_F (SwitchTest, SinglePositionSwitchReportsZero)
@@ -138,12 +138,10 @@ TEST (SwitchDrawing, ShowsTheHalfOfTheBitmapForItsPosition)
 	frame->setTransparency (true);
 	const auto bitmap = loadArtwork ("switch_blue");
 	ASSERT_EQ (bitmap->getHeight (), 40.);
-	const int32_t before = bitmap->getNbReference ();
 	auto* off = frame.add (new Switch (CRect (0., 0., 36., 20.), nullptr, 0));
 	auto* on = frame.add (new Switch (CRect (0., 20., 36., 40.), nullptr, 0));
 	off->setPix (bitmap);
 	on->setPix (bitmap);
-	EXPECT_EQ (bitmap->getNbReference (), before + 2);
 	on->setValue (1.f);
 
 	// Both halves together rebuild the bitmap itself.

@@ -1,7 +1,9 @@
 // The desktop opener is started without a shell, with the address as its one argument.
 #include "ui/controls/urlopener.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -62,6 +65,52 @@ TEST (UrlOpener, PassesTheAddressAsOneArgumentWithoutAShell)
 	ASSERT_TRUE (UrlOpener::launchDetached (script.string (), url));
 	EXPECT_EQ (readWhenComplete (output), "1\n" + url + "\n");
 	EXPECT_FALSE (fs::exists (trap)) << "the address reached a shell";
+}
+
+// Descriptors of the host, open without close-on-exec as a careless library would leave them.
+class InheritableDescriptors
+{
+public:
+	explicit InheritableDescriptors (const fs::path& file)
+	{
+		fds.push_back (::open (file.c_str (), O_CREAT | O_WRONLY, 0600));
+		int ends[2];
+		if (::pipe (ends) == 0)
+			fds.insert (fds.end (), {ends[0], ends[1]});
+	}
+	~InheritableDescriptors ()
+	{
+		for (const int fd : fds)
+			::close (fd);
+	}
+	InheritableDescriptors (const InheritableDescriptors&) = delete;
+	InheritableDescriptors& operator= (const InheritableDescriptors&) = delete;
+
+	std::vector<int> fds;
+};
+
+TEST (UrlOpener, TheProgramInheritsNoDescriptorOfTheHost)
+{
+	ScratchFolder folder;
+	ASSERT_FALSE (folder.path.empty ());
+	InheritableDescriptors host (folder.path / "host-file");
+	ASSERT_EQ (host.fds.size (), 3u);
+	for (const int fd : host.fds)
+		ASSERT_GE (fd, 3);
+
+	const fs::path listing = folder.path / "descriptors";
+	ASSERT_TRUE (UrlOpener::launchDetached (BW3_FD_LISTER, listing.string ()));
+	EXPECT_EQ (readWhenComplete (listing), "0 /dev/null\n1 /dev/null\n2 /dev/null\n");
+}
+
+TEST (UrlOpener, AProgramThatCannotBeExecutedIsReported)
+{
+	ScratchFolder folder;
+	ASSERT_FALSE (folder.path.empty ());
+	const fs::path notAProgram = folder.path / "not-a-program";
+	std::ofstream (notAProgram) << "\x7f" << "ELF but not really";
+	fs::permissions (notAProgram, fs::perms::owner_all);
+	EXPECT_FALSE (UrlOpener::launchDetached (notAProgram.string (), "https://example.com"));
 }
 
 TEST (UrlOpener, MissingProgramIsReported)

@@ -160,6 +160,36 @@ TEST_F (EditorWindowTest, ClicksAndDragsReachTheRightControls)
 	EXPECT_TRUE (window->writeScreenshot (std::string (BW3_TEST_OUTPUT_DIR) + "/editor_window.png", error)) << error;
 }
 
+TEST_F (EditorWindowTest, KnobsTurnLinearlyWhateverKnobModeTheHostAsks)
+{
+	FUnknownPtr<IEditController2> controller2 (instance->controller ());
+	ASSERT_TRUE (controller2);
+	for (KnobMode mode : {kLinearMode, kRelativCircularMode, kCircularMode})
+		EXPECT_EQ (controller2->setKnobMode (mode), kResultOk);
+
+	// Strip 1's effect knob (centre 211, 58) dragged straight up by 30 pixels from below its
+	// centre: a circular knob would jump to the angle of the press, a linear one moves by the
+	// distance, 100 steps per 128 pixels.
+	const double before = instance->controller ()->getParamNormalized (kLoopFxParam);
+	instance->componentHandler ().clear ();
+	driver.fakeMotion (211, 75);
+	driver.press ();
+	settleBriefly ();
+	for (int16_t y = 70; y >= 45; y -= 5)
+	{
+		driver.fakeMotion (211, y);
+		settleBriefly ();
+	}
+	driver.release ();
+	settleBriefly ();
+	const auto calls = callsOf (kLoopFxParam);
+	ASSERT_GE (calls.size (), 3u);
+	EXPECT_EQ (calls.front ().kind, ComponentHandler::CallKind::kBeginEdit);
+	EXPECT_EQ (calls[1].kind, ComponentHandler::CallKind::kPerformEdit);
+	EXPECT_NEAR (calls[1].value, before + 5 * 100. / 128. / 100., 1e-3) << "the first move, not the press, changes it";
+	EXPECT_NEAR (instance->controller ()->getParamNormalized (kLoopFxParam), before + 30 * 100. / 128. / 100., 1e-3);
+}
+
 TEST_F (EditorWindowTest, ADroppedPresetLoadsIntoControllerAndProcessor)
 {
 	// A preset from another instance whose slot 2 is Phaser with its dry/wet at 0.25.

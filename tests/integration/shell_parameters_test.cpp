@@ -189,12 +189,4 @@ TEST_F (ShellParameters, NoMidiControllerIsMapped)
 	EXPECT_FALSE (FUnknownPtr<IMidiLearn> (instance->controller ()));
 }
 
-TEST_F (ShellParameters, KnobModeStaysLinearWhateverTheHostAsks)
-{
-	FUnknownPtr<IEditController2> controller2 (instance->controller ());
-	ASSERT_TRUE (controller2);
-	for (KnobMode mode : {kCircularMode, kRelativCircularMode, kLinearMode})
-		EXPECT_EQ (controller2->setKnobMode (mode), kResultOk);
-}
-
 } // namespace

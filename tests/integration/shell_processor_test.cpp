@@ -2,7 +2,13 @@
 
 #include "pluginfixture.h"
 
+#include "host/audiobuffers.h"
+
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -74,16 +80,41 @@ TEST_F (ShellProcessor, RequestsEveryProcessContextItem)
 	EXPECT_EQ (requirements->getProcessContextRequirements (), 0x7FFu);
 }
 
-TEST_F (ShellProcessor, ActivatesAtBothSampleSizes)
+// The same input gives the same output at both sample sizes (to float precision), from a fresh
+// activation each time.
+template <typename Sample>
+std::vector<double> processRamp (bw3host::PluginInstance& plugin, bool doublePrecision)
 {
-	for (bool doublePrecision : {false, true})
+	constexpr int32 kBlock = 256;
+	bw3host::ProcessingSetup setup;
+	setup.doublePrecision = doublePrecision;
+	setup.maxBlockSize = kBlock;
+	EXPECT_EQ (plugin.start (setup), kResultOk);
+	bw3host::AudioBuffers<Sample> buffers (2, 2, kBlock);
+	for (int32 channel = 0; channel < 2; ++channel)
+		for (int32 i = 0; i < kBlock; ++i)
+			buffers.input (channel)[i] = static_cast<Sample> ((i % 64) / 64. - 0.5);
+	EXPECT_EQ (plugin.process (buffers, kBlock), kResultOk);
+	EXPECT_EQ (plugin.setProcessing (false), kResultOk);
+	EXPECT_EQ (plugin.setActive (false), kResultOk);
+	std::vector<double> output;
+	for (int32 channel = 0; channel < 2; ++channel)
+		output.insert (output.end (), buffers.output (channel), buffers.output (channel) + kBlock);
+	return output;
+}
+
+TEST_F (ShellProcessor, ProcessesBothSampleSizesAlike)
+{
+	const std::vector<double> single = processRamp<float> (*instance, false);
+	const std::vector<double> twice = processRamp<double> (*instance, true);
+	ASSERT_EQ (single.size (), twice.size ());
+	double largest = 0.;
+	for (size_t i = 0; i < single.size (); ++i)
 	{
-		bw3host::ProcessingSetup setup;
-		setup.doublePrecision = doublePrecision;
-		ASSERT_EQ (instance->setupProcessing (setup), kResultOk);
-		ASSERT_EQ (instance->setActive (true), kResultOk);
-		ASSERT_EQ (instance->setActive (false), kResultOk);
+		EXPECT_NEAR (single[i], twice[i], 1e-6) << i;
+		largest = std::max (largest, std::abs (twice[i]));
 	}
+	EXPECT_GT (largest, 0.1) << "the input reaches the output";
 }
 
 } // namespace

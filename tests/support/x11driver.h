@@ -5,10 +5,12 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace bw3test {
 
@@ -26,7 +28,7 @@ struct Pixel
 class X11Driver
 {
 public:
-	X11Driver () : connection (xcb_connect (nullptr, nullptr))
+	X11Driver () : connection (connectToServer ())
 	{
 		screen = xcb_setup_roots_iterator (xcb_get_setup (connection)).data;
 		source = xcb_generate_id (connection);
@@ -37,6 +39,24 @@ public:
 	~X11Driver () { xcb_disconnect (connection); }
 	X11Driver (const X11Driver&) = delete;
 	X11Driver& operator= (const X11Driver&) = delete;
+
+	// An X server resets when its last client leaves (the previous test's); a connection made
+	// during the reset fails, so it is tried again until the server is back.
+	static xcb_connection_t* connectToServer ()
+	{
+		xcb_connection_t* connection = xcb_connect (nullptr, nullptr);
+		for (int attempt = 0; attempt < 100 && xcb_connection_has_error (connection); ++attempt)
+		{
+			xcb_disconnect (connection);
+			std::this_thread::sleep_for (std::chrono::milliseconds (20));
+			connection = xcb_connect (nullptr, nullptr);
+		}
+		return connection;
+	}
+
+	// Waits until the server has carried out every request sent so far: another client (the
+	// plug-in's window) may otherwise ask about a window before the server has made it.
+	void sync () { std::free (xcb_get_input_focus_reply (connection, xcb_get_input_focus (connection), nullptr)); }
 
 	xcb_atom_t atom (const char* name)
 	{
@@ -142,6 +162,7 @@ public:
 				xcb_send_event (connection, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
 				                reinterpret_cast<const char*> (&notify));
 				xcb_flush (connection);
+				selectionAnswered = true;
 			}
 			else if (type == XCB_CLIENT_MESSAGE)
 			{
@@ -162,6 +183,7 @@ public:
 	xcb_screen_t* screen {nullptr};
 	xcb_window_t source {XCB_WINDOW_NONE};
 	bool statusAccepted {false};
+	bool selectionAnswered {false};
 	bool finished {false};
 	bool finishedAccepted {false};
 };

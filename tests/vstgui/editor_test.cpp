@@ -1,5 +1,4 @@
-#include "vstguieditor.h"
-#include "timer.h"
+#include "editorfixture.h"
 
 #include "vstgui/testing/offscreen.h"
 #include "vstgui/vstgui.h"
@@ -8,11 +7,9 @@
 #include "pluginterfaces/gui/iplugview.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -41,85 +38,6 @@ public:
 		return kResultTrue;
 	}
 	std::vector<std::string> edits;
-};
-
-// A host's plug frame with its run loop; time runs when the test says so.
-class FakePlugFrame : public IPlugFrame, public Linux::IRunLoop, public FObject
-{
-public:
-	tresult PLUGIN_API resizeView (IPlugView* view, ViewRect* newSize) override
-	{
-		resizes.push_back (*newSize);
-		return view->onSize (newSize);
-	}
-	tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
-	{
-		eventHandlers[handler] = fd;
-		return kResultTrue;
-	}
-	tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override
-	{
-		return eventHandlers.erase (handler) ? kResultTrue : kResultFalse;
-	}
-	tresult PLUGIN_API registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval ms) override
-	{
-		timers[handler] = ms;
-		return kResultTrue;
-	}
-	tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* handler) override
-	{
-		return timers.erase (handler) ? kResultTrue : kResultFalse;
-	}
-
-	// One turn of the loop: every timer fires once, readable descriptors are served.
-	void turn ()
-	{
-		for (auto [handler, ms] : std::map<Linux::ITimerHandler*, Linux::TimerInterval> (timers))
-			if (timers.count (handler))
-				handler->onTimer ();
-		for (auto [handler, fd] : std::map<Linux::IEventHandler*, int> (eventHandlers))
-		{
-			pollfd p {fd, POLLIN, 0};
-			if (::poll (&p, 1, 0) > 0 && eventHandlers.count (handler))
-				handler->onFDIsSet (fd);
-		}
-	}
-
-	std::vector<ViewRect> resizes;
-	std::map<Linux::ITimerHandler*, Linux::TimerInterval> timers;
-	std::map<Linux::IEventHandler*, int> eventHandlers;
-
-	OBJ_METHODS (FakePlugFrame, FObject)
-	DEFINE_INTERFACES
-		DEF_INTERFACE (IPlugFrame)
-		DEF_INTERFACE (Linux::IRunLoop)
-	END_DEFINE_INTERFACES (FObject)
-	REFCOUNT_METHODS (FObject)
-};
-
-class TestEditor : public VSTGUIEditor
-{
-public:
-	using VSTGUIEditor::VSTGUIEditor;
-
-	bool PLUGIN_API open (void* parent, const VSTGUI::PlatformType& type) override
-	{
-		frame = new VSTGUI::CFrame (VSTGUI::CRect (0, 0, getRect ().getWidth (), getRect ().getHeight ()), this);
-		control = new VSTGUI::CControl (VSTGUI::CRect (0, 0, 10, 10), nullptr, 5);
-		frame->addView (control);
-		++opens;
-		return frame->open (parent, type);
-	}
-	void PLUGIN_API close () override
-	{
-		++closes;
-		if (frame)
-			frame->close ();
-		frame = nullptr;
-	}
-	VSTGUI::CControl* control {nullptr};
-	int opens {0};
-	int closes {0};
 };
 
 TEST (VstguiEditorBase, OnlyX11EmbeddingIsSupported)
@@ -152,48 +70,6 @@ TEST (VstguiEditorBase, ControlEditsReachTheController)
 	EXPECT_EQ (controller.edits, (std::vector<std::string> {"begin 12", "perform 12 0.250000", "end 12"}));
 }
 
-TEST (VstguiEditorBase, ToolkitTimersRunOnTheHostsLoop)
-{
-	RecordingController controller;
-	auto plugFrame = owned (new FakePlugFrame ());
-	int fired = 0;
-	auto timer = VSTGUI::owned (new VSTGUI::CVSTGUITimer ([&] (VSTGUI::CVSTGUITimer*) { ++fired; }, 10));
-	{
-		auto editor = Steinberg::owned (new TestEditor (&controller, nullptr));
-		editor->setFrame (plugFrame);
-		ASSERT_EQ (plugFrame->timers.size (), 1u) << "the timer started before the loop moved onto it";
-		EXPECT_EQ (plugFrame->timers.begin ()->second, 10u);
-		plugFrame->turn ();
-		EXPECT_EQ (fired, 1);
-		editor->setFrame (nullptr);
-		EXPECT_TRUE (plugFrame->timers.empty ());
-		editor->setFrame (plugFrame);
-	}
-	EXPECT_TRUE (plugFrame->timers.empty ()) << "a destroyed editor takes its loop away";
-}
-
-TEST (VstguiEditorBase, OffersThePlugFramesLoopToTheModulesTimersWhileAttached)
-{
-	class Counting : public ITimerCallback
-	{
-	public:
-		void onTimer (Timer*) override { ++ticks; }
-		int ticks = 0;
-	} callback;
-	IPtr<Timer> moduleTimer = owned (Timer::create (&callback, 10));
-	RecordingController controller;
-	auto plugFrame = owned (new FakePlugFrame ());
-	{
-		auto editor = Steinberg::owned (new TestEditor (&controller, nullptr));
-		editor->setFrame (plugFrame);
-		plugFrame->turn ();
-		EXPECT_EQ (callback.ticks, 1);
-		editor->setFrame (nullptr);
-		EXPECT_TRUE (plugFrame->timers.empty ());
-	}
-	moduleTimer->stop ();
-}
-
 TEST (VstguiEditorBase, AttachOpensTheFrameInTheHostWindowAndReportsItsSize)
 {
 	if (!std::getenv ("DISPLAY"))
@@ -207,7 +83,7 @@ TEST (VstguiEditorBase, AttachOpensTheFrameInTheHostWindowAndReportsItsSize)
 	xcb_flush (connection);
 
 	RecordingController controller;
-	auto plugFrame = owned (new FakePlugFrame ());
+	auto plugFrame = owned (new TestPlugFrame ());
 	ViewRect size (0, 0, 120, 80);
 	auto editor = Steinberg::owned (new TestEditor (&controller, &size));
 	editor->setFrame (plugFrame);
@@ -219,10 +95,10 @@ TEST (VstguiEditorBase, AttachOpensTheFrameInTheHostWindowAndReportsItsSize)
 	ASSERT_EQ (plugFrame->resizes.size (), 1u);
 	EXPECT_EQ (plugFrame->resizes[0].getWidth (), 240) << "the content scale doubles the window";
 	EXPECT_EQ (plugFrame->resizes[0].getHeight (), 160);
-	EXPECT_EQ (plugFrame->eventHandlers.size (), 1u) << "the window's connection is served by the host loop";
-	EXPECT_GE (plugFrame->timers.size (), 1u);
-	for (int i = 0; i < 5; ++i)
-		plugFrame->turn ();
+	EXPECT_EQ (plugFrame->loop.eventHandlerCount (), 1u) << "the window's connection is served by the host loop";
+	EXPECT_GE (plugFrame->loop.timerCount (), 2u) << "the window's redraw and the view's timer";
+	plugFrame->loop.advance (50);
+	EXPECT_EQ (editor->viewTicks.ticks, 5) << "the view's timer runs on the plug frame's loop";
 
 	editor->control->beginEdit ();
 	editor->control->endEdit ();
@@ -230,7 +106,8 @@ TEST (VstguiEditorBase, AttachOpensTheFrameInTheHostWindowAndReportsItsSize)
 
 	EXPECT_EQ (editor->removed (), kResultTrue);
 	EXPECT_EQ (editor->closes, 1);
-	EXPECT_TRUE (plugFrame->eventHandlers.empty ());
+	EXPECT_EQ (plugFrame->loop.eventHandlerCount (), 0u);
+	EXPECT_EQ (plugFrame->loop.timerCount (), 0u);
 	editor->setFrame (nullptr);
 	xcb_disconnect (connection);
 }

@@ -156,54 +156,100 @@ public:
 	std::vector<CBaseObject*> fired;
 };
 
+// An offscreen frame on a run loop of its own, whose time the test steps.
+struct SteppedFrame
+{
+	SteppedFrame () { frame->getRunLoop ()->install (loop); }
+	OffscreenFrame frame {100, 100};
+	std::shared_ptr<Testing::SteppedRunLoop> loop = std::make_shared<Testing::SteppedRunLoop> ();
+};
+
 TEST (VstguiTimer, FiresWhenTheRunLoopAdvances)
 {
-	Testing::ScopedSteppedRunLoop loop;
+	SteppedFrame stepped;
 	TimerReceiver receiver;
 	auto timer = owned (new CVSTGUITimer (&receiver, 20, true));
+	timer->setView (stepped.frame.frame);
 	int callbacks = 0;
 	auto callbackTimer = owned (new CVSTGUITimer ([&] (CVSTGUITimer*) { ++callbacks; }, 10));
+	callbackTimer->setView (stepped.frame.frame);
+	auto& loop = *stepped.loop;
 
-	loop->advance (19);
+	loop.advance (19);
 	EXPECT_TRUE (receiver.fired.empty ());
 	EXPECT_EQ (callbacks, 1);
-	loop->advance (1);
+	loop.advance (1);
 	ASSERT_EQ (receiver.fired.size (), 1u);
 	EXPECT_EQ (receiver.fired.front (), timer.get ());
-	loop->advance (100);
+	loop.advance (100);
 	EXPECT_EQ (receiver.fired.size (), 6u);
 	EXPECT_EQ (callbacks, 12);
 
 	timer->stop ();
-	loop->advance (100);
+	loop.advance (100);
 	EXPECT_EQ (receiver.fired.size (), 6u);
 	timer->setFireTime (5);
 	timer->start ();
-	loop->advance (10);
+	loop.advance (10);
 	EXPECT_EQ (receiver.fired.size (), 8u);
 }
 
-TEST (VstguiTimer, StartedBeforeARunLoopItFiresOnceOneIsInstalled)
+TEST (VstguiTimer, AViewsTimerFiresOnlyWhileTheViewIsInAFrameWithALoop)
 {
+	auto* frame = new CFrame (CRect (0, 0, 100, 100), nullptr);
+	auto* container = new CViewContainer (CRect (0, 0, 50, 50));
+	auto* view = new CView (CRect (0, 0, 10, 10));
+	container->addView (view);
 	int callbacks = 0;
 	auto timer = owned (new CVSTGUITimer ([&] (CVSTGUITimer*) { ++callbacks; }, 10));
-	{
-		Testing::ScopedSteppedRunLoop loop;
-		loop->advance (30);
-		EXPECT_EQ (callbacks, 3);
-	}
-	// The next loop takes the still-running timer over.
-	Testing::ScopedSteppedRunLoop next;
-	EXPECT_EQ (next->timerCount (), 1u);
-	next->advance (10);
+	timer->setView (view);
+	auto loop = std::make_shared<Testing::SteppedRunLoop> ();
+
+	frame->addView (container);
+	EXPECT_EQ (loop->timerCount (), 0u) << "the frame has no loop yet";
+	frame->getRunLoop ()->install (loop);
+	loop->advance (30);
+	EXPECT_EQ (callbacks, 3) << "the container brought the view into the frame";
+
+	container->removeView (view, false);
+	EXPECT_EQ (loop->timerCount (), 0u);
+	loop->advance (30);
+	EXPECT_EQ (callbacks, 3);
+	container->addView (view);
+	loop->advance (10);
 	EXPECT_EQ (callbacks, 4);
-	timer = nullptr;
-	EXPECT_EQ (next->timerCount (), 0u);
+
+	frame->close ();
+	EXPECT_EQ (loop->timerCount (), 0u) << "closing the frame takes its timers off the loop";
+	EXPECT_EQ (timer->getView (), nullptr) << "the view went with the frame";
+	EXPECT_TRUE (timer->isRunning ());
+}
+
+TEST (VstguiTimer, TimersOfTwoFramesRunOnTheirOwnLoops)
+{
+	SteppedFrame first;
+	auto second = std::make_unique<SteppedFrame> ();
+	int firstCallbacks = 0;
+	int secondCallbacks = 0;
+	auto firstTimer = owned (new CVSTGUITimer ([&] (CVSTGUITimer*) { ++firstCallbacks; }, 10));
+	auto secondTimer = owned (new CVSTGUITimer ([&] (CVSTGUITimer*) { ++secondCallbacks; }, 10));
+	firstTimer->setView (first.frame.frame);
+	secondTimer->setView (second->frame.frame);
+
+	first.loop->advance (20);
+	EXPECT_EQ (firstCallbacks, 2);
+	EXPECT_EQ (secondCallbacks, 0);
+	const auto secondLoop = second->loop;
+	second.reset ();
+	EXPECT_EQ (secondLoop->timerCount (), 0u);
+	first.loop->advance (20);
+	EXPECT_EQ (firstCallbacks, 4);
+	EXPECT_EQ (secondCallbacks, 0);
 }
 
 TEST (VstguiTimer, ATimerMayStopItselfWhileFiring)
 {
-	Testing::ScopedSteppedRunLoop loop;
+	SteppedFrame stepped;
 	int callbacks = 0;
 	auto timer = owned (new CVSTGUITimer (
 	    [&] (CVSTGUITimer* t) {
@@ -211,7 +257,8 @@ TEST (VstguiTimer, ATimerMayStopItselfWhileFiring)
 		    t->stop ();
 	    },
 	    10));
-	loop->advance (50);
+	timer->setView (stepped.frame.frame);
+	stepped.loop->advance (50);
 	EXPECT_EQ (callbacks, 1);
 }
 

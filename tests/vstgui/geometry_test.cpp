@@ -1,3 +1,4 @@
+#include "support/controlrecorder.h"
 #include "testhelpers.h"
 
 #include <gtest/gtest.h>
@@ -47,16 +48,7 @@ TEST (VstguiReferences, SharedPointerAndOwnedBalanceTheCount)
 	EXPECT_EQ (made->getNbReference (), 1);
 }
 
-class RecordingListener : public IControlListener
-{
-public:
-	void valueChanged (CControl* control) override { values.push_back (control->getValue ()); }
-	void controlBeginEdit (CControl*) override { ++begins; }
-	void controlEndEdit (CControl*) override { ++ends; }
-	std::vector<float> values;
-	int begins {0};
-	int ends {0};
-};
+using RecordingListener = ControlRecorder;
 
 class RecordingEditor : public VSTGUIEditorInterface
 {
@@ -106,7 +98,7 @@ TEST (VstguiControl, NestedEditsReachListenerAndEditorOnce)
 
 	control->setValue (0.25f);
 	control->valueChanged ();
-	EXPECT_EQ (listener.values, std::vector<float> {0.25f});
+	EXPECT_EQ (listener.values (), std::vector<float> {0.25f});
 }
 
 } // namespace

@@ -81,7 +81,7 @@ public:
 		                   XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
 		                   XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
 		xcb_map_window (connection, parent);
-		xcb_flush (connection);
+		sync ();
 	}
 
 	xcb_window_t child () { return X11Driver::child (parent); }
@@ -116,11 +116,12 @@ TEST (VstguiX11, FrameInAParentWindowDrawsTakesClicksAndFileDrops)
 {
 	if (!std::getenv ("DISPLAY"))
 		GTEST_SKIP () << "no X display";
-	Testing::ScopedSteppedRunLoop loop;
+	auto loop = std::make_shared<Testing::SteppedRunLoop> ();
 	Host host;
 	FileDropTarget dropTarget;
 
 	auto* frame = new CFrame (CRect (0, 0, 200, 100), nullptr);
+	frame->getRunLoop ()->install (loop);
 	frame->setBackgroundColor (CColor (255, 0, 0, 255));
 	auto* probe = new ProbeView (CRect (50, 20, 100, 70));
 	frame->addView (probe);
@@ -177,6 +178,122 @@ TEST (VstguiX11, FrameInAParentWindowDrawsTakesClicksAndFileDrops)
 
 	frame->close ();
 	EXPECT_TRUE (pumpUntil (*loop, [&] { return host.child () == XCB_WINDOW_NONE; })) << "the child window is gone";
+}
+
+// Closes its frame when the mouse is released over it, as a "close" button of an editor would.
+class ClosingControl : public CControl
+{
+public:
+	using CControl::CControl;
+	CMouseEventResult onMouseDown (CPoint&, const CButtonState&) override { return kMouseEventHandled; }
+	CMouseEventResult onMouseUp (CPoint&, const CButtonState&) override
+	{
+		++*closes;
+		getFrame ()->close ();
+		return kMouseEventHandled;
+	}
+	int* closes {nullptr};
+};
+
+class ClosingDropTarget : public IDropTarget
+{
+public:
+	explicit ClosingDropTarget (CFrame* target) : frame (target) {}
+	DragOperation onDragEnter (DragEventData) override { return DragOperation::Copy; }
+	DragOperation onDragMove (DragEventData) override { return DragOperation::Copy; }
+	void onDragLeave (DragEventData) override {}
+	bool onDrop (DragEventData) override
+	{
+		++closes;
+		frame->close ();
+		return true;
+	}
+	CFrame* frame;
+	int closes {0};
+};
+
+// A frame on its own stepped loop inside the host's window; the frame closes itself.
+struct SelfClosingFrame
+{
+	explicit SelfClosingFrame (Host& host)
+	{
+		frame->getRunLoop ()->install (loop);
+		open = frame->open (reinterpret_cast<void*> (static_cast<uintptr_t> (host.parent)),
+		                    PlatformType::kX11EmbedWindowID);
+	}
+	std::shared_ptr<Testing::SteppedRunLoop> loop = std::make_shared<Testing::SteppedRunLoop> ();
+	CFrame* frame = new CFrame (CRect (0, 0, 200, 100), nullptr);
+	bool open {false};
+};
+
+TEST (VstguiX11, AMouseUpThatClosesTheFrameEndsItsEventHandling)
+{
+	if (!std::getenv ("DISPLAY"))
+		GTEST_SKIP () << "no X display";
+	Host host;
+	SelfClosingFrame closing (host);
+	ASSERT_TRUE (closing.open);
+	int closes = 0;
+	auto* control = new ClosingControl (CRect (50, 20, 100, 70), nullptr, 1);
+	control->closes = &closes;
+	closing.frame->addView (control);
+	ASSERT_TRUE (pumpUntil (*closing.loop, [&] { return host.child () != XCB_WINDOW_NONE; }));
+	const xcb_window_t child = host.child ();
+	// The frame's window is known to the server before the click goes in.
+	ASSERT_TRUE (pumpUntil (*closing.loop, [&] { return host.pixel (child, 10, 10) != kTransparentCColor; }));
+
+	// Events queue up behind the release that closes the frame.
+	host.fakeMotion (75, 45);
+	host.fakeButton (XCB_BUTTON_PRESS, 1);
+	host.fakeButton (XCB_BUTTON_RELEASE, 1);
+	for (int16_t x = 60; x < 90; x += 5)
+		host.fakeMotion (x, 45);
+	host.fakeButton (XCB_BUTTON_PRESS, 1);
+	host.fakeButton (XCB_BUTTON_RELEASE, 1);
+
+	ASSERT_TRUE (pumpUntil (*closing.loop, [&] { return host.child () == XCB_WINDOW_NONE; }));
+	EXPECT_EQ (closes, 1) << "nothing reached the closed frame";
+	EXPECT_EQ (closing.loop->timerCount (), 0u);
+	EXPECT_EQ (closing.loop->eventHandlerCount (), 0u);
+	closing.loop->advance (100);
+}
+
+TEST (VstguiX11, ADropThatClosesTheFrameStillAnswersTheSource)
+{
+	if (!std::getenv ("DISPLAY"))
+		GTEST_SKIP () << "no X display";
+	Host host;
+	SelfClosingFrame closing (host);
+	ASSERT_TRUE (closing.open);
+	ClosingDropTarget dropTarget (closing.frame);
+	closing.frame->setDropTarget (&dropTarget);
+	ASSERT_TRUE (pumpUntil (*closing.loop, [&] { return host.child () != XCB_WINDOW_NONE; }));
+	const xcb_window_t child = host.child ();
+
+	const std::string uriList = "file:///tmp/closing.vstpreset\r\n";
+	xcb_set_selection_owner (host.connection, host.source, host.atom ("XdndSelection"), XCB_CURRENT_TIME);
+	host.sendXdnd (child, "XdndEnter", 5u << 24, host.atom ("text/uri-list"), 0, 0);
+	host.sendXdnd (child, "XdndPosition", 0, (30u << 16) | 15u, XCB_CURRENT_TIME, host.atom ("XdndActionCopy"));
+	ASSERT_TRUE (pumpUntil (*closing.loop, [&] { return host.statusAccepted; }, [&] { host.handleEvents (uriList); }));
+	host.sendXdnd (child, "XdndDrop", 0, XCB_CURRENT_TIME, 0, 0);
+	// Pointer events queue up behind the data that makes the frame close.
+	bool queuedMore = false;
+	const auto hostSide = [&] {
+		host.handleEvents (uriList);
+		if (host.selectionAnswered && !queuedMore)
+		{
+			queuedMore = true;
+			for (int16_t x = 20; x < 60; x += 5)
+				host.fakeMotion (x, 30);
+		}
+	};
+	ASSERT_TRUE (pumpUntil (*closing.loop, [&] { return host.finished; }, hostSide))
+	    << "answered " << host.selectionAnswered << " closes " << dropTarget.closes << " child " << host.child () << " error " << xcb_connection_has_error (host.connection);
+	EXPECT_TRUE (host.finishedAccepted);
+	EXPECT_EQ (dropTarget.closes, 1);
+	EXPECT_TRUE (pumpUntil (*closing.loop, [&] { return host.child () == XCB_WINDOW_NONE; }));
+	EXPECT_EQ (closing.loop->timerCount (), 0u);
+	EXPECT_EQ (closing.loop->eventHandlerCount (), 0u);
 }
 
 } // namespace

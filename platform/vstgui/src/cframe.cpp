@@ -1,13 +1,15 @@
 #include "vstgui/lib/cframe.h"
 
 #include "vstgui/lib/cdrawcontext.h"
+#include "vstgui/lib/platform/linux/x11runloop.h"
 #include "x11frame.h"
 
 #include <algorithm>
 
 namespace VSTGUI {
 
-CFrame::CFrame (const CRect& rect, VSTGUIEditorInterface* frameEditor) : CViewContainer (rect), editor (frameEditor)
+CFrame::CFrame (const CRect& rect, VSTGUIEditorInterface* frameEditor)
+: CViewContainer (rect), editor (frameEditor), runLoop (std::make_shared<X11::RunLoop> ())
 {
 	CRect origin (rect);
 	origin.originize ();
@@ -19,6 +21,7 @@ CFrame::~CFrame () noexcept
 {
 	removeAll (true);
 	platformFrame.reset ();
+	runLoop->install (nullptr);
 }
 
 bool CFrame::open (void* parent, const PlatformType& platformType, IPlatformFrameConfig* config)
@@ -28,10 +31,9 @@ bool CFrame::open (void* parent, const PlatformType& platformType, IPlatformFram
 		return false;
 	if (platformType == PlatformType::kX11EmbedWindowID)
 	{
-		auto window = X11::Frame::create (this, reinterpret_cast<uintptr_t> (parent));
-		if (!window)
+		platformFrame = X11::Frame::create (this, runLoop, reinterpret_cast<uintptr_t> (parent));
+		if (!platformFrame)
 			return false;
-		platformFrame = std::move (window);
 	}
 	else if (platformType != PlatformType::kOffscreen)
 	{
@@ -50,6 +52,7 @@ void CFrame::close ()
 	activeDropTarget = nullptr;
 	activeDropView = nullptr;
 	platformFrame.reset ();
+	runLoop->install (nullptr);
 	opened = false;
 	forget ();
 }

@@ -3,6 +3,9 @@
 #include "vstgui/lib/cbitmap.h"
 #include "vstgui/lib/cdrawcontext.h"
 #include "vstgui/lib/cframe.h"
+#include "vstgui/lib/iviewlistener.h"
+
+#include <algorithm>
 
 namespace VSTGUI {
 
@@ -28,6 +31,8 @@ CView::CView (const CView& view)
 
 CView::~CView () noexcept
 {
+	for (IViewListener* listener : std::vector<IViewListener*> (viewListeners))
+		listener->viewWillDelete (this);
 	if (backgroundBitmap)
 		backgroundBitmap->forget ();
 	if (disabledBitmap)
@@ -207,6 +212,28 @@ CFrame* CView::getFrame () const
 	while (view->parentContainerView)
 		view = view->parentContainerView;
 	return dynamic_cast<CFrame*> (const_cast<CView*> (view));
+}
+
+void CView::registerViewListener (IViewListener* listener)
+{
+	if (listener && std::find (viewListeners.begin (), viewListeners.end (), listener) == viewListeners.end ())
+		viewListeners.push_back (listener);
+}
+
+void CView::unregisterViewListener (IViewListener* listener)
+{
+	viewListeners.erase (std::remove (viewListeners.begin (), viewListeners.end (), listener), viewListeners.end ());
+}
+
+void CView::frameMembershipChanged (bool inFrame)
+{
+	for (IViewListener* listener : std::vector<IViewListener*> (viewListeners))
+	{
+		if (inFrame)
+			listener->viewAttached (this);
+		else
+			listener->viewRemoved (this);
+	}
 }
 
 } // namespace VSTGUI

@@ -35,6 +35,8 @@ bool CViewContainer::addView (CView* view, CView* before)
 	auto position = std::find (childViews.begin (), childViews.end (), before);
 	childViews.insert (position, view);
 	view->attached (this);
+	if (getFrame ())
+		view->frameMembershipChanged (true);
 	view->invalid ();
 	return true;
 }
@@ -46,7 +48,10 @@ bool CViewContainer::removeView (CView* view, bool withForget)
 		return false;
 	view->invalid ();
 	if (auto* frame = getFrame ())
+	{
+		view->frameMembershipChanged (false);
 		frame->onViewRemoved (view);
+	}
 	if (mouseDownView == view)
 		mouseDownView = nullptr;
 	childViews.erase (std::find (childViews.begin (), childViews.end (), view));
@@ -312,6 +317,13 @@ bool CViewContainer::removed (CView* parent)
 {
 	mouseDownView = nullptr;
 	return CView::removed (parent);
+}
+
+void CViewContainer::frameMembershipChanged (bool inFrame)
+{
+	CView::frameMembershipChanged (inFrame);
+	for (CView* child : std::vector<CView*> (childViews))
+		child->frameMembershipChanged (inFrame);
 }
 
 CPoint& CViewContainer::frameToLocal (CPoint& point) const

@@ -1,16 +1,25 @@
 #include "vstgui/lib/cvstguitimer.h"
 
+#include "vstgui/lib/cframe.h"
+#include "vstgui/lib/iviewlistener.h"
 #include "vstgui/lib/platform/linux/x11runloop.h"
 
 namespace VSTGUI {
 
 IdStringPtr CVSTGUITimer::kMsgTimer = "timer fired";
 
-class CVSTGUITimer::Handler : public X11::ITimerHandler
+class CVSTGUITimer::Handler : public X11::ITimerHandler, public IViewListener
 {
 public:
 	explicit Handler (CVSTGUITimer& owner) : timer (owner) {}
 	void onTimer () override { timer.fire (); }
+	void viewAttached (CView*) override { timer.bind (); }
+	void viewRemoved (CView*) override { timer.unbind (); }
+	void viewWillDelete (CView*) override
+	{
+		timer.unbind ();
+		timer.timerView = nullptr;
+	}
 
 private:
 	CVSTGUITimer& timer;
@@ -19,6 +28,7 @@ private:
 CVSTGUITimer::CVSTGUITimer (CBaseObject* object, uint32_t time, bool doStart)
 : fireTime (time), timerObject (object), handler (std::make_unique<Handler> (*this))
 {
+	setView (dynamic_cast<CView*> (object));
 	if (doStart)
 		start ();
 }
@@ -33,6 +43,20 @@ CVSTGUITimer::CVSTGUITimer (const CallbackFunc& callback, uint32_t time, bool do
 CVSTGUITimer::~CVSTGUITimer () noexcept
 {
 	stop ();
+	setView (nullptr);
+}
+
+void CVSTGUITimer::setView (CView* view)
+{
+	if (view == timerView)
+		return;
+	unbind ();
+	if (timerView)
+		timerView->unregisterViewListener (handler.get ());
+	timerView = view;
+	if (timerView)
+		timerView->registerViewListener (handler.get ());
+	bind ();
 }
 
 bool CVSTGUITimer::start ()
@@ -40,7 +64,7 @@ bool CVSTGUITimer::start ()
 	if (running)
 		return false;
 	running = true;
-	X11::RunLoop::registerTimer (fireTime, handler.get ());
+	bind ();
 	return true;
 }
 
@@ -48,9 +72,25 @@ bool CVSTGUITimer::stop ()
 {
 	if (!running)
 		return false;
+	unbind ();
 	running = false;
-	X11::RunLoop::unregisterTimer (handler.get ());
 	return true;
+}
+
+void CVSTGUITimer::bind ()
+{
+	CFrame* frame = timerView ? timerView->getFrame () : nullptr;
+	if (!running || !frame || !boundLoop.expired ())
+		return;
+	boundLoop = frame->getRunLoop ();
+	frame->getRunLoop ()->registerTimer (fireTime, handler.get ());
+}
+
+void CVSTGUITimer::unbind ()
+{
+	if (auto loop = boundLoop.lock ())
+		loop->unregisterTimer (handler.get ());
+	boundLoop.reset ();
 }
 
 bool CVSTGUITimer::setFireTime (uint32_t newFireTime)

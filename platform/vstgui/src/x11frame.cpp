@@ -150,11 +150,14 @@ std::vector<std::string> filePathsFromUriList (const std::string& uriList)
 
 namespace {
 
-class Window : public IPlatformFrame, public IEventHandler, public ITimerHandler
+class Window : public IPlatformFrame,
+               public IEventHandler,
+               public ITimerHandler,
+               public std::enable_shared_from_this<Window>
 {
 public:
-	Window (CFrame* owner, xcb_connection_t* conn, xcb_window_t parentWindow)
-	: frame (owner), connection (conn), parent (parentWindow)
+	Window (CFrame* owner, std::shared_ptr<RunLoop> frameRunLoop, xcb_connection_t* conn, xcb_window_t parentWindow)
+	: frame (owner), runLoop (std::move (frameRunLoop)), connection (conn), parent (parentWindow)
 	{
 	}
 
@@ -205,25 +208,33 @@ public:
 		windowSurface = cairo_xcb_surface_create (connection, window, visual, width, height);
 		xcb_map_window (connection, window);
 		xcb_flush (connection);
-		RunLoop::registerEventHandler (xcb_get_file_descriptor (connection), this);
-		RunLoop::registerTimer (kRedrawIntervalMs, this);
+		runLoop->registerEventHandler (xcb_get_file_descriptor (connection), this);
+		runLoop->registerTimer (kRedrawIntervalMs, this);
 		return true;
 	}
 
+	// May run after the frame is gone (see Guard): touches only what the window owns.
 	~Window () noexcept override
 	{
-		RunLoop::unregisterTimer (this);
-		RunLoop::unregisterEventHandler (this);
+		runLoop->unregisterTimer (this);
+		runLoop->unregisterEventHandler (this);
 		if (backBuffer)
 			cairo_surface_destroy (backBuffer);
 		if (windowSurface)
 		{
+			// Cairo keeps a device per connection and finds it by the connection's address: the
+			// next window's connection may get the same address and must not meet this one's.
+			cairo_device_t* device = cairo_device_reference (cairo_surface_get_device (windowSurface));
 			cairo_surface_finish (windowSurface);
 			cairo_surface_destroy (windowSurface);
+			cairo_device_finish (device);
+			cairo_device_destroy (device);
 		}
 		if (window)
 			xcb_destroy_window (connection, window);
-		xcb_flush (connection);
+		// A round trip before hanging up: the server drops what it has not read from a connection
+		// that closes with events still unread, such as the last XdndFinished of a drop.
+		std::free (xcb_get_input_focus_reply (connection, xcb_get_input_focus (connection), nullptr));
 		xcb_disconnect (connection);
 	}
 
@@ -250,13 +261,19 @@ public:
 	}
 
 	// IEventHandler
-	void onEvent () override { processEvents (); }
+	void onEvent () override
+	{
+		const Guard guard (*this);
+		processEvents ();
+	}
 
 	// ITimerHandler: drains events that arrived with replies, then redraws what is dirty.
 	void onTimer () override
 	{
+		const Guard guard (*this);
 		processEvents ();
-		redraw ();
+		if (isShown ())
+			redraw ();
 	}
 
 	xcb_window_t getWindow () const { return window; }
@@ -274,11 +291,29 @@ private:
 		return nullptr;
 	}
 
+	// A handler may close the frame, which releases this window, or release the frame itself. Both
+	// stay alive until the entry point returns; the window is released last, so that its destructor
+	// never meets a frame in the middle of being destroyed.
+	class Guard
+	{
+	public:
+		explicit Guard (Window& window) : self (window.shared_from_this ()), frame (window.frame) {}
+
+	private:
+		const std::shared_ptr<Window> self;
+		const SharedPointer<CFrame> frame;
+	};
+
+	// False once the frame has closed (or replaced) this window: no more events or drawing.
+	bool isShown () const { return frame->getPlatformFrame () == this; }
+
 	void processEvents ()
 	{
-		SharedPointer<CFrame> keepAlive (frame);
-		while (xcb_generic_event_t* event = xcb_poll_for_event (connection))
+		while (isShown ())
 		{
+			xcb_generic_event_t* event = xcb_poll_for_event (connection);
+			if (!event)
+				break;
 			handle (event);
 			std::free (event);
 		}
@@ -508,6 +543,7 @@ private:
 	};
 
 	CFrame* frame;
+	const std::shared_ptr<RunLoop> runLoop;
 	xcb_connection_t* connection;
 	xcb_window_t parent;
 	xcb_window_t root {XCB_WINDOW_NONE};
@@ -526,7 +562,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<IPlatformFrame> Frame::create (CFrame* frame, uintptr_t parentWindow)
+std::shared_ptr<IPlatformFrame> Frame::create (CFrame* frame, std::shared_ptr<RunLoop> runLoop, uintptr_t parentWindow)
 {
 	xcb_connection_t* connection = xcb_connect (nullptr, nullptr);
 	if (xcb_connection_has_error (connection))
@@ -534,7 +570,7 @@ std::unique_ptr<IPlatformFrame> Frame::create (CFrame* frame, uintptr_t parentWi
 		xcb_disconnect (connection);
 		return nullptr;
 	}
-	auto window = std::make_unique<Window> (frame, connection, static_cast<xcb_window_t> (parentWindow));
+	auto window = std::make_shared<Window> (frame, std::move (runLoop), connection, static_cast<xcb_window_t> (parentWindow));
 	if (!window->create ())
 		return nullptr;
 	return window;

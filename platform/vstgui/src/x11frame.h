@@ -8,11 +8,14 @@
 namespace VSTGUI {
 namespace X11 {
 
-// A CFrame's child window inside the host's X11 window.
+class RunLoop;
+
+// A CFrame's child window inside the host's X11 window, served by the frame's run loop.
 struct Frame
 {
 	// Null when the display cannot be opened or the parent window does not exist.
-	static std::unique_ptr<IPlatformFrame> create (CFrame* frame, uintptr_t parentWindow);
+	static std::shared_ptr<IPlatformFrame> create (CFrame* frame, std::shared_ptr<RunLoop> runLoop,
+	                                               uintptr_t parentWindow);
 };
 
 } // namespace X11

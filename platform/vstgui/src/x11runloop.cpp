@@ -1,110 +1,74 @@
 #include "vstgui/lib/platform/linux/x11runloop.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace VSTGUI {
 namespace X11 {
 
-namespace {
-
-// Every registration the toolkit made, so that it can move to whichever loop is installed.
-struct Registry
+RunLoop::~RunLoop () noexcept
 {
-	struct EventRegistration
-	{
-		int fd;
-		IEventHandler* handler;
-	};
-	struct TimerRegistration
-	{
-		uint64_t intervalMs;
-		ITimerHandler* handler;
-	};
-
-	std::shared_ptr<IRunLoop> loop;
-	int initCount {0};
-	std::vector<EventRegistration> eventHandlers;
-	std::vector<TimerRegistration> timers;
-
-	static Registry& instance ()
-	{
-		static Registry registry;
-		return registry;
-	}
-};
-
-} // namespace
-
-void RunLoop::init (const std::shared_ptr<IRunLoop>& runLoop)
-{
-	auto& r = Registry::instance ();
-	if (!runLoop)
-		return;
-	if (r.initCount++ > 0)
-		return;
-	r.loop = runLoop;
-	for (const auto& e : r.eventHandlers)
-		r.loop->registerEventHandler (e.fd, e.handler);
-	for (const auto& t : r.timers)
-		r.loop->registerTimer (t.intervalMs, t.handler);
+	withdrawAll ();
 }
 
-void RunLoop::exit ()
+void RunLoop::install (std::shared_ptr<IRunLoop> runLoop)
 {
-	auto& r = Registry::instance ();
-	if (r.initCount == 0 || --r.initCount > 0)
+	if (runLoop == loop)
 		return;
-	for (const auto& e : r.eventHandlers)
-		r.loop->unregisterEventHandler (e.handler);
-	for (const auto& t : r.timers)
-		r.loop->unregisterTimer (t.handler);
-	r.loop.reset ();
+	withdrawAll ();
+	loop = std::move (runLoop);
+	if (!loop)
+		return;
+	for (const auto& e : eventHandlers)
+		loop->registerEventHandler (e.fd, e.handler);
+	for (const auto& t : timers)
+		loop->registerTimer (t.intervalMs, t.handler);
 }
 
-IRunLoop* RunLoop::get ()
+void RunLoop::withdrawAll ()
 {
-	return Registry::instance ().loop.get ();
+	if (!loop)
+		return;
+	for (const auto& e : eventHandlers)
+		loop->unregisterEventHandler (e.handler);
+	for (const auto& t : timers)
+		loop->unregisterTimer (t.handler);
+	loop.reset ();
 }
 
 void RunLoop::registerEventHandler (int fd, IEventHandler* handler)
 {
-	auto& r = Registry::instance ();
-	r.eventHandlers.push_back ({fd, handler});
-	if (r.loop)
-		r.loop->registerEventHandler (fd, handler);
+	eventHandlers.push_back ({fd, handler});
+	if (loop)
+		loop->registerEventHandler (fd, handler);
 }
 
 void RunLoop::unregisterEventHandler (IEventHandler* handler)
 {
-	auto& r = Registry::instance ();
-	const auto it = std::find_if (r.eventHandlers.begin (), r.eventHandlers.end (),
+	const auto it = std::find_if (eventHandlers.begin (), eventHandlers.end (),
 	                              [handler] (const auto& e) { return e.handler == handler; });
-	if (it == r.eventHandlers.end ())
+	if (it == eventHandlers.end ())
 		return;
-	r.eventHandlers.erase (it);
-	if (r.loop)
-		r.loop->unregisterEventHandler (handler);
+	eventHandlers.erase (it);
+	if (loop)
+		loop->unregisterEventHandler (handler);
 }
 
 void RunLoop::registerTimer (uint64_t intervalMs, ITimerHandler* handler)
 {
-	auto& r = Registry::instance ();
-	r.timers.push_back ({intervalMs, handler});
-	if (r.loop)
-		r.loop->registerTimer (intervalMs, handler);
+	timers.push_back ({intervalMs, handler});
+	if (loop)
+		loop->registerTimer (intervalMs, handler);
 }
 
 void RunLoop::unregisterTimer (ITimerHandler* handler)
 {
-	auto& r = Registry::instance ();
 	const auto it =
-	    std::find_if (r.timers.begin (), r.timers.end (), [handler] (const auto& t) { return t.handler == handler; });
-	if (it == r.timers.end ())
+	    std::find_if (timers.begin (), timers.end (), [handler] (const auto& t) { return t.handler == handler; });
+	if (it == timers.end ())
 		return;
-	r.timers.erase (it);
-	if (r.loop)
-		r.loop->unregisterTimer (handler);
+	timers.erase (it);
+	if (loop)
+		loop->unregisterTimer (handler);
 }
 
 } // namespace X11

@@ -19,6 +19,7 @@
 #include "lib/cvstguitimer.h"
 #include "lib/dragging.h"
 #include "lib/idatapackage.h"
+#include "lib/iviewlistener.h"
 #include "lib/controls/ccontrol.h"
 #include "lib/controls/coptionmenu.h"
 #include "lib/controls/cparamdisplay.h"

@@ -16,8 +16,9 @@ bool open (const std::string& url);
 // Installs another opener; an empty function restores the desktop's. Returns the previous one.
 Function replace (Function opener);
 
-// Starts program with url as its only argument, without a shell and without waiting for it.
-// False when the program cannot be found or started.
+// Starts program with url as its only argument, without a shell and without waiting for it. The
+// program inherits none of the host's descriptors (0-2 are /dev/null), signal mask or ignored
+// signals, and runs in a session of its own. False when it cannot be found or started.
 bool launchDetached (const std::string& program, const std::string& url);
 
 // The desktop's standard opener ("xdg-open").

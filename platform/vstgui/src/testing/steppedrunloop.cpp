@@ -77,15 +77,5 @@ int SteppedRunLoop::pollEvents ()
 	return ran;
 }
 
-ScopedSteppedRunLoop::ScopedSteppedRunLoop () : loop (std::make_shared<SteppedRunLoop> ())
-{
-	X11::RunLoop::init (loop);
-}
-
-ScopedSteppedRunLoop::~ScopedSteppedRunLoop ()
-{
-	X11::RunLoop::exit ();
-}
-
 } // namespace Testing
 } // namespace VSTGUI

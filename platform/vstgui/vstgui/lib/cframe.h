@@ -9,6 +9,10 @@
 
 namespace VSTGUI {
 
+namespace X11 {
+class RunLoop;
+}
+
 // What the frame calls back on the editor that owns it (edit gestures of controls).
 class VSTGUIEditorInterface
 {
@@ -82,6 +86,9 @@ public:
 	// deleted by this call).
 	void close ();
 	bool isOpen () const { return opened; }
+	// The run loop of this frame's window and of its views' timers; the editor installs the host's
+	// loop in it. Closing the frame takes every registration off the installed loop.
+	const std::shared_ptr<X11::RunLoop>& getRunLoop () const { return runLoop; }
 
 	bool setZoom (double zoomFactor);
 	double getZoom () const { return zoom; }
@@ -153,7 +160,9 @@ private:
 	DragEventData toTargetData (DragEventData data, CView* targetView) const;
 
 	VSTGUIEditorInterface* editor;
-	std::unique_ptr<IPlatformFrame> platformFrame;
+	std::shared_ptr<X11::RunLoop> runLoop;
+	// Shared so that a window can outlive a close started from its own event handling.
+	std::shared_ptr<IPlatformFrame> platformFrame;
 	std::vector<IMouseObserver*> mouseObservers;
 	std::vector<SharedPointer<CView>> mouseOverChain; // outermost first
 	IDropTarget* activeDropTarget {nullptr};

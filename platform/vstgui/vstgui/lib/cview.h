@@ -5,6 +5,8 @@
 #include "crect.h"
 #include "vstguibase.h"
 
+#include <vector>
+
 namespace VSTGUI {
 
 // Base of everything drawn in a frame. The view's rectangle is in its parent's coordinates.
@@ -75,6 +77,13 @@ public:
 	CView* getParentView () const { return parentContainerView; }
 	CFrame* getFrame () const;
 
+	// Listeners hear when the view enters or leaves a frame and when it is deleted.
+	void registerViewListener (IViewListener* listener);
+	void unregisterViewListener (IViewListener* listener);
+	// Called by containers for a view (and, in a container, for the views inside it) that entered
+	// or is about to leave a frame's tree.
+	virtual void frameMembershipChanged (bool inFrame);
+
 	CLASS_METHODS (CView, CBaseObject)
 
 protected:
@@ -87,6 +96,7 @@ private:
 	CBitmap* backgroundBitmap {nullptr};
 	CBitmap* disabledBitmap {nullptr};
 	IDropTarget* viewDropTarget {nullptr};
+	std::vector<IViewListener*> viewListeners;
 	float viewAlpha {1.f};
 	bool visibleFlag {true};
 	bool mouseEnabledFlag {true};

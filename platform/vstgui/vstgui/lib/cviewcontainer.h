@@ -80,6 +80,7 @@ public:
 	              const CButtonState& buttons) override;
 
 	bool removed (CView* parent) override;
+	void frameMembershipChanged (bool inFrame) override;
 
 	CPoint& frameToLocal (CPoint& point) const override;
 	CPoint& localToFrame (CPoint& point) const override;

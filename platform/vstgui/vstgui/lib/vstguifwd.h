@@ -26,6 +26,7 @@ class CMenuItem;
 class CVSTGUITimer;
 class IControlListener;
 class IMouseObserver;
+class IViewListener;
 class IDropTarget;
 class IDataPackage;
 class IPlatformBitmap;

@@ -3,6 +3,7 @@
 #include "../lib/platform/linux/x11runloop.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace VSTGUI {
@@ -24,6 +25,7 @@ public:
 	int pollEvents ();
 	uint64_t now () const { return currentTime; }
 	size_t timerCount () const { return timers.size (); }
+	size_t eventHandlerCount () const { return eventHandlers.size (); }
 
 private:
 	struct Timer
@@ -40,21 +42,6 @@ private:
 	std::vector<Timer> timers;
 	std::vector<EventHandler> eventHandlers;
 	uint64_t currentTime {0};
-};
-
-// Installs a stepped run loop for the lifetime of the object.
-class ScopedSteppedRunLoop
-{
-public:
-	ScopedSteppedRunLoop ();
-	~ScopedSteppedRunLoop ();
-	ScopedSteppedRunLoop (const ScopedSteppedRunLoop&) = delete;
-	ScopedSteppedRunLoop& operator= (const ScopedSteppedRunLoop&) = delete;
-	SteppedRunLoop& operator* () const { return *loop; }
-	SteppedRunLoop* operator-> () const { return loop.get (); }
-
-private:
-	std::shared_ptr<SteppedRunLoop> loop;
 };
 
 } // namespace Testing

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace VSTGUI {
 namespace X11 {
@@ -31,20 +32,43 @@ public:
 	virtual bool unregisterTimer (ITimerHandler* handler) = 0;
 };
 
-// The toolkit's access to the installed run loop. Registrations made while none is installed are
-// kept and handed to the next one; exit() takes them back so that they survive a loop change.
-struct RunLoop
+// The run loop of one frame, used by its window and by the timers of its views. Each frame has its
+// own: editors of several plug-in instances run on the loops their hosts gave them. Registrations
+// made while no loop is installed are kept and handed to the next one; installing another loop
+// (or none) moves them, so nothing stays on a loop that was taken away.
+class RunLoop
 {
-	// Installs the loop on the first call; later calls only count (the first loop stays).
-	static void init (const std::shared_ptr<IRunLoop>& runLoop);
-	// Undoes one init; the last one uninstalls the loop.
-	static void exit ();
-	static IRunLoop* get ();
+public:
+	RunLoop () = default;
+	~RunLoop () noexcept;
+	RunLoop (const RunLoop&) = delete;
+	RunLoop& operator= (const RunLoop&) = delete;
 
-	static void registerEventHandler (int fd, IEventHandler* handler);
-	static void unregisterEventHandler (IEventHandler* handler);
-	static void registerTimer (uint64_t intervalMs, ITimerHandler* handler);
-	static void unregisterTimer (ITimerHandler* handler);
+	void install (std::shared_ptr<IRunLoop> runLoop);
+	IRunLoop* get () const { return loop.get (); }
+
+	void registerEventHandler (int fd, IEventHandler* handler);
+	void unregisterEventHandler (IEventHandler* handler);
+	void registerTimer (uint64_t intervalMs, ITimerHandler* handler);
+	void unregisterTimer (ITimerHandler* handler);
+
+private:
+	struct EventRegistration
+	{
+		int fd;
+		IEventHandler* handler;
+	};
+	struct TimerRegistration
+	{
+		uint64_t intervalMs;
+		ITimerHandler* handler;
+	};
+
+	void withdrawAll ();
+
+	std::shared_ptr<IRunLoop> loop;
+	std::vector<EventRegistration> eventHandlers;
+	std::vector<TimerRegistration> timers;
 };
 
 } // namespace X11
