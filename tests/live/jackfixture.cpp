@@ -98,17 +98,25 @@ JackServer::JackServer(std::vector<std::string> extra, int period)
 	jack_set_error_function([](const char* message) { std::fprintf(stderr, "jack: %s\n", message); });
 }
 
+namespace {
+// Asks a server of the test's own to end, and makes sure it does.
+void stopServer(pid_t pid)
+{
+	if (pid <= 0)
+		return;
+	::kill(pid, SIGTERM);
+	int code = 0;
+	if (!waitForExit(pid, std::chrono::seconds(10), code))
+	{
+		::kill(pid, SIGKILL);
+		::waitpid(pid, nullptr, 0);
+	}
+}
+} // namespace
+
 JackServer::~JackServer()
 {
-	if (pid_ <= 0)
-		return;
-	::kill(pid_, SIGTERM);
-	int code = 0;
-	if (!waitForExit(pid_, std::chrono::seconds(10), code))
-	{
-		::kill(pid_, SIGKILL);
-		::waitpid(pid_, nullptr, 0);
-	}
+	stopServer(pid_);
 }
 
 PrivateXServer::PrivateXServer()
@@ -133,15 +141,7 @@ PrivateXServer::PrivateXServer()
 
 PrivateXServer::~PrivateXServer()
 {
-	if (pid_ <= 0)
-		return;
-	::kill(pid_, SIGTERM);
-	int code = 0;
-	if (!waitForExit(pid_, std::chrono::seconds(10), code))
-	{
-		::kill(pid_, SIGKILL);
-		::waitpid(pid_, nullptr, 0);
-	}
+	stopServer(pid_);
 }
 
 std::vector<std::string> liveCommand(std::vector<std::string> extra, bool headless)
