@@ -14,6 +14,7 @@
 
 #include "pluginterfaces/vst/ivstmessage.h"
 
+
 using namespace VSTGUI;
 
 namespace Steinberg {
@@ -23,6 +24,7 @@ namespace {
 constexpr CCoord kSliderWidth = 21;
 constexpr CCoord kSliderHeight = 80;
 constexpr CCoord kMenuTop = 94;
+constexpr CCoord kIconCaptionHalfWidth = 20;
 
 const SequencerTrackRecord& trackOf (const LoopSequencerData& data, int32 loop, int32 track)
 {
@@ -130,10 +132,12 @@ void Brindlewave3Editor::createSequencerCaptions ()
 		const CRect& box = control->getViewSize ();
 		return CRect (box.left, box.top - height, box.right, box.top);
 	};
-	// Wide enough for the word over the narrow icon buttons.
+	// Centred over the narrow icon buttons, as wide as the 40 pixels between them: a wider box
+	// would centre "recall" past the window's edge, and a clamped one run it into "clear".
 	const auto over = [height] (const CView* control) {
 		const CRect& box = control->getViewSize ();
-		return CRect (box.left - 23, box.top - height, box.left + 2 * box.getWidth (), box.top);
+		const CCoord centre = box.getCenter ().x;
+		return CRect (centre - kIconCaptionHalfWidth, box.top - height, centre + kIconCaptionHalfWidth, box.top);
 	};
 	const std::pair<CRect, const char*> captions[] = {
 	    {above (sequencer.loopMenu), "select"},     {above (sequencer.targetMenu), "param"},
