@@ -185,6 +185,8 @@ private:
 	void processStep (int32 step);
 	void followPlayingLoop (int32 playingLoop);
 	int32 shownLoop () const;
+	// The record of the track the sliders show, or null when the stored choice is out of range.
+	const SequencerTrackRecord* shownRecord (const LoopSequencerData& data) const;
 	int32 shownTrack () const;
 
 	// Settings view

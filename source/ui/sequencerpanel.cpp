@@ -205,11 +205,10 @@ void Brindlewave3Editor::updateStepSequencer (LoopSequencerData data)
 {
 	if (!isOpen)
 		return;
-	const int32 loop = shownLoop ();
-	const auto track = static_cast<int32> (3. * parameterValue (kLoopSeqParam + loop));
-	if (loop < 0 || loop >= kNumLoops || track < 0 || track >= kNumSeqTracks)
+	const SequencerTrackRecord* const shownRecordPointer = shownRecord (data);
+	if (!shownRecordPointer)
 		return;
-	const SequencerTrackRecord& shown = trackOf (data, loop, track);
+	const SequencerTrackRecord& shown = *shownRecordPointer;
 
 	const float speed = shown.speed == 0.5 ? 0.5f : (shown.speed == 1.0 ? 1.f : 0.f);
 	if (speed != sequencer.speedMenu->getValue ())
@@ -249,7 +248,7 @@ void Brindlewave3Editor::updateStepSequencer (LoopSequencerData data)
 			sequencer.recallButton->invalid ();
 			break;
 		case LoopSequencerData::kFollow:
-			if (data.anyLoopOn && data.playingLoop != loop)
+			if (data.anyLoopOn && data.playingLoop != shownLoop ())
 				followPlayingLoop (data.playingLoop);
 			break;
 		default: break;
@@ -300,11 +299,20 @@ void Brindlewave3Editor::setAutomationState (const LoopSequencerData& data)
 
 void Brindlewave3Editor::setSliderState (const LoopSequencerData& data)
 {
+	if (const SequencerTrackRecord* const shown = shownRecord (data))
+		sequencer.sliders->setGrayOut (!shown->active);
+}
+
+const SequencerTrackRecord* Brindlewave3Editor::shownRecord (const LoopSequencerData& data) const
+{
+	// The shown loop's track is the one remembered for that loop.
 	const int32 loop = shownLoop ();
+	if (loop < 0 || loop >= kNumLoops)
+		return nullptr;
 	const auto track = static_cast<int32> (3. * parameterValue (kLoopSeqParam + loop));
-	if (loop < 0 || loop >= kNumLoops || track < 0 || track >= kNumSeqTracks)
-		return;
-	sequencer.sliders->setGrayOut (!trackOf (data, loop, track).active);
+	if (track < 0 || track >= kNumSeqTracks)
+		return nullptr;
+	return &trackOf (data, loop, track);
 }
 
 } // namespace Vst
