@@ -18,32 +18,33 @@ constexpr const char* kMidiInputName = "midi_in";
 constexpr double kTicksPerBeat = 1920.0;
 
 // The names in a list that JACK allocated, and the list freed.
-std::vector<std::string> takeNames(const char** names)
+std::vector<std::string> takeNames (const char** names)
 {
 	std::vector<std::string> result;
 	if (!names)
 		return result;
 	for (const char** name = names; *name; ++name)
-		result.emplace_back(*name);
-	jack_free(names);
+		result.emplace_back (*name);
+	jack_free (names);
 	return result;
 }
 } // namespace
 
-ProcessContext contextFromJack(const jack_position_t& position, bool rolling, std::int64_t continuousFrames)
+ProcessContext contextFromJack (const jack_position_t& position, bool rolling, std::int64_t continuousFrames)
 {
 	ProcessContext context {};
-	context.state = ProcessContext::kTempoValid | ProcessContext::kTimeSigValid | ProcessContext::kProjectTimeMusicValid |
-	                ProcessContext::kBarPositionValid | ProcessContext::kContTimeValid | ProcessContext::kSystemTimeValid;
+	context.state = ProcessContext::kTempoValid | ProcessContext::kTimeSigValid |
+	                ProcessContext::kProjectTimeMusicValid | ProcessContext::kBarPositionValid |
+	                ProcessContext::kContTimeValid | ProcessContext::kSystemTimeValid;
 	if (rolling)
 		context.state |= ProcessContext::kPlaying;
 	context.sampleRate = position.frame_rate;
 	context.projectTimeSamples = position.frame;
 	context.continousTimeSamples = continuousFrames;
-	context.systemTime = static_cast<Steinberg::int64>(position.usecs) * 1000;
+	context.systemTime = static_cast<Steinberg::int64> (position.usecs) * 1000;
 	context.tempo = position.beats_per_minute;
-	context.timeSigNumerator = static_cast<Steinberg::int32>(position.beats_per_bar);
-	context.timeSigDenominator = static_cast<Steinberg::int32>(position.beat_type);
+	context.timeSigNumerator = static_cast<Steinberg::int32> (position.beats_per_bar);
+	context.timeSigDenominator = static_cast<Steinberg::int32> (position.beat_type);
 	// JACK counts beats of the time signature's note value; VST 3 counts quarter notes.
 	const double quartersPerBeat = position.beat_type > 0 ? 4.0 / position.beat_type : 1.0;
 	const double ticksPerBeat = position.ticks_per_beat > 0 ? position.ticks_per_beat : kTicksPerBeat;
@@ -54,76 +55,78 @@ ProcessContext contextFromJack(const jack_position_t& position, bool rolling, st
 	return context;
 }
 
-void fillBarBeatTick(jack_position_t& position, double tempo)
+void fillBarBeatTick (jack_position_t& position, double tempo)
 {
 	constexpr double kBeatsPerBar = 4.0;
 	const double beats = position.frame_rate > 0 ? position.frame * tempo / (60.0 * position.frame_rate) : 0.0;
-	const double bar = std::floor(beats / kBeatsPerBar);
+	const double bar = std::floor (beats / kBeatsPerBar);
 	const double inBar = beats - bar * kBeatsPerBar;
-	const double beat = std::floor(inBar);
-	position.valid = static_cast<jack_position_bits_t>(position.valid | JackPositionBBT | JackTickDouble);
-	position.bar = static_cast<int32_t>(bar) + 1;
-	position.beat = static_cast<int32_t>(beat) + 1;
+	const double beat = std::floor (inBar);
+	position.valid = static_cast<jack_position_bits_t> (position.valid | JackPositionBBT | JackTickDouble);
+	position.bar = static_cast<int32_t> (bar) + 1;
+	position.beat = static_cast<int32_t> (beat) + 1;
 	position.tick_double = (inBar - beat) * kTicksPerBeat;
-	position.tick = static_cast<int32_t>(position.tick_double);
+	position.tick = static_cast<int32_t> (position.tick_double);
 	position.bar_start_tick = bar * kBeatsPerBar * kTicksPerBeat;
-	position.beats_per_bar = static_cast<float>(kBeatsPerBar);
+	position.beats_per_bar = static_cast<float> (kBeatsPerBar);
 	position.beat_type = 4.0f;
 	position.ticks_per_beat = kTicksPerBeat;
 	position.beats_per_minute = tempo;
 }
 
-std::unique_ptr<JackHost> JackHost::open(const std::string& clientName, LiveEngine& engine, std::string& error)
+std::unique_ptr<JackHost> JackHost::open (const std::string& clientName, LiveEngine& engine, std::string& error)
 {
 	// Without a server libjack complains at length; the one line below says it for the user.
-	jack_set_error_function([](const char*) {});
+	jack_set_error_function ([] (const char*) {});
 	jack_status_t status {};
-	jack_client_t* client = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
-	jack_set_error_function([](const char* message) { std::fprintf(stderr, "jack: %s\n", message); });
+	jack_client_t* client = jack_client_open (clientName.c_str (), JackNoStartServer, &status);
+	jack_set_error_function ([] (const char* message) { std::fprintf (stderr, "jack: %s\n", message); });
 	if (!client)
 	{
-		error = (status & JackServerFailed) ? "no JACK server is running (start one: jackd, qjackctl, or PipeWire's JACK)"
-		                                   : "the JACK server refused the client '" + clientName + "'";
+		error = (status & JackServerFailed)
+		            ? "no JACK server is running (start one: jackd, qjackctl, or PipeWire's JACK)"
+		            : "the JACK server refused the client '" + clientName + "'";
 		return nullptr;
 	}
-	std::unique_ptr<JackHost> host(new JackHost(client, engine));
-	if (!host->registerPorts(error))
+	std::unique_ptr<JackHost> host (new JackHost (client, engine));
+	if (!host->registerPorts (error))
 		return nullptr;
-	jack_set_process_callback(client, &JackHost::onProcess, host.get());
-	jack_set_buffer_size_callback(client, &JackHost::onBufferSize, host.get());
-	jack_set_sample_rate_callback(client, &JackHost::onSampleRate, host.get());
-	jack_set_xrun_callback(client, &JackHost::onXrun, host.get());
-	jack_on_shutdown(client, &JackHost::onShutdown, host.get());
+	jack_set_process_callback (client, &JackHost::onProcess, host.get ());
+	jack_set_buffer_size_callback (client, &JackHost::onBufferSize, host.get ());
+	jack_set_sample_rate_callback (client, &JackHost::onSampleRate, host.get ());
+	jack_set_xrun_callback (client, &JackHost::onXrun, host.get ());
+	jack_on_shutdown (client, &JackHost::onShutdown, host.get ());
 	return host;
 }
 
-JackHost::JackHost(jack_client_t* client, LiveEngine& engine)
-: client_(client), engine_(engine), clientName_(jack_get_client_name(client))
-{
-}
+JackHost::JackHost (jack_client_t* client, LiveEngine& engine)
+: client_ (client)
+, engine_ (engine)
+, clientName_ (jack_get_client_name (client))
+{}
 
-JackHost::~JackHost()
+JackHost::~JackHost ()
 {
 	if (timebaseMaster_)
-		jack_release_timebase(client_);
+		jack_release_timebase (client_);
 	if (active_)
-		jack_deactivate(client_);
-	jack_client_close(client_);
+		jack_deactivate (client_);
+	jack_client_close (client_);
 }
 
-bool JackHost::registerPorts(std::string& error)
+bool JackHost::registerPorts (std::string& error)
 {
-	for (size_t i = 0; i < inputs_.size(); ++i)
+	for (size_t i = 0; i < inputs_.size (); ++i)
 	{
-		inputs_[i] = jack_port_register(client_, kInputNames[i], JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-		outputs_[i] = jack_port_register(client_, kOutputNames[i], JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+		inputs_[i] = jack_port_register (client_, kInputNames[i], JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+		outputs_[i] = jack_port_register (client_, kOutputNames[i], JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
 		if (!inputs_[i] || !outputs_[i])
 		{
 			error = "cannot register the audio ports";
 			return false;
 		}
 	}
-	midiInput_ = jack_port_register(client_, kMidiInputName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+	midiInput_ = jack_port_register (client_, kMidiInputName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
 	if (!midiInput_)
 	{
 		error = "cannot register the MIDI input port";
@@ -132,19 +135,13 @@ bool JackHost::registerPorts(std::string& error)
 	return true;
 }
 
-double JackHost::sampleRate() const
-{
-	return jack_get_sample_rate(client_);
-}
+double JackHost::sampleRate () const { return jack_get_sample_rate (client_); }
 
-std::int32_t JackHost::bufferSize() const
-{
-	return static_cast<std::int32_t>(jack_get_buffer_size(client_));
-}
+std::int32_t JackHost::bufferSize () const { return static_cast<std::int32_t> (jack_get_buffer_size (client_)); }
 
-bool JackHost::activate(std::string& error)
+bool JackHost::activate (std::string& error)
 {
-	if (jack_activate(client_) != 0)
+	if (jack_activate (client_) != 0)
 	{
 		error = "the JACK server did not activate the client";
 		return false;
@@ -153,28 +150,28 @@ bool JackHost::activate(std::string& error)
 	return true;
 }
 
-jack_port_t* JackHost::ownPort(const std::string& shortName) const
+jack_port_t* JackHost::ownPort (const std::string& shortName) const
 {
-	return jack_port_by_name(client_, (clientName_ + ":" + shortName).c_str());
+	return jack_port_by_name (client_, (clientName_ + ":" + shortName).c_str ());
 }
 
-bool JackHost::connect(const std::vector<PortConnection>& connections, std::string& error)
+bool JackHost::connect (const std::vector<PortConnection>& connections, std::string& error)
 {
 	bool all = true;
 	for (const PortConnection& connection : connections)
 	{
-		jack_port_t* own = ownPort(connection.ownPort);
+		jack_port_t* own = ownPort (connection.ownPort);
 		if (!own)
 		{
 			error += "no port '" + connection.ownPort + "'; ";
 			all = false;
 			continue;
 		}
-		const bool output = (jack_port_flags(own) & JackPortIsOutput) != 0;
-		const std::string ownName = jack_port_name(own);
+		const bool output = (jack_port_flags (own) & JackPortIsOutput) != 0;
+		const std::string ownName = jack_port_name (own);
 		const std::string& source = output ? ownName : connection.otherPort;
 		const std::string& destination = output ? connection.otherPort : ownName;
-		const int result = jack_connect(client_, source.c_str(), destination.c_str());
+		const int result = jack_connect (client_, source.c_str (), destination.c_str ());
 		if (result != 0 && result != EEXIST)
 		{
 			error += "cannot connect " + source + " to " + destination + "; ";
@@ -184,48 +181,51 @@ bool JackHost::connect(const std::vector<PortConnection>& connections, std::stri
 	return all;
 }
 
-bool JackHost::connectToSystem(std::string& error)
+bool JackHost::connectToSystem (std::string& error)
 {
-	const auto captures = takeNames(jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsOutput));
-	const auto playbacks = takeNames(jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput));
-	const auto midiSources = takeNames(jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsPhysical | JackPortIsOutput));
-	if (captures.empty() || playbacks.empty())
+	const auto captures =
+	    takeNames (jack_get_ports (client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsOutput));
+	const auto playbacks =
+	    takeNames (jack_get_ports (client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput));
+	const auto midiSources =
+	    takeNames (jack_get_ports (client_, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsPhysical | JackPortIsOutput));
+	if (captures.empty () || playbacks.empty ())
 	{
 		error = "the JACK server has no system capture or playback ports";
 		return false;
 	}
 	std::vector<PortConnection> connections;
-	for (size_t i = 0; i < inputs_.size(); ++i)
+	for (size_t i = 0; i < inputs_.size (); ++i)
 	{
 		// A mono sound card feeds both inputs from its one port.
-		connections.push_back({kInputNames[i], captures[std::min(i, captures.size() - 1)]});
-		connections.push_back({kOutputNames[i], playbacks[std::min(i, playbacks.size() - 1)]});
+		connections.push_back ({kInputNames[i], captures[std::min (i, captures.size () - 1)]});
+		connections.push_back ({kOutputNames[i], playbacks[std::min (i, playbacks.size () - 1)]});
 	}
 	for (const std::string& source : midiSources)
-		connections.push_back({kMidiInputName, source});
-	return connect(connections, error);
+		connections.push_back ({kMidiInputName, source});
+	return connect (connections, error);
 }
 
-std::vector<PortConnection> JackHost::connections() const
+std::vector<PortConnection> JackHost::connections () const
 {
 	std::vector<PortConnection> result;
-	const auto collect = [&](jack_port_t* port, const char* shortName) {
-		for (const std::string& other : takeNames(jack_port_get_connections(port)))
-			result.push_back({shortName, other});
+	const auto collect = [&] (jack_port_t* port, const char* shortName) {
+		for (const std::string& other : takeNames (jack_port_get_connections (port)))
+			result.push_back ({shortName, other});
 	};
-	for (size_t i = 0; i < inputs_.size(); ++i)
+	for (size_t i = 0; i < inputs_.size (); ++i)
 	{
-		collect(inputs_[i], kInputNames[i]);
-		collect(outputs_[i], kOutputNames[i]);
+		collect (inputs_[i], kInputNames[i]);
+		collect (outputs_[i], kOutputNames[i]);
 	}
-	collect(midiInput_, kMidiInputName);
+	collect (midiInput_, kMidiInputName);
 	return result;
 }
 
-bool JackHost::becomeTimebaseMaster(double tempo, std::string& error)
+bool JackHost::becomeTimebaseMaster (double tempo, std::string& error)
 {
-	masterTempo_.store(tempo);
-	if (jack_set_timebase_callback(client_, 0, &JackHost::onTimebase, this) != 0)
+	masterTempo_.store (tempo);
+	if (jack_set_timebase_callback (client_, 0, &JackHost::onTimebase, this) != 0)
 	{
 		error = "another JACK client is already the timebase master";
 		return false;
@@ -234,55 +234,43 @@ bool JackHost::becomeTimebaseMaster(double tempo, std::string& error)
 	return true;
 }
 
-void JackHost::startTransport()
+void JackHost::startTransport () { jack_transport_start (client_); }
+
+void JackHost::stopTransport () { jack_transport_stop (client_); }
+
+void JackHost::locate (std::int64_t frame)
 {
-	jack_transport_start(client_);
+	jack_transport_locate (client_, static_cast<jack_nframes_t> (std::max<std::int64_t> (frame, 0)));
 }
 
-void JackHost::stopTransport()
-{
-	jack_transport_stop(client_);
-}
+bool JackHost::transportRolling () const { return jack_transport_query (client_, nullptr) == JackTransportRolling; }
 
-void JackHost::locate(std::int64_t frame)
-{
-	jack_transport_locate(client_, static_cast<jack_nframes_t>(std::max<std::int64_t>(frame, 0)));
-}
-
-bool JackHost::transportRolling() const
-{
-	return jack_transport_query(client_, nullptr) == JackTransportRolling;
-}
-
-bool JackHost::timebaseMasterPresent() const
+bool JackHost::timebaseMasterPresent () const
 {
 	jack_position_t position {};
-	jack_transport_query(client_, &position);
+	jack_transport_query (client_, &position);
 	return (position.valid & JackPositionBBT) != 0;
 }
 
-float JackHost::cpuLoad() const
-{
-	return jack_cpu_load(client_);
-}
+float JackHost::cpuLoad () const { return jack_cpu_load (client_); }
 
-int JackHost::onProcess(jack_nframes_t frames, void* self)
+int JackHost::onProcess (jack_nframes_t frames, void* self)
 {
-	auto& host = *static_cast<JackHost*>(self);
-	for (size_t i = 0; i < host.inputs_.size(); ++i)
+	auto& host = *static_cast<JackHost*> (self);
+	for (size_t i = 0; i < host.inputs_.size (); ++i)
 	{
-		host.inputPointers_[i] = static_cast<const float*>(jack_port_get_buffer(host.inputs_[i], frames));
-		host.outputPointers_[i] = static_cast<float*>(jack_port_get_buffer(host.outputs_[i], frames));
+		host.inputPointers_[i] = static_cast<const float*> (jack_port_get_buffer (host.inputs_[i], frames));
+		host.outputPointers_[i] = static_cast<float*> (jack_port_get_buffer (host.outputs_[i], frames));
 	}
-	void* midiBuffer = jack_port_get_buffer(host.midiInput_, frames);
-	const auto midiCount = std::min<std::uint32_t>(jack_midi_get_event_count(midiBuffer), kMaxMidiEvents);
+	void* midiBuffer = jack_port_get_buffer (host.midiInput_, frames);
+	const auto midiCount = std::min<std::uint32_t> (jack_midi_get_event_count (midiBuffer), kMaxMidiEvents);
 	std::int32_t kept = 0;
 	for (std::uint32_t i = 0; i < midiCount; ++i)
 	{
 		jack_midi_event_t event {};
-		if (jack_midi_event_get(&event, midiBuffer, i) != 0 || event.size == 0 || event.size > 3)
+		if (jack_midi_event_get (&event, midiBuffer, i) != 0 || event.size == 0 || event.size > 3)
 			continue;
-		MidiEvent& out = host.midiEvents_[static_cast<size_t>(kept++)];
+		MidiEvent& out = host.midiEvents_[static_cast<size_t> (kept++)];
 		out.offset = event.time;
 		out.status = event.buffer[0];
 		out.data1 = event.size > 1 ? event.buffer[1] : 0;
@@ -290,49 +278,46 @@ int JackHost::onProcess(jack_nframes_t frames, void* self)
 	}
 
 	jack_position_t position {};
-	const jack_transport_state_t state = jack_transport_query(host.client_, &position);
+	const jack_transport_state_t state = jack_transport_query (host.client_, &position);
 	ProcessContext context {};
 	Block block;
-	block.inputs = host.inputPointers_.data();
-	block.outputs = host.outputPointers_.data();
-	block.frames = static_cast<std::int32_t>(frames);
-	block.midi = host.midiEvents_.data();
+	block.inputs = host.inputPointers_.data ();
+	block.outputs = host.outputPointers_.data ();
+	block.frames = static_cast<std::int32_t> (frames);
+	block.midi = host.midiEvents_.data ();
 	block.midiCount = kept;
 	if (position.valid & JackPositionBBT)
 	{
-		context = contextFromJack(position, state == JackTransportRolling, jack_last_frame_time(host.client_));
+		context = contextFromJack (position, state == JackTransportRolling, jack_last_frame_time (host.client_));
 		block.externalContext = &context;
 	}
-	host.engine_.process(block);
+	host.engine_.process (block);
 	return 0;
 }
 
-int JackHost::onBufferSize(jack_nframes_t frames, void* self)
+int JackHost::onBufferSize (jack_nframes_t frames, void* self)
 {
-	static_cast<JackHost*>(self)->pendingBufferSize_.store(static_cast<std::int32_t>(frames));
+	static_cast<JackHost*> (self)->pendingBufferSize_.store (static_cast<std::int32_t> (frames));
 	return 0;
 }
 
-int JackHost::onSampleRate(jack_nframes_t rate, void* self)
+int JackHost::onSampleRate (jack_nframes_t rate, void* self)
 {
-	static_cast<JackHost*>(self)->pendingSampleRate_.store(rate);
+	static_cast<JackHost*> (self)->pendingSampleRate_.store (rate);
 	return 0;
 }
 
-int JackHost::onXrun(void* self)
+int JackHost::onXrun (void* self)
 {
-	static_cast<JackHost*>(self)->xruns_.fetch_add(1);
+	static_cast<JackHost*> (self)->xruns_.fetch_add (1);
 	return 0;
 }
 
-void JackHost::onShutdown(void* self)
-{
-	static_cast<JackHost*>(self)->serverGone_.store(true);
-}
+void JackHost::onShutdown (void* self) { static_cast<JackHost*> (self)->serverGone_.store (true); }
 
-void JackHost::onTimebase(jack_transport_state_t, jack_nframes_t, jack_position_t* position, int, void* self)
+void JackHost::onTimebase (jack_transport_state_t, jack_nframes_t, jack_position_t* position, int, void* self)
 {
-	fillBarBeatTick(*position, static_cast<JackHost*>(self)->masterTempo_.load());
+	fillBarBeatTick (*position, static_cast<JackHost*> (self)->masterTempo_.load ());
 }
 
 } // namespace bw3live

@@ -23,53 +23,53 @@ public:
 	static constexpr std::int32_t kMaxMidiEvents = 512;
 
 	// Opens a client on the running server (never starts one). nullptr and a reason on failure.
-	static std::unique_ptr<JackHost> open(const std::string& clientName, LiveEngine& engine, std::string& error);
-	~JackHost();
-	JackHost(const JackHost&) = delete;
-	JackHost& operator=(const JackHost&) = delete;
+	static std::unique_ptr<JackHost> open (const std::string& clientName, LiveEngine& engine, std::string& error);
+	~JackHost ();
+	JackHost (const JackHost&) = delete;
+	JackHost& operator= (const JackHost&) = delete;
 
-	double sampleRate() const;
-	std::int32_t bufferSize() const;
-	const std::string& clientName() const { return clientName_; }
+	double sampleRate () const;
+	std::int32_t bufferSize () const;
+	const std::string& clientName () const { return clientName_; }
 
-	bool activate(std::string& error);
+	bool activate (std::string& error);
 	// Audio inputs from the first physical capture ports, outputs to the first playback ports,
 	// and every physical MIDI source to the MIDI input.
-	bool connectToSystem(std::string& error);
+	bool connectToSystem (std::string& error);
 	// Connects each pair; a port that cannot be reached is named in `error`, the others still connect.
-	bool connect(const std::vector<PortConnection>& connections, std::string& error);
-	std::vector<PortConnection> connections() const;
+	bool connect (const std::vector<PortConnection>& connections, std::string& error);
+	std::vector<PortConnection> connections () const;
 
 	// Makes this client the timebase master, with its own tempo in 4/4.
-	bool becomeTimebaseMaster(double tempo, std::string& error);
-	bool isTimebaseMaster() const { return timebaseMaster_; }
-	void setMasterTempo(double tempo) { masterTempo_.store(tempo); }
-	void startTransport();
-	void stopTransport();
-	void locate(std::int64_t frame);
-	bool transportRolling() const;
+	bool becomeTimebaseMaster (double tempo, std::string& error);
+	bool isTimebaseMaster () const { return timebaseMaster_; }
+	void setMasterTempo (double tempo) { masterTempo_.store (tempo); }
+	void startTransport ();
+	void stopTransport ();
+	void locate (std::int64_t frame);
+	bool transportRolling () const;
 	// True while some timebase master gives a bar/beat position.
-	bool timebaseMasterPresent() const;
+	bool timebaseMasterPresent () const;
 
 	// Changes of the server that the main thread carries out (0 when there is none pending).
-	double takeSampleRateChange() { return pendingSampleRate_.exchange(0.0); }
-	std::int32_t takeBufferSizeChange() { return pendingBufferSize_.exchange(0); }
-	bool serverGone() const { return serverGone_.load(); }
-	std::int64_t xruns() const { return xruns_.load(); }
-	float cpuLoad() const;
+	double takeSampleRateChange () { return pendingSampleRate_.exchange (0.0); }
+	std::int32_t takeBufferSizeChange () { return pendingBufferSize_.exchange (0); }
+	bool serverGone () const { return serverGone_.load (); }
+	std::int64_t xruns () const { return xruns_.load (); }
+	float cpuLoad () const;
 
 private:
-	JackHost(jack_client_t* client, LiveEngine& engine);
-	bool registerPorts(std::string& error);
-	jack_port_t* ownPort(const std::string& shortName) const;
+	JackHost (jack_client_t* client, LiveEngine& engine);
+	bool registerPorts (std::string& error);
+	jack_port_t* ownPort (const std::string& shortName) const;
 
-	static int onProcess(jack_nframes_t frames, void* self);
-	static int onBufferSize(jack_nframes_t frames, void* self);
-	static int onSampleRate(jack_nframes_t rate, void* self);
-	static int onXrun(void* self);
-	static void onShutdown(void* self);
-	static void onTimebase(jack_transport_state_t state, jack_nframes_t frames, jack_position_t* position, int newPosition,
-	                       void* self);
+	static int onProcess (jack_nframes_t frames, void* self);
+	static int onBufferSize (jack_nframes_t frames, void* self);
+	static int onSampleRate (jack_nframes_t rate, void* self);
+	static int onXrun (void* self);
+	static void onShutdown (void* self);
+	static void onTimebase (jack_transport_state_t state, jack_nframes_t frames, jack_position_t* position,
+	                        int newPosition, void* self);
 
 	jack_client_t* client_;
 	LiveEngine& engine_;
@@ -93,8 +93,9 @@ private:
 };
 
 // The ProcessContext of a period from a JACK position with bar/beat/tick (the timebase master's).
-Steinberg::Vst::ProcessContext contextFromJack(const jack_position_t& position, bool rolling, std::int64_t continuousFrames);
+Steinberg::Vst::ProcessContext contextFromJack (const jack_position_t& position, bool rolling,
+                                                std::int64_t continuousFrames);
 // A timebase master's position in 4/4 at `tempo` for the position's frame.
-void fillBarBeatTick(jack_position_t& position, double tempo);
+void fillBarBeatTick (jack_position_t& position, double tempo);
 
 } // namespace bw3live

@@ -25,37 +25,37 @@ namespace bw3live {
 class LiveApp
 {
 public:
-	LiveApp(const LiveOptions& options, std::ostream& out, std::ostream& err);
-	~LiveApp();
+	LiveApp (const LiveOptions& options, std::ostream& out, std::ostream& err);
+	~LiveApp ();
 
 	// The exit code.
-	int run();
+	int run ();
 
 private:
-	bool loadPlugin();
-	bool restoreSession();
-	bool startJack();
-	bool openWindow();
-	int renderOffline();
-	void mainLoop();
-	bool saveSession();
+	bool loadPlugin ();
+	bool restoreSession ();
+	bool startJack ();
+	bool openWindow ();
+	int renderOffline ();
+	void mainLoop ();
+	bool saveSession ();
 
-	void serviceMainThread(std::chrono::steady_clock::time_point now);
-	void readKeyboard();
-	void handleCommand(const std::string& line);
-	void handleNotice(const Notice& notice);
-	void reconfigureForServer();
+	void serviceMainThread (std::chrono::steady_clock::time_point now);
+	void readKeyboard ();
+	void handleCommand (const std::string& line);
+	void handleNotice (const Notice& notice);
+	void reconfigureForServer ();
 
-	void setPlaying(bool playing);
-	void togglePlaying();
-	void locate(double beats);
-	void setTempo(double tempo);
-	void tapTempo();
-	bool setParameter(Steinberg::Vst::ParamID id, double value);
-	void learnFrom(std::uint8_t channel, std::uint8_t controller);
-	std::string statusLine() const;
-	void refreshTransportBar();
-	bool parameterExists(Steinberg::Vst::ParamID id, bool mustBeAutomatable) const;
+	void setPlaying (bool playing);
+	void togglePlaying ();
+	void locate (double beats);
+	void setTempo (double tempo);
+	void tapTempo ();
+	bool setParameter (Steinberg::Vst::ParamID id, double value);
+	void learnFrom (std::uint8_t channel, std::uint8_t controller);
+	std::string statusLine () const;
+	void refreshTransportBar ();
+	bool parameterExists (Steinberg::Vst::ParamID id, bool mustBeAutomatable) const;
 
 	const LiveOptions options_;
 	std::ostream& out_;

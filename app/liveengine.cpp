@@ -17,153 +17,141 @@ constexpr std::uint8_t kMidiContinue = 0xfb;
 constexpr std::uint8_t kMidiStop = 0xfc;
 } // namespace
 
-LiveEngine::LiveEngine(bw3host::PluginInstance& instance, const MidiMap& midiMap)
-: instance_(instance), midiMap_(midiMap), processor_(instance.processor())
-{
-}
+LiveEngine::LiveEngine (bw3host::PluginInstance& instance, const MidiMap& midiMap)
+: instance_ (instance)
+, midiMap_ (midiMap)
+, processor_ (instance.processor ())
+{}
 
-LiveEngine::~LiveEngine()
-{
-	shutDown();
-}
+LiveEngine::~LiveEngine () { shutDown (); }
 
-void LiveEngine::holdAudioThread()
+void LiveEngine::holdAudioThread ()
 {
 	// Sequentially consistent on both sides: either the audio thread sees the flag down, or this
 	// thread sees it inside and waits for it to leave.
-	enabled_.store(false);
-	while (inside_.load())
-		std::this_thread::sleep_for(std::chrono::microseconds(100));
+	enabled_.store (false);
+	while (inside_.load ())
+		std::this_thread::sleep_for (std::chrono::microseconds (100));
 }
 
-bool LiveEngine::configure(double sampleRate, std::int32_t maxFrames, std::string& error)
+bool LiveEngine::configure (double sampleRate, std::int32_t maxFrames, std::string& error)
 {
-	holdAudioThread();
-	if (instance_.isProcessing())
-		instance_.setProcessing(false);
-	if (instance_.isActive())
-		instance_.setActive(false);
+	holdAudioThread ();
+	if (instance_.isProcessing ())
+		instance_.setProcessing (false);
+	if (instance_.isActive ())
+		instance_.setActive (false);
 	bw3host::ProcessingSetup setup;
 	setup.sampleRate = sampleRate;
 	setup.maxBlockSize = maxFrames;
-	if (instance_.setupProcessing(setup) != kResultOk || instance_.setActive(true) != kResultOk)
+	if (instance_.setupProcessing (setup) != kResultOk || instance_.setActive (true) != kResultOk)
 	{
-		error = "the plug-in refused " + std::to_string(static_cast<long>(sampleRate)) + " Hz with periods of " +
-		        std::to_string(maxFrames) + " frames";
+		error = "the plug-in refused " + std::to_string (static_cast<long> (sampleRate)) + " Hz with periods of " +
+		        std::to_string (maxFrames) + " frames";
 		return false;
 	}
-	if (instance_.channelCount(kInput) > kChannels || instance_.channelCount(kOutput) > kChannels)
+	if (instance_.channelCount (kInput) > kChannels || instance_.channelCount (kOutput) > kChannels)
 	{
 		error = "the plug-in wants more than two channels";
 		return false;
 	}
-	instance_.setProcessing(true);
+	instance_.setProcessing (true);
 	sampleRate_ = sampleRate;
 	maxFrames_ = maxFrames;
-	clock_.setSampleRate(sampleRate);
-	enabled_.store(true);
+	clock_.setSampleRate (sampleRate);
+	enabled_.store (true);
 	return true;
 }
 
-void LiveEngine::shutDown()
+void LiveEngine::shutDown ()
 {
-	holdAudioThread();
-	if (instance_.isProcessing())
-		instance_.setProcessing(false);
-	if (instance_.isActive())
-		instance_.setActive(false);
+	holdAudioThread ();
+	if (instance_.isProcessing ())
+		instance_.setProcessing (false);
+	if (instance_.isActive ())
+		instance_.setActive (false);
 }
 
-bool LiveEngine::post(const Command& command)
+bool LiveEngine::post (const Command& command)
 {
-	if (!commands_.push(command))
+	if (!commands_.push (command))
 		return false;
-	commandsPosted_.fetch_add(1);
+	commandsPosted_.fetch_add (1);
 	return true;
 }
 
-bool LiveEngine::postEdit(ParamID id, ParamValue value)
+bool LiveEngine::postEdit (ParamID id, ParamValue value) { return post ({Command::Kind::kEdit, id, value}); }
+
+bool LiveEngine::postPlay (bool playing)
 {
-	return post({Command::Kind::kEdit, id, value});
+	return post ({playing ? Command::Kind::kPlay : Command::Kind::kStop, 0, 0.0});
 }
 
-bool LiveEngine::postPlay(bool playing)
-{
-	return post({playing ? Command::Kind::kPlay : Command::Kind::kStop, 0, 0.0});
-}
+bool LiveEngine::postTempo (double beatsPerMinute) { return post ({Command::Kind::kTempo, 0, beatsPerMinute}); }
 
-bool LiveEngine::postTempo(double beatsPerMinute)
-{
-	return post({Command::Kind::kTempo, 0, beatsPerMinute});
-}
+bool LiveEngine::postLocate (double beats) { return post ({Command::Kind::kLocate, 0, beats}); }
 
-bool LiveEngine::postLocate(double beats)
+bool LiveEngine::waitForCommands (std::chrono::milliseconds timeout)
 {
-	return post({Command::Kind::kLocate, 0, beats});
-}
-
-bool LiveEngine::waitForCommands(std::chrono::milliseconds timeout)
-{
-	const auto end = std::chrono::steady_clock::now() + timeout;
-	while (commandsTaken_.load() != commandsPosted_.load())
+	const auto end = std::chrono::steady_clock::now () + timeout;
+	while (commandsTaken_.load () != commandsPosted_.load ())
 	{
-		if (std::chrono::steady_clock::now() > end)
+		if (std::chrono::steady_clock::now () > end)
 			return false;
-		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+		std::this_thread::sleep_for (std::chrono::milliseconds (1));
 	}
 	return true;
 }
 
-void LiveEngine::takeNotices(const std::function<void(const Notice&)>& use)
+void LiveEngine::takeNotices (const std::function<void (const Notice&)>& use)
 {
-	while (notices_.consume(use))
-	{
-	}
+	while (notices_.consume (use))
+	{}
 }
 
-TransportStatus LiveEngine::transportStatus() const
+TransportStatus LiveEngine::transportStatus () const
 {
 	TransportStatus status;
-	status.playing = statusPlaying_.load();
-	status.followingTimebaseMaster = statusExternal_.load();
-	status.tempo = statusTempo_.load();
-	status.positionBeats = statusBeats_.load();
-	status.positionSamples = statusSamples_.load();
+	status.playing = statusPlaying_.load ();
+	status.followingTimebaseMaster = statusExternal_.load ();
+	status.tempo = statusTempo_.load ();
+	status.positionBeats = statusBeats_.load ();
+	status.positionSamples = statusSamples_.load ();
 	return status;
 }
 
-void LiveEngine::silence(const Block& block)
+void LiveEngine::silence (const Block& block)
 {
 	for (std::int32_t channel = 0; channel < kChannels; ++channel)
-		std::fill(block.outputs[channel], block.outputs[channel] + block.frames, 0.f);
+		std::fill (block.outputs[channel], block.outputs[channel] + block.frames, 0.f);
 }
 
-void LiveEngine::process(const Block& block)
+void LiveEngine::process (const Block& block)
 {
-	inside_.store(true);
-	if (!enabled_.load() || block.frames > maxFrames_)
+	inside_.store (true);
+	if (!enabled_.load () || block.frames > maxFrames_)
 	{
-		inside_.store(false);
-		silence(block);
-		silentPeriods_.fetch_add(1, std::memory_order_relaxed);
+		inside_.store (false);
+		silence (block);
+		silentPeriods_.fetch_add (1, std::memory_order_relaxed);
 		return;
 	}
 	if (observer_)
-		observer_(true);
+		observer_ (true);
 
-	applyCommands();
+	applyCommands ();
 	for (std::int32_t i = 0; i < block.midiCount; ++i)
-		applyMidi(block.midi[i]);
+		applyMidi (block.midi[i]);
 
 	AudioBusBuffers input {};
 	input.numChannels = kChannels;
-	input.channelBuffers32 = const_cast<Sample32**>(block.inputs);
+	input.channelBuffers32 = const_cast<Sample32**> (block.inputs);
 	AudioBusBuffers output {};
 	output.numChannels = kChannels;
-	output.channelBuffers32 = const_cast<Sample32**>(block.outputs);
+	output.channelBuffers32 = const_cast<Sample32**> (block.outputs);
 
 	const bool external = block.externalContext != nullptr;
-	ProcessContext context = external ? *block.externalContext : clock_.context();
+	ProcessContext context = external ? *block.externalContext : clock_.context ();
 	ProcessData data;
 	data.processMode = kRealtime;
 	data.symbolicSampleSize = kSample32;
@@ -176,91 +164,81 @@ void LiveEngine::process(const Block& block)
 	data.outputParameterChanges = &outputChanges_;
 	data.processContext = &context;
 
-	outputChanges_.clear();
-	processor_->process(data);
-	inputChanges_.clear();
+	outputChanges_.clear ();
+	processor_->process (data);
+	inputChanges_.clear ();
 	if (!external)
-		clock_.advance(block.frames);
-	reportOutputChanges();
-	publishStatus(context, external);
+		clock_.advance (block.frames);
+	reportOutputChanges ();
+	publishStatus (context, external);
 
 	if (observer_)
-		observer_(false);
-	inside_.store(false);
+		observer_ (false);
+	inside_.store (false);
 }
 
-void LiveEngine::applyCommands()
+void LiveEngine::applyCommands ()
 {
-	while (commands_.consume([this](const Command& command) {
+	while (commands_.consume ([this] (const Command& command) {
 		switch (command.kind)
 		{
-		case Command::Kind::kEdit:
-			inputChanges_.add(command.id, 0, command.value);
-			break;
-		case Command::Kind::kPlay:
-			clock_.setPlaying(true);
-			break;
-		case Command::Kind::kStop:
-			clock_.setPlaying(false);
-			break;
-		case Command::Kind::kTempo:
-			clock_.setTempo(command.value);
-			break;
-		case Command::Kind::kLocate:
-			clock_.locate(command.value);
-			break;
+			case Command::Kind::kEdit: inputChanges_.add (command.id, 0, command.value); break;
+			case Command::Kind::kPlay: clock_.setPlaying (true); break;
+			case Command::Kind::kStop: clock_.setPlaying (false); break;
+			case Command::Kind::kTempo: clock_.setTempo (command.value); break;
+			case Command::Kind::kLocate: clock_.locate (command.value); break;
 		}
-		commandsTaken_.fetch_add(1, std::memory_order_relaxed);
+		commandsTaken_.fetch_add (1, std::memory_order_relaxed);
 	}))
-	{
-	}
+	{}
 }
 
-void LiveEngine::applyMidi(const MidiEvent& event)
+void LiveEngine::applyMidi (const MidiEvent& event)
 {
-	const auto kind = static_cast<std::uint8_t>(event.status & 0xf0);
-	const auto channel = static_cast<std::uint8_t>(event.status & 0x0f);
-	const auto offset = static_cast<int32>(event.offset);
+	const auto kind = static_cast<std::uint8_t> (event.status & 0xf0);
+	const auto channel = static_cast<std::uint8_t> (event.status & 0x0f);
+	const auto offset = static_cast<int32> (event.offset);
 	if (kind == kControlChange)
 	{
-		notices_.push({Notice::Kind::kController, 0, static_cast<double>(event.data2), channel, event.data1});
-		const std::int64_t id = midiMap_.parameterFor(channel, event.data1);
+		notices_.push ({Notice::Kind::kController, 0, static_cast<double> (event.data2), channel, event.data1});
+		const std::int64_t id = midiMap_.parameterFor (channel, event.data1);
 		if (id == MidiMap::kNone)
 			return;
 		const double value = event.data2 / 127.0;
-		inputChanges_.add(static_cast<ParamID>(id), offset, value);
-		notices_.push({Notice::Kind::kParameter, static_cast<std::uint32_t>(id), value, channel, event.data1});
+		inputChanges_.add (static_cast<ParamID> (id), offset, value);
+		notices_.push ({Notice::Kind::kParameter, static_cast<std::uint32_t> (id), value, channel, event.data1});
 	}
 	else if (kind == kProgramChange)
 	{
-		const std::int64_t id = midiMap_.programParameter();
-		const std::int32_t steps = midiMap_.programSteps();
+		const std::int64_t id = midiMap_.programParameter ();
+		const std::int32_t steps = midiMap_.programSteps ();
 		if (id == MidiMap::kNone || steps <= 0 || event.data1 > steps)
 			return;
-		const double value = static_cast<double>(event.data1) / steps;
-		inputChanges_.add(static_cast<ParamID>(id), offset, value);
-		notices_.push({Notice::Kind::kParameter, static_cast<std::uint32_t>(id), value, channel, 0});
+		const double value = static_cast<double> (event.data1) / steps;
+		inputChanges_.add (static_cast<ParamID> (id), offset, value);
+		notices_.push ({Notice::Kind::kParameter, static_cast<std::uint32_t> (id), value, channel, 0});
 	}
 	else if (event.status == kMidiStart || event.status == kMidiContinue)
-		notices_.push({Notice::Kind::kStart, 0, 0.0, 0, 0});
+		notices_.push ({Notice::Kind::kStart, 0, 0.0, 0, 0});
 	else if (event.status == kMidiStop)
-		notices_.push({Notice::Kind::kStop, 0, 0.0, 0, 0});
+		notices_.push ({Notice::Kind::kStop, 0, 0.0, 0, 0});
 }
 
-void LiveEngine::reportOutputChanges()
+void LiveEngine::reportOutputChanges ()
 {
 	// The controller shows what the processor reports: the last value of each changed parameter.
-	outputChanges_.forEachLastValue(
-	    [this](ParamID id, ParamValue value) { notices_.push({Notice::Kind::kParameter, id, value, 0, 0}); });
+	outputChanges_.forEachLastValue ([this] (ParamID id, ParamValue value) {
+		notices_.push ({Notice::Kind::kParameter, id, value, 0, 0});
+	});
 }
 
-void LiveEngine::publishStatus(const ProcessContext& context, bool external)
+void LiveEngine::publishStatus (const ProcessContext& context, bool external)
 {
-	statusPlaying_.store((context.state & ProcessContext::kPlaying) != 0, std::memory_order_relaxed);
-	statusExternal_.store(external, std::memory_order_relaxed);
-	statusTempo_.store(context.tempo, std::memory_order_relaxed);
-	statusBeats_.store(context.projectTimeMusic, std::memory_order_relaxed);
-	statusSamples_.store(context.projectTimeSamples, std::memory_order_relaxed);
+	statusPlaying_.store ((context.state & ProcessContext::kPlaying) != 0, std::memory_order_relaxed);
+	statusExternal_.store (external, std::memory_order_relaxed);
+	statusTempo_.store (context.tempo, std::memory_order_relaxed);
+	statusBeats_.store (context.projectTimeMusic, std::memory_order_relaxed);
+	statusSamples_.store (context.projectTimeSamples, std::memory_order_relaxed);
 }
 
 } // namespace bw3live

@@ -73,44 +73,44 @@ public:
 	static constexpr std::int32_t kChannels = 2;
 	static constexpr size_t kQueueCapacity = 1024;
 
-	LiveEngine(bw3host::PluginInstance& instance, const MidiMap& midiMap);
-	~LiveEngine();
-	LiveEngine(const LiveEngine&) = delete;
-	LiveEngine& operator=(const LiveEngine&) = delete;
+	LiveEngine (bw3host::PluginInstance& instance, const MidiMap& midiMap);
+	~LiveEngine ();
+	LiveEngine (const LiveEngine&) = delete;
+	LiveEngine& operator= (const LiveEngine&) = delete;
 
 	// Main thread. Sets the plug-in up for a sample rate and a largest period (deactivating it
 	// first when it runs), with the audio thread kept out meanwhile.
-	bool configure(double sampleRate, std::int32_t maxFrames, std::string& error);
+	bool configure (double sampleRate, std::int32_t maxFrames, std::string& error);
 	// Deactivates the plug-in, the audio thread kept out; process() then gives silence.
-	void shutDown();
-	double sampleRate() const { return sampleRate_; }
-	std::int32_t maxFrames() const { return maxFrames_; }
+	void shutDown ();
+	double sampleRate () const { return sampleRate_; }
+	std::int32_t maxFrames () const { return maxFrames_; }
 
 	// Main thread → audio thread. False when the queue is full.
-	bool postEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value);
-	bool postPlay(bool playing);
-	bool postTempo(double beatsPerMinute);
-	bool postLocate(double beats);
+	bool postEdit (Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value);
+	bool postPlay (bool playing);
+	bool postTempo (double beatsPerMinute);
+	bool postLocate (double beats);
 	// Before the first period only: the own clock's starting tempo.
-	void setInitialTempo(double beatsPerMinute) { clock_.setTempo(beatsPerMinute); }
+	void setInitialTempo (double beatsPerMinute) { clock_.setTempo (beatsPerMinute); }
 
 	// Waits (a few periods at most) until the audio thread has taken every posted command, so that
 	// the plug-in's state includes them; false when it did not run meanwhile.
-	bool waitForCommands(std::chrono::milliseconds timeout);
+	bool waitForCommands (std::chrono::milliseconds timeout);
 
 	// Audio thread → main thread: hands every waiting notice to `use`.
-	void takeNotices(const std::function<void(const Notice&)>& use);
-	TransportStatus transportStatus() const;
+	void takeNotices (const std::function<void (const Notice&)>& use);
+	TransportStatus transportStatus () const;
 	// Periods that had to be silent because the plug-in was not set up for them.
-	std::int64_t silentPeriods() const { return silentPeriods_.load(std::memory_order_relaxed); }
+	std::int64_t silentPeriods () const { return silentPeriods_.load (std::memory_order_relaxed); }
 
 	// Audio thread. Never allocates, locks or blocks.
-	void process(const Block& block);
+	void process (const Block& block);
 
 	// Called around the plug-in's process on the audio thread (true before, false after); for
 	// tests that count what the audio thread does.
-	using ProcessObserver = void (*)(bool entering);
-	void setProcessObserver(ProcessObserver observer) { observer_ = observer; }
+	using ProcessObserver = void (*) (bool entering);
+	void setProcessObserver (ProcessObserver observer) { observer_ = observer; }
 
 private:
 	struct Command
@@ -128,13 +128,13 @@ private:
 		double value = 0.0;
 	};
 
-	void holdAudioThread();
-	bool post(const Command& command);
-	void applyCommands();
-	void applyMidi(const MidiEvent& event);
-	void reportOutputChanges();
-	void publishStatus(const Steinberg::Vst::ProcessContext& context, bool external);
-	void silence(const Block& block);
+	void holdAudioThread ();
+	bool post (const Command& command);
+	void applyCommands ();
+	void applyMidi (const MidiEvent& event);
+	void reportOutputChanges ();
+	void publishStatus (const Steinberg::Vst::ProcessContext& context, bool external);
+	void silence (const Block& block);
 
 	bw3host::PluginInstance& instance_;
 	const MidiMap& midiMap_;

@@ -3,11 +3,11 @@
 
 #include <iostream>
 
-int main(int argc, char** argv)
+int main (int argc, char** argv)
 {
 	bw3live::LiveOptions options;
 	std::string problem;
-	if (!bw3live::parseOptions(argc, argv, options, problem))
+	if (!bw3live::parseOptions (argc, argv, options, problem))
 	{
 		std::cerr << "brindlewave3-live: " << problem << "\n" << bw3live::kUsage;
 		return 2;
@@ -17,6 +17,6 @@ int main(int argc, char** argv)
 		std::cout << bw3live::kUsage;
 		return 0;
 	}
-	bw3live::LiveApp app(options, std::cout, std::cerr);
-	return app.run();
+	bw3live::LiveApp app (options, std::cout, std::cerr);
+	return app.run ();
 }

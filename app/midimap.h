@@ -20,30 +20,30 @@ public:
 	static constexpr int kControllers = 128;
 	static constexpr std::int64_t kNone = -1;
 
-	MidiMap();
+	MidiMap ();
 
 	// Main thread. The plug-in's own assignments (IMidiMapping on the first event bus) come first;
 	// learned ones override them and are what a session keeps.
-	void loadFromController(Steinberg::Vst::IEditController& controller);
-	void assign(const MidiAssignment& assignment);
-	bool forget(std::uint8_t channel, std::uint8_t controller);
-	const std::vector<MidiAssignment>& learned() const { return learned_; }
+	void loadFromController (Steinberg::Vst::IEditController& controller);
+	void assign (const MidiAssignment& assignment);
+	bool forget (std::uint8_t channel, std::uint8_t controller);
+	const std::vector<MidiAssignment>& learned () const { return learned_; }
 
 	// The parameter of the program-change list, kNone when the plug-in has none; with its step count.
-	void setProgramParameter(std::int64_t id, std::int32_t stepCount);
+	void setProgramParameter (std::int64_t id, std::int32_t stepCount);
 
 	// Audio thread.
-	std::int64_t parameterFor(std::uint8_t channel, std::uint8_t controller) const
+	std::int64_t parameterFor (std::uint8_t channel, std::uint8_t controller) const
 	{
-		return table_[index(channel, controller)].load(std::memory_order_relaxed);
+		return table_[index (channel, controller)].load (std::memory_order_relaxed);
 	}
-	std::int64_t programParameter() const { return programParameter_.load(std::memory_order_relaxed); }
-	std::int32_t programSteps() const { return programSteps_.load(std::memory_order_relaxed); }
+	std::int64_t programParameter () const { return programParameter_.load (std::memory_order_relaxed); }
+	std::int32_t programSteps () const { return programSteps_.load (std::memory_order_relaxed); }
 
 private:
-	static size_t index(std::uint8_t channel, std::uint8_t controller)
+	static size_t index (std::uint8_t channel, std::uint8_t controller)
 	{
-		return static_cast<size_t>(channel & 0x0f) * kControllers + (controller & 0x7f);
+		return static_cast<size_t> (channel & 0x0f) * kControllers + (controller & 0x7f);
 	}
 
 	std::array<std::atomic<std::int64_t>, kChannels * kControllers> table_;

@@ -22,19 +22,19 @@ const char* const kUsage =
     "  get ID, learn ID (then move a controller), forget CHANNEL CC, mappings, status, save,\n"
     "  screenshot FILE, q (quit)\n";
 
-bool toNumber(const std::string& text, double& value)
+bool toNumber (const std::string& text, double& value)
 {
 	char* end = nullptr;
-	value = std::strtod(text.c_str(), &end);
-	return !text.empty() && end && *end == '\0';
+	value = std::strtod (text.c_str (), &end);
+	return !text.empty () && end && *end == '\0';
 }
 
-bool parseOptions(int argc, char** argv, LiveOptions& options, std::string& problem)
+bool parseOptions (int argc, char** argv, LiveOptions& options, std::string& problem)
 {
-	const auto needValue = [&](int& i, std::string& value) {
+	const auto needValue = [&] (int& i, std::string& value) {
 		if (i + 1 >= argc)
 		{
-			problem = std::string(argv[i]) + " needs a value";
+			problem = std::string (argv[i]) + " needs a value";
 			return false;
 		}
 		value = argv[++i];
@@ -56,16 +56,17 @@ bool parseOptions(int argc, char** argv, LiveOptions& options, std::string& prob
 			options.noJack = true;
 		else if (name == "--session" || name == "--bundle" || name == "--name" || name == "--timeline")
 		{
-			if (!needValue(i, value))
+			if (!needValue (i, value))
 				return false;
-			(name == "--session" ? options.sessionPath
+			(name == "--session"  ? options.sessionPath
 			 : name == "--bundle" ? options.bundle
 			 : name == "--name"   ? options.clientName
 			                      : options.timelinePath) = value;
 		}
 		else if (name == "--tempo")
 		{
-			if (!needValue(i, value) || !toNumber(value, options.tempo) || options.tempo < 1.0 || options.tempo > 999.0)
+			if (!needValue (i, value) || !toNumber (value, options.tempo) || options.tempo < 1.0 ||
+			    options.tempo > 999.0)
 			{
 				problem = "--tempo wants beats per minute from 1 to 999";
 				return false;
@@ -74,12 +75,13 @@ bool parseOptions(int argc, char** argv, LiveOptions& options, std::string& prob
 		else if (name == "--block")
 		{
 			double number = 0.0;
-			if (!needValue(i, value) || !toNumber(value, number) || number < 1 || number > 8192 || number != static_cast<int>(number))
+			if (!needValue (i, value) || !toNumber (value, number) || number < 1 || number > 8192 ||
+			    number != static_cast<int> (number))
 			{
 				problem = "--block wants a whole number of frames from 1 to 8192";
 				return false;
 			}
-			options.blockSize = static_cast<int>(number);
+			options.blockSize = static_cast<int> (number);
 		}
 		else if (name == "--render")
 		{
@@ -97,12 +99,12 @@ bool parseOptions(int argc, char** argv, LiveOptions& options, std::string& prob
 			return false;
 		}
 	}
-	if (options.noJack != !options.renderIn.empty())
+	if (options.noJack != !options.renderIn.empty ())
 	{
 		problem = "--no-jack and --render go together";
 		return false;
 	}
-	if (!options.timelinePath.empty() && options.renderIn.empty())
+	if (!options.timelinePath.empty () && options.renderIn.empty ())
 	{
 		problem = "--timeline belongs to --render";
 		return false;
@@ -110,19 +112,20 @@ bool parseOptions(int argc, char** argv, LiveOptions& options, std::string& prob
 	return true;
 }
 
-std::string findBundle(const std::string& given)
+std::string findBundle (const std::string& given)
 {
-	if (!given.empty())
+	if (!given.empty ())
 		return given;
 	std::vector<std::string> candidates;
-	if (const char* home = std::getenv("HOME"))
-		candidates.push_back(std::string(home) + "/.vst3/Brindlewave3.vst3");
-	candidates.push_back("/usr/local/lib/vst3/Brindlewave3.vst3");
-	candidates.push_back("/usr/lib/vst3/Brindlewave3.vst3");
+	if (const char* home = std::getenv ("HOME"))
+		candidates.push_back (std::string (home) + "/.vst3/Brindlewave3.vst3");
+	candidates.push_back ("/usr/local/lib/vst3/Brindlewave3.vst3");
+	candidates.push_back ("/usr/lib/vst3/Brindlewave3.vst3");
 	for (const std::string& candidate : candidates)
 	{
-		struct stat info {};
-		if (::stat(candidate.c_str(), &info) == 0)
+		struct stat info
+		{};
+		if (::stat (candidate.c_str (), &info) == 0)
 			return candidate;
 	}
 	return {};

@@ -6,10 +6,10 @@ namespace bw3live {
 
 struct LiveOptions
 {
-	std::string bundle;       // empty: the usual VST 3 folders
+	std::string bundle; // empty: the usual VST 3 folders
 	std::string clientName = "brindlewave3-live";
-	std::string sessionPath;  // empty: no session
-	double tempo = 0.0;       // 0: the session's, else 120
+	std::string sessionPath; // empty: no session
+	double tempo = 0.0;      // 0: the session's, else 120
 	bool connect = false;
 	bool master = false;
 	bool headless = false;
@@ -24,13 +24,13 @@ struct LiveOptions
 extern const char* const kUsage;
 
 // False with a reason for anything the application cannot run with.
-bool parseOptions(int argc, char** argv, LiveOptions& options, std::string& problem);
+bool parseOptions (int argc, char** argv, LiveOptions& options, std::string& problem);
 
 // The bundle to load: the given path, else the first Brindlewave3.vst3 in ~/.vst3, /usr/local/lib/vst3
 // and /usr/lib/vst3; empty when there is none.
-std::string findBundle(const std::string& given);
+std::string findBundle (const std::string& given);
 
 // A number from text, false for anything else.
-bool toNumber(const std::string& text, double& value);
+bool toNumber (const std::string& text, double& value);
 
 } // namespace bw3live

@@ -18,7 +18,7 @@ constexpr std::uint32_t kVersion = 1;
 // Far more than any real session; a length field above it is damage, not data.
 constexpr std::uint32_t kMaxBodySize = 64u << 20;
 
-std::uint32_t crc32(const std::uint8_t* data, size_t size)
+std::uint32_t crc32 (const std::uint8_t* data, size_t size)
 {
 	std::uint32_t crc = 0xffffffffu;
 	for (size_t i = 0; i < size; ++i)
@@ -33,35 +33,35 @@ std::uint32_t crc32(const std::uint8_t* data, size_t size)
 class Writer
 {
 public:
-	void u8(std::uint8_t value) { bytes_.push_back(value); }
-	void u32(std::uint32_t value) { fixed(value, 4); }
-	void f64(double value)
+	void u8 (std::uint8_t value) { bytes_.push_back (value); }
+	void u32 (std::uint32_t value) { fixed (value, 4); }
+	void f64 (double value)
 	{
 		std::uint64_t bits = 0;
-		std::memcpy(&bits, &value, sizeof bits);
-		fixed(bits, 8);
+		std::memcpy (&bits, &value, sizeof bits);
+		fixed (bits, 8);
 	}
 	// Byte strings with their length in front: 32 bits for state, 16 for names.
-	void blob(const Bytes& data) { sized(data, 4); }
-	void text(const std::string& data) { sized(data, 2); }
-	void raw(const void* data, size_t size)
+	void blob (const Bytes& data) { sized (data, 4); }
+	void text (const std::string& data) { sized (data, 2); }
+	void raw (const void* data, size_t size)
 	{
-		const auto* begin = static_cast<const std::uint8_t*>(data);
-		bytes_.insert(bytes_.end(), begin, begin + size);
+		const auto* begin = static_cast<const std::uint8_t*> (data);
+		bytes_.insert (bytes_.end (), begin, begin + size);
 	}
-	Bytes& bytes() { return bytes_; }
+	Bytes& bytes () { return bytes_; }
 
 private:
 	template <typename Container>
-	void sized(const Container& data, int lengthSize)
+	void sized (const Container& data, int lengthSize)
 	{
-		fixed(data.size(), lengthSize);
-		bytes_.insert(bytes_.end(), data.begin(), data.end());
+		fixed (data.size (), lengthSize);
+		bytes_.insert (bytes_.end (), data.begin (), data.end ());
 	}
-	void fixed(std::uint64_t value, int size)
+	void fixed (std::uint64_t value, int size)
 	{
 		for (int i = 0; i < size; ++i)
-			bytes_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+			bytes_.push_back (static_cast<std::uint8_t> (value >> (8 * i)));
 	}
 
 	Bytes bytes_;
@@ -71,52 +71,55 @@ private:
 class Reader
 {
 public:
-	Reader(const std::uint8_t* begin, const std::uint8_t* end) : at_(begin), end_(end) {}
+	Reader (const std::uint8_t* begin, const std::uint8_t* end)
+	: at_ (begin)
+	, end_ (end)
+	{}
 
-	bool u8(std::uint8_t& value) { return fixed(value, 1); }
-	bool u32(std::uint32_t& value) { return fixed(value, 4); }
-	bool f64(double& value)
+	bool u8 (std::uint8_t& value) { return fixed (value, 1); }
+	bool u32 (std::uint32_t& value) { return fixed (value, 4); }
+	bool f64 (double& value)
 	{
 		std::uint64_t bits = 0;
-		if (!fixed(bits, 8))
+		if (!fixed (bits, 8))
 			return false;
-		std::memcpy(&value, &bits, sizeof value);
+		std::memcpy (&value, &bits, sizeof value);
 		return true;
 	}
-	bool blob(Bytes& data) { return sized(data, 4); }
-	bool text(std::string& data) { return sized(data, 2); }
-	bool raw(void* data, size_t size)
+	bool blob (Bytes& data) { return sized (data, 4); }
+	bool text (std::string& data) { return sized (data, 2); }
+	bool raw (void* data, size_t size)
 	{
-		if (!has(size))
+		if (!has (size))
 			return ok_ = false;
-		std::memcpy(data, at_, size);
+		std::memcpy (data, at_, size);
 		at_ += size;
 		return true;
 	}
-	bool atEnd() const { return ok_ && at_ == end_; }
+	bool atEnd () const { return ok_ && at_ == end_; }
 
 private:
-	bool has(size_t size) const { return ok_ && static_cast<size_t>(end_ - at_) >= size; }
+	bool has (size_t size) const { return ok_ && static_cast<size_t> (end_ - at_) >= size; }
 	template <typename Container>
-	bool sized(Container& data, int lengthSize)
+	bool sized (Container& data, int lengthSize)
 	{
 		size_t size = 0;
-		if (!fixed(size, lengthSize) || !has(size))
+		if (!fixed (size, lengthSize) || !has (size))
 			return ok_ = false;
-		data.assign(at_, at_ + size);
+		data.assign (at_, at_ + size);
 		at_ += size;
 		return true;
 	}
 	template <typename T>
-	bool fixed(T& value, int size)
+	bool fixed (T& value, int size)
 	{
-		if (!has(static_cast<size_t>(size)))
+		if (!has (static_cast<size_t> (size)))
 			return ok_ = false;
 		std::uint64_t result = 0;
 		for (int i = 0; i < size; ++i)
-			result |= static_cast<std::uint64_t>(at_[i]) << (8 * i);
+			result |= static_cast<std::uint64_t> (at_[i]) << (8 * i);
 		at_ += size;
-		value = static_cast<T>(result);
+		value = static_cast<T> (result);
 		return true;
 	}
 
@@ -125,172 +128,173 @@ private:
 	bool ok_ = true;
 };
 
-bool readBody(Reader& reader, Session& session)
+bool readBody (Reader& reader, Session& session)
 {
 	std::uint32_t count = 0;
-	if (!reader.raw(session.processorClass.data(), session.processorClass.size()) || !reader.blob(session.processorState) ||
-	    !reader.blob(session.controllerState) || !reader.f64(session.tempo) || !reader.u32(count))
+	if (!reader.raw (session.processorClass.data (), session.processorClass.size ()) ||
+	    !reader.blob (session.processorState) || !reader.blob (session.controllerState) ||
+	    !reader.f64 (session.tempo) || !reader.u32 (count))
 		return false;
-	session.midiAssignments.clear();
+	session.midiAssignments.clear ();
 	for (std::uint32_t i = 0; i < count; ++i)
 	{
 		MidiAssignment assignment;
-		if (!reader.u8(assignment.channel) || !reader.u8(assignment.controller) || !reader.u32(assignment.parameter))
+		if (!reader.u8 (assignment.channel) || !reader.u8 (assignment.controller) || !reader.u32 (assignment.parameter))
 			return false;
 		if (assignment.channel > 15 || assignment.controller > 127)
 			return false;
-		session.midiAssignments.push_back(assignment);
+		session.midiAssignments.push_back (assignment);
 	}
-	if (!reader.u32(count))
+	if (!reader.u32 (count))
 		return false;
-	session.connections.clear();
+	session.connections.clear ();
 	for (std::uint32_t i = 0; i < count; ++i)
 	{
 		PortConnection connection;
-		if (!reader.text(connection.ownPort) || !reader.text(connection.otherPort))
+		if (!reader.text (connection.ownPort) || !reader.text (connection.otherPort))
 			return false;
-		session.connections.push_back(connection);
+		session.connections.push_back (connection);
 	}
-	return reader.atEnd() && std::isfinite(session.tempo) && session.tempo >= 1.0 && session.tempo <= 999.0;
+	return reader.atEnd () && std::isfinite (session.tempo) && session.tempo >= 1.0 && session.tempo <= 999.0;
 }
 
-std::string systemError(const std::string& what, const std::string& path)
+std::string systemError (const std::string& what, const std::string& path)
 {
-	return what + " '" + path + "': " + std::strerror(errno);
+	return what + " '" + path + "': " + std::strerror (errno);
 }
 
 } // namespace
 
-Bytes encodeSession(const Session& session)
+Bytes encodeSession (const Session& session)
 {
 	Writer body;
-	body.raw(session.processorClass.data(), session.processorClass.size());
-	body.blob(session.processorState);
-	body.blob(session.controllerState);
-	body.f64(session.tempo);
-	body.u32(static_cast<std::uint32_t>(session.midiAssignments.size()));
+	body.raw (session.processorClass.data (), session.processorClass.size ());
+	body.blob (session.processorState);
+	body.blob (session.controllerState);
+	body.f64 (session.tempo);
+	body.u32 (static_cast<std::uint32_t> (session.midiAssignments.size ()));
 	for (const MidiAssignment& assignment : session.midiAssignments)
 	{
-		body.u8(assignment.channel);
-		body.u8(assignment.controller);
-		body.u32(assignment.parameter);
+		body.u8 (assignment.channel);
+		body.u8 (assignment.controller);
+		body.u32 (assignment.parameter);
 	}
-	body.u32(static_cast<std::uint32_t>(session.connections.size()));
+	body.u32 (static_cast<std::uint32_t> (session.connections.size ()));
 	for (const PortConnection& connection : session.connections)
 	{
-		body.text(connection.ownPort);
-		body.text(connection.otherPort);
+		body.text (connection.ownPort);
+		body.text (connection.otherPort);
 	}
 
 	Writer file;
-	file.raw(kMagic, sizeof kMagic);
-	file.u32(kVersion);
-	file.blob(body.bytes());
-	file.u32(crc32(body.bytes().data(), body.bytes().size()));
-	return std::move(file.bytes());
+	file.raw (kMagic, sizeof kMagic);
+	file.u32 (kVersion);
+	file.blob (body.bytes ());
+	file.u32 (crc32 (body.bytes ().data (), body.bytes ().size ()));
+	return std::move (file.bytes ());
 }
 
-bool decodeSession(const Bytes& bytes, Session& session, std::string& error)
+bool decodeSession (const Bytes& bytes, Session& session, std::string& error)
 {
-	if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+	if (bytes.size () < sizeof kMagic || std::memcmp (bytes.data (), kMagic, sizeof kMagic) != 0)
 	{
 		error = "not a Brindlewave3 Live session";
 		return false;
 	}
-	Reader reader(bytes.data() + sizeof kMagic, bytes.data() + bytes.size());
+	Reader reader (bytes.data () + sizeof kMagic, bytes.data () + bytes.size ());
 	std::uint32_t version = 0;
-	if (!reader.u32(version) || version != kVersion)
+	if (!reader.u32 (version) || version != kVersion)
 	{
-		error = "a session of another format version (" + std::to_string(version) + ")";
+		error = "a session of another format version (" + std::to_string (version) + ")";
 		return false;
 	}
 	Bytes body;
 	std::uint32_t crc = 0;
-	if (!reader.blob(body) || body.size() > kMaxBodySize || !reader.u32(crc) || !reader.atEnd())
+	if (!reader.blob (body) || body.size () > kMaxBodySize || !reader.u32 (crc) || !reader.atEnd ())
 	{
 		error = "the session is cut short or has extra bytes";
 		return false;
 	}
-	if (crc32(body.data(), body.size()) != crc)
+	if (crc32 (body.data (), body.size ()) != crc)
 	{
 		error = "the session is damaged (checksum mismatch)";
 		return false;
 	}
-	Reader bodyReader(body.data(), body.data() + body.size());
+	Reader bodyReader (body.data (), body.data () + body.size ());
 	Session decoded;
-	if (!readBody(bodyReader, decoded))
+	if (!readBody (bodyReader, decoded))
 	{
 		error = "the session's contents are malformed";
 		return false;
 	}
-	session = std::move(decoded);
+	session = std::move (decoded);
 	return true;
 }
 
-bool readFile(const std::string& path, Bytes& bytes, std::string& error)
+bool readFile (const std::string& path, Bytes& bytes, std::string& error)
 {
-	std::ifstream file(path, std::ios::binary);
+	std::ifstream file (path, std::ios::binary);
 	if (!file)
 	{
-		error = systemError("cannot open", path);
+		error = systemError ("cannot open", path);
 		return false;
 	}
-	bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-	if (file.bad())
+	bytes.assign (std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char> ());
+	if (file.bad ())
 	{
-		error = systemError("cannot read", path);
+		error = systemError ("cannot read", path);
 		return false;
 	}
 	return true;
 }
 
-bool writeFileAtomically(const std::string& path, const Bytes& bytes, std::string& error)
+bool writeFileAtomically (const std::string& path, const Bytes& bytes, std::string& error)
 {
-	const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-	const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+	const std::string temporary = path + ".tmp" + std::to_string (::getpid ());
+	const int fd = ::open (temporary.c_str (), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 	if (fd < 0)
 	{
-		error = systemError("cannot create", temporary);
+		error = systemError ("cannot create", temporary);
 		return false;
 	}
 	size_t written = 0;
-	while (written < bytes.size())
+	while (written < bytes.size ())
 	{
-		const ssize_t result = ::write(fd, bytes.data() + written, bytes.size() - written);
+		const ssize_t result = ::write (fd, bytes.data () + written, bytes.size () - written);
 		if (result < 0 && errno == EINTR)
 			continue;
 		if (result <= 0)
 			break;
-		written += static_cast<size_t>(result);
+		written += static_cast<size_t> (result);
 	}
-	const bool complete = written == bytes.size() && ::fsync(fd) == 0;
+	const bool complete = written == bytes.size () && ::fsync (fd) == 0;
 	if (!complete)
-		error = systemError("cannot write", temporary);
-	if (::close(fd) != 0 && complete)
+		error = systemError ("cannot write", temporary);
+	if (::close (fd) != 0 && complete)
 	{
-		error = systemError("cannot close", temporary);
-		::unlink(temporary.c_str());
+		error = systemError ("cannot close", temporary);
+		::unlink (temporary.c_str ());
 		return false;
 	}
 	if (!complete)
 	{
-		::unlink(temporary.c_str());
+		::unlink (temporary.c_str ());
 		return false;
 	}
-	if (::rename(temporary.c_str(), path.c_str()) != 0)
+	if (::rename (temporary.c_str (), path.c_str ()) != 0)
 	{
-		error = systemError("cannot rename over", path);
-		::unlink(temporary.c_str());
+		error = systemError ("cannot rename over", path);
+		::unlink (temporary.c_str ());
 		return false;
 	}
 	// The rename itself reaches the disk with the folder.
-	const auto slash = path.rfind('/');
-	const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-	const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	const auto slash = path.rfind ('/');
+	const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr (0, slash));
+	const int folderFd = ::open (folder.c_str (), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	if (folderFd >= 0)
 	{
-		::fsync(folderFd);
-		::close(folderFd);
+		::fsync (folderFd);
+		::close (folderFd);
 	}
 	return true;
 }

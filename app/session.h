@@ -19,7 +19,7 @@ struct MidiAssignment
 	std::uint8_t controller = 0;
 	std::uint32_t parameter = 0;
 
-	bool operator==(const MidiAssignment& other) const
+	bool operator== (const MidiAssignment& other) const
 	{
 		return channel == other.channel && controller == other.controller && parameter == other.parameter;
 	}
@@ -31,7 +31,10 @@ struct PortConnection
 	std::string ownPort;
 	std::string otherPort;
 
-	bool operator==(const PortConnection& other) const { return ownPort == other.ownPort && otherPort == other.otherPort; }
+	bool operator== (const PortConnection& other) const
+	{
+		return ownPort == other.ownPort && otherPort == other.otherPort;
+	}
 };
 
 struct Session
@@ -46,13 +49,13 @@ struct Session
 };
 
 // The file: magic, format version, body length, body, CRC-32 of the body; little-endian.
-Bytes encodeSession(const Session& session);
+Bytes encodeSession (const Session& session);
 // False with a reason for anything that is not a complete, undamaged session of this format.
-bool decodeSession(const Bytes& bytes, Session& session, std::string& error);
+bool decodeSession (const Bytes& bytes, Session& session, std::string& error);
 
-bool readFile(const std::string& path, Bytes& bytes, std::string& error);
+bool readFile (const std::string& path, Bytes& bytes, std::string& error);
 // Writes a temporary file beside `path`, flushes it to the disk, then renames it over `path`, so
 // that a crash leaves the old file or the new one, never a mix.
-bool writeFileAtomically(const std::string& path, const Bytes& bytes, std::string& error);
+bool writeFileAtomically (const std::string& path, const Bytes& bytes, std::string& error);
 
 } // namespace bw3live

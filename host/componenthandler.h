@@ -25,26 +25,27 @@ public:
 		CallKind kind;
 		Steinberg::Vst::ParamID id = 0;
 		Steinberg::Vst::ParamValue value = 0.0; // performEdit
-		Steinberg::int32 restartFlags = 0;       // restartComponent
+		Steinberg::int32 restartFlags = 0;      // restartComponent
 	};
 
-	using EditListener = std::function<void(Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue)>;
+	using EditListener = std::function<void (Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue)>;
 
-	void setEditListener(EditListener listener) { editListener_ = std::move(listener); }
+	void setEditListener (EditListener listener) { editListener_ = std::move (listener); }
 
-	const std::vector<Call>& calls() const { return calls_; }
-	size_t count(CallKind kind) const;
-	void clear() { calls_.clear(); }
+	const std::vector<Call>& calls () const { return calls_; }
+	size_t count (CallKind kind) const;
+	void clear () { calls_.clear (); }
 
-	Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override;
-	Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue valueNormalized) override;
-	Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID id) override;
-	Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override;
+	Steinberg::tresult PLUGIN_API beginEdit (Steinberg::Vst::ParamID id) override;
+	Steinberg::tresult PLUGIN_API performEdit (Steinberg::Vst::ParamID id,
+	                                           Steinberg::Vst::ParamValue valueNormalized) override;
+	Steinberg::tresult PLUGIN_API endEdit (Steinberg::Vst::ParamID id) override;
+	Steinberg::tresult PLUGIN_API restartComponent (Steinberg::int32 flags) override;
 
 	// Owned by the plug-in instance, which outlives the controller's use of it.
-	Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
-	Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-	Steinberg::uint32 PLUGIN_API release() override { return 1; }
+	Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
+	Steinberg::uint32 PLUGIN_API addRef () override { return 1; }
+	Steinberg::uint32 PLUGIN_API release () override { return 1; }
 
 private:
 	std::vector<Call> calls_;

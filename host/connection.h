@@ -16,27 +16,27 @@ namespace bw3host {
 class ConnectionProxy : public Steinberg::Vst::IConnectionPoint
 {
 public:
-	ConnectionProxy(RunLoop& runLoop, MessageLog& log, Direction direction);
-	virtual ~ConnectionProxy();
+	ConnectionProxy (RunLoop& runLoop, MessageLog& log, Direction direction);
+	virtual ~ConnectionProxy ();
 
 	// Connects sender → this proxy → receiver. Returns the sender's answer.
-	Steinberg::tresult link(Steinberg::Vst::IConnectionPoint* sender, Steinberg::Vst::IConnectionPoint* receiver);
+	Steinberg::tresult link (Steinberg::Vst::IConnectionPoint* sender, Steinberg::Vst::IConnectionPoint* receiver);
 	// Disconnects the sender; messages still queued are dropped.
-	void unlink();
-	bool isLinked() const { return link_ != nullptr; }
+	void unlink ();
+	bool isLinked () const { return link_ != nullptr; }
 
 	// Queues a message for the receiver as if the sender had sent it.
-	Steinberg::tresult send(Steinberg::Vst::IMessage* message) { return notify(message); }
+	Steinberg::tresult send (Steinberg::Vst::IMessage* message) { return notify (message); }
 
 	// IConnectionPoint, as seen by the sender.
-	Steinberg::tresult PLUGIN_API connect(Steinberg::Vst::IConnectionPoint* other) override;
-	Steinberg::tresult PLUGIN_API disconnect(Steinberg::Vst::IConnectionPoint* other) override;
-	Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) override;
+	Steinberg::tresult PLUGIN_API connect (Steinberg::Vst::IConnectionPoint* other) override;
+	Steinberg::tresult PLUGIN_API disconnect (Steinberg::Vst::IConnectionPoint* other) override;
+	Steinberg::tresult PLUGIN_API notify (Steinberg::Vst::IMessage* message) override;
 
 	// The proxy's owner decides its lifetime; queued deliveries hold no reference to it.
-	Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
-	Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-	Steinberg::uint32 PLUGIN_API release() override { return 1; }
+	Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
+	Steinberg::uint32 PLUGIN_API addRef () override { return 1; }
+	Steinberg::uint32 PLUGIN_API release () override { return 1; }
 
 private:
 	RunLoop& runLoop_;

@@ -9,50 +9,51 @@ namespace bw3host {
 
 using namespace Steinberg;
 
-HostContext::HostContext(Linux::IRunLoop& runLoop, std::string name, bool offerRunLoop)
-: runLoop_(runLoop), name_(std::move(name)), offersRunLoop_(offerRunLoop)
-{
-}
+HostContext::HostContext (Linux::IRunLoop& runLoop, std::string name, bool offerRunLoop)
+: runLoop_ (runLoop)
+, name_ (std::move (name))
+, offersRunLoop_ (offerRunLoop)
+{}
 
-tresult PLUGIN_API HostContext::getName(Vst::String128 name)
+tresult PLUGIN_API HostContext::getName (Vst::String128 name)
 {
-	const std::u16string text = toUtf16(name_);
-	const size_t length = std::min<size_t>(text.size(), 127);
-	std::copy_n(text.begin(), length, name);
+	const std::u16string text = toUtf16 (name_);
+	const size_t length = std::min<size_t> (text.size (), 127);
+	std::copy_n (text.begin (), length, name);
 	name[length] = 0;
 	return kResultTrue;
 }
 
-tresult PLUGIN_API HostContext::createInstance(TUID cid, TUID interfaceIid, void** obj)
+tresult PLUGIN_API HostContext::createInstance (TUID cid, TUID interfaceIid, void** obj)
 {
 	if (!obj)
 		return kInvalidArgument;
-	const FUID classId = FUID::fromTUID(cid);
-	const FUID interfaceId = FUID::fromTUID(interfaceIid);
+	const FUID classId = FUID::fromTUID (cid);
+	const FUID interfaceId = FUID::fromTUID (interfaceIid);
 	if (classId == Vst::IMessage::iid && interfaceId == Vst::IMessage::iid)
 	{
-		*obj = static_cast<Vst::IMessage*>(new Message);
+		*obj = static_cast<Vst::IMessage*> (new Message);
 		return kResultTrue;
 	}
 	if (classId == Vst::IAttributeList::iid && interfaceId == Vst::IAttributeList::iid)
 	{
-		*obj = static_cast<Vst::IAttributeList*>(new AttributeList);
+		*obj = static_cast<Vst::IAttributeList*> (new AttributeList);
 		return kResultTrue;
 	}
 	*obj = nullptr;
 	return kResultFalse;
 }
 
-tresult PLUGIN_API HostContext::queryInterface(const TUID queriedIid, void** obj)
+tresult PLUGIN_API HostContext::queryInterface (const TUID queriedIid, void** obj)
 {
-	if (FUnknownPrivate::iidEqual(queriedIid, Linux::IRunLoop::iid))
+	if (FUnknownPrivate::iidEqual (queriedIid, Linux::IRunLoop::iid))
 	{
 		if (offersRunLoop_)
-			return runLoop_.queryInterface(queriedIid, obj);
+			return runLoop_.queryInterface (queriedIid, obj);
 		*obj = nullptr;
 		return kNoInterface;
 	}
-	return HostApplication::queryInterface(queriedIid, obj);
+	return HostApplication::queryInterface (queriedIid, obj);
 }
 
 } // namespace bw3host

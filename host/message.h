@@ -22,19 +22,20 @@ using AttributeMap = std::map<std::string, AttributeValue>;
 class AttributeList : public Steinberg::Vst::IAttributeList
 {
 public:
-	AttributeList();
-	virtual ~AttributeList();
+	AttributeList ();
+	virtual ~AttributeList ();
 
-	const AttributeMap& values() const { return values_; }
+	const AttributeMap& values () const { return values_; }
 
-	Steinberg::tresult PLUGIN_API setInt(AttrID id, Steinberg::int64 value) override;
-	Steinberg::tresult PLUGIN_API getInt(AttrID id, Steinberg::int64& value) override;
-	Steinberg::tresult PLUGIN_API setFloat(AttrID id, double value) override;
-	Steinberg::tresult PLUGIN_API getFloat(AttrID id, double& value) override;
-	Steinberg::tresult PLUGIN_API setString(AttrID id, const Steinberg::Vst::TChar* string) override;
-	Steinberg::tresult PLUGIN_API getString(AttrID id, Steinberg::Vst::TChar* string, Steinberg::uint32 sizeInBytes) override;
-	Steinberg::tresult PLUGIN_API setBinary(AttrID id, const void* data, Steinberg::uint32 sizeInBytes) override;
-	Steinberg::tresult PLUGIN_API getBinary(AttrID id, const void*& data, Steinberg::uint32& sizeInBytes) override;
+	Steinberg::tresult PLUGIN_API setInt (AttrID id, Steinberg::int64 value) override;
+	Steinberg::tresult PLUGIN_API getInt (AttrID id, Steinberg::int64& value) override;
+	Steinberg::tresult PLUGIN_API setFloat (AttrID id, double value) override;
+	Steinberg::tresult PLUGIN_API getFloat (AttrID id, double& value) override;
+	Steinberg::tresult PLUGIN_API setString (AttrID id, const Steinberg::Vst::TChar* string) override;
+	Steinberg::tresult PLUGIN_API getString (AttrID id, Steinberg::Vst::TChar* string,
+	                                         Steinberg::uint32 sizeInBytes) override;
+	Steinberg::tresult PLUGIN_API setBinary (AttrID id, const void* data, Steinberg::uint32 sizeInBytes) override;
+	Steinberg::tresult PLUGIN_API getBinary (AttrID id, const void*& data, Steinberg::uint32& sizeInBytes) override;
 
 	DECLARE_FUNKNOWN_METHODS
 
@@ -43,7 +44,7 @@ public:
 
 private:
 	template <typename T>
-	const T* find(AttrID id) const;
+	const T* find (AttrID id) const;
 
 	AttributeMap values_;
 };
@@ -53,14 +54,14 @@ private:
 class Message : public Steinberg::Vst::IMessage
 {
 public:
-	Message();
-	virtual ~Message();
+	Message ();
+	virtual ~Message ();
 
-	static Steinberg::IPtr<Message> create(const std::string& id);
+	static Steinberg::IPtr<Message> create (const std::string& id);
 
-	const char* PLUGIN_API getMessageID() override;
-	void PLUGIN_API setMessageID(const char* id) override;
-	Steinberg::Vst::IAttributeList* PLUGIN_API getAttributes() override;
+	const char* PLUGIN_API getMessageID () override;
+	void PLUGIN_API setMessageID (const char* id) override;
+	Steinberg::Vst::IAttributeList* PLUGIN_API getAttributes () override;
 
 	DECLARE_FUNKNOWN_METHODS
 
@@ -87,28 +88,28 @@ struct RecordedMessage
 	// False for messages whose attribute list is not the host's (their attributes cannot be listed).
 	bool attributesKnown = true;
 
-	bool has(const std::string& name) const { return attributes.count(name) != 0; }
-	const Bytes* binary(const std::string& name) const;
-	std::optional<std::int64_t> integer(const std::string& name) const;
-	std::optional<double> floating(const std::string& name) const;
-	std::optional<std::u16string> string(const std::string& name) const;
+	bool has (const std::string& name) const { return attributes.count (name) != 0; }
+	const Bytes* binary (const std::string& name) const;
+	std::optional<std::int64_t> integer (const std::string& name) const;
+	std::optional<double> floating (const std::string& name) const;
+	std::optional<std::u16string> string (const std::string& name) const;
 };
 
-RecordedMessage snapshot(Steinberg::Vst::IMessage& message, Direction direction, std::uint64_t sentAtMilliseconds);
+RecordedMessage snapshot (Steinberg::Vst::IMessage& message, Direction direction, std::uint64_t sentAtMilliseconds);
 
 // Every message that crossed the connection between processor and controller, in sending order.
 class MessageLog
 {
 public:
-	void record(RecordedMessage message) { messages_.push_back(std::move(message)); }
-	void clear() { messages_.clear(); }
+	void record (RecordedMessage message) { messages_.push_back (std::move (message)); }
+	void clear () { messages_.clear (); }
 
-	const std::vector<RecordedMessage>& all() const { return messages_; }
+	const std::vector<RecordedMessage>& all () const { return messages_; }
 	// Messages of one direction with this id that carry this attribute (any attribute when empty).
-	std::vector<const RecordedMessage*> find(Direction direction, const std::string& id,
-	                                         const std::string& attribute = {}) const;
-	size_t count(Direction direction, const std::string& id, const std::string& attribute = {}) const;
-	const RecordedMessage* last(Direction direction, const std::string& id, const std::string& attribute = {}) const;
+	std::vector<const RecordedMessage*> find (Direction direction, const std::string& id,
+	                                          const std::string& attribute = {}) const;
+	size_t count (Direction direction, const std::string& id, const std::string& attribute = {}) const;
+	const RecordedMessage* last (Direction direction, const std::string& id, const std::string& attribute = {}) const;
 
 private:
 	std::vector<RecordedMessage> messages_;

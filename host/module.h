@@ -40,28 +40,28 @@ class Module
 public:
 	// `path` is a bundle folder (Name.vst3, the binary is Contents/x86_64-linux/Name.so) or a
 	// shared object. Returns nullptr and a reason in `error` when anything is missing.
-	static std::shared_ptr<Module> load(const std::string& path, std::string& error);
+	static std::shared_ptr<Module> load (const std::string& path, std::string& error);
 
 	// The binary that a bundle path resolves to; empty for a path that is neither bundle nor file.
-	static std::string binaryPath(const std::string& path);
+	static std::string binaryPath (const std::string& path);
 	// dlopen of the binary that `path` resolves to (named in `binary`); null and a reason on failure.
-	static void* openBinary(const std::string& path, std::string& binary, std::string& error);
+	static void* openBinary (const std::string& path, std::string& binary, std::string& error);
 
-	~Module();
-	Module(const Module&) = delete;
-	Module& operator=(const Module&) = delete;
+	~Module ();
+	Module (const Module&) = delete;
+	Module& operator= (const Module&) = delete;
 
-	Steinberg::IPluginFactory* factory() const { return factory_.get(); }
-	const std::string& path() const { return path_; }
+	Steinberg::IPluginFactory* factory () const { return factory_.get (); }
+	const std::string& path () const { return path_; }
 
-	FactoryInfo factoryInfo() const;
-	std::vector<ClassInfo> classes() const;
+	FactoryInfo factoryInfo () const;
+	std::vector<ClassInfo> classes () const;
 
 	// The first class of the given category, e.g. kVstAudioEffectClass; false when there is none.
-	bool findClass(const std::string& category, ClassInfo& found) const;
+	bool findClass (const std::string& category, ClassInfo& found) const;
 
 private:
-	Module(void* handle, std::string path, Steinberg::IPtr<Steinberg::IPluginFactory> factory);
+	Module (void* handle, std::string path, Steinberg::IPtr<Steinberg::IPluginFactory> factory);
 
 	void* handle_ = nullptr;
 	std::string path_;

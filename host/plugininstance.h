@@ -67,80 +67,80 @@ struct ParameterDescription
 class PluginInstance
 {
 public:
-	static std::unique_ptr<PluginInstance> create(std::shared_ptr<Module> module, RunLoop& runLoop,
-	                                              std::string& error, const InstanceOptions& options = {});
-	~PluginInstance();
-	PluginInstance(const PluginInstance&) = delete;
-	PluginInstance& operator=(const PluginInstance&) = delete;
+	static std::unique_ptr<PluginInstance> create (std::shared_ptr<Module> module, RunLoop& runLoop, std::string& error,
+	                                               const InstanceOptions& options = {});
+	~PluginInstance ();
+	PluginInstance (const PluginInstance&) = delete;
+	PluginInstance& operator= (const PluginInstance&) = delete;
 
-	Steinberg::Vst::IComponent* component() const { return component_.get(); }
-	Steinberg::Vst::IAudioProcessor* processor() const { return processor_.get(); }
-	Steinberg::Vst::IEditController* controller() const { return controller_.get(); }
-	const ClassInfo& processorClass() const { return processorClass_; }
-	bool isSingleComponent() const { return singleComponent_; }
-	HostContext& hostContext() { return hostContext_; }
-	ComponentHandler& componentHandler() { return componentHandler_; }
-	MessageLog& messages() { return messages_; }
-	const std::shared_ptr<Module>& module() const { return module_; }
+	Steinberg::Vst::IComponent* component () const { return component_.get (); }
+	Steinberg::Vst::IAudioProcessor* processor () const { return processor_.get (); }
+	Steinberg::Vst::IEditController* controller () const { return controller_.get (); }
+	const ClassInfo& processorClass () const { return processorClass_; }
+	bool isSingleComponent () const { return singleComponent_; }
+	HostContext& hostContext () { return hostContext_; }
+	ComponentHandler& componentHandler () { return componentHandler_; }
+	MessageLog& messages () { return messages_; }
+	const std::shared_ptr<Module>& module () const { return module_; }
 
 	// Buses
-	Steinberg::tresult setBusArrangements(Steinberg::Vst::SpeakerArrangement input,
-	                                      Steinberg::Vst::SpeakerArrangement output);
+	Steinberg::tresult setBusArrangements (Steinberg::Vst::SpeakerArrangement input,
+	                                       Steinberg::Vst::SpeakerArrangement output);
 	// Channels of the main audio bus of a direction (0 when there is none).
-	Steinberg::int32 channelCount(Steinberg::Vst::BusDirection direction) const;
-	std::string busName(Steinberg::Vst::BusDirection direction) const;
+	Steinberg::int32 channelCount (Steinberg::Vst::BusDirection direction) const;
+	std::string busName (Steinberg::Vst::BusDirection direction) const;
 
 	// Processing life cycle
-	Steinberg::tresult setupProcessing(const ProcessingSetup& setup);
-	Steinberg::tresult setActive(bool active);
-	Steinberg::tresult setProcessing(bool processing);
+	Steinberg::tresult setupProcessing (const ProcessingSetup& setup);
+	Steinberg::tresult setActive (bool active);
+	Steinberg::tresult setProcessing (bool processing);
 	// setupProcessing, setActive(true) and setProcessing(true) in one go.
-	Steinberg::tresult start(const ProcessingSetup& setup);
-	bool isActive() const { return active_; }
-	bool isProcessing() const { return processing_; }
-	const ProcessingSetup& setup() const { return setup_; }
+	Steinberg::tresult start (const ProcessingSetup& setup);
+	bool isActive () const { return active_; }
+	bool isProcessing () const { return processing_; }
+	const ProcessingSetup& setup () const { return setup_; }
 
 	// One block. The buffers must have at least the buses' channels and the sample size of the
 	// setup; anything else is refused with kInvalidArgument before the plug-in is called.
-	Steinberg::tresult process(AudioBuffers<float>& buffers, Steinberg::int32 numSamples);
-	Steinberg::tresult process(AudioBuffers<double>& buffers, Steinberg::int32 numSamples);
+	Steinberg::tresult process (AudioBuffers<float>& buffers, Steinberg::int32 numSamples);
+	Steinberg::tresult process (AudioBuffers<double>& buffers, Steinberg::int32 numSamples);
 
-	Transport& transport() { return transport_; }
-	ParameterChanges& inputChanges() { return inputChanges_; }
-	ParameterChanges& outputChanges() { return outputChanges_; }
+	Transport& transport () { return transport_; }
+	ParameterChanges& inputChanges () { return inputChanges_; }
+	ParameterChanges& outputChanges () { return outputChanges_; }
 
 	// State, through memory streams
-	bool getProcessorState(Bytes& state) const;
-	bool setProcessorState(const Bytes& state);
-	bool getControllerState(Bytes& state) const;
-	bool setControllerState(const Bytes& state);
+	bool getProcessorState (Bytes& state) const;
+	bool setProcessorState (const Bytes& state);
+	bool getControllerState (Bytes& state) const;
+	bool setControllerState (const Bytes& state);
 	// What a host does after changing the processor's state: component getState → controller setComponentState.
-	bool syncControllerToProcessor();
+	bool syncControllerToProcessor ();
 
 	// Messages from the host side of the connection: queued like the plug-in's own and delivered
 	// when the run loop runs.
-	Steinberg::tresult sendToProcessor(Steinberg::Vst::IMessage* message);
-	Steinberg::tresult sendToController(Steinberg::Vst::IMessage* message);
+	Steinberg::tresult sendToProcessor (Steinberg::Vst::IMessage* message);
+	Steinberg::tresult sendToController (Steinberg::Vst::IMessage* message);
 
 	// Controller parameters
-	Steinberg::int32 parameterCount() const;
-	std::optional<ParameterDescription> parameterAt(Steinberg::int32 index) const;
-	std::optional<ParameterDescription> parameter(Steinberg::Vst::ParamID id) const;
-	std::string parameterString(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue normalized) const;
-	Steinberg::Vst::ParamValue normalized(Steinberg::Vst::ParamID id) const;
-	Steinberg::tresult setNormalized(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value);
+	Steinberg::int32 parameterCount () const;
+	std::optional<ParameterDescription> parameterAt (Steinberg::int32 index) const;
+	std::optional<ParameterDescription> parameter (Steinberg::Vst::ParamID id) const;
+	std::string parameterString (Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue normalized) const;
+	Steinberg::Vst::ParamValue normalized (Steinberg::Vst::ParamID id) const;
+	Steinberg::tresult setNormalized (Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value);
 
 private:
-	PluginInstance(std::shared_ptr<Module> module, RunLoop& runLoop, const InstanceOptions& options);
+	PluginInstance (std::shared_ptr<Module> module, RunLoop& runLoop, const InstanceOptions& options);
 
-	bool construct(std::string& error);
-	bool createController(std::string& error);
-	void connect();
-	void activateMainBuses();
-	void teardown();
+	bool construct (std::string& error);
+	bool createController (std::string& error);
+	void connect ();
+	void activateMainBuses ();
+	void teardown ();
 	template <typename Sample>
-	Steinberg::tresult processBlock(AudioBuffers<Sample>& buffers, Steinberg::int32 numSamples);
-	void forwardOutputChangesToController();
+	Steinberg::tresult processBlock (AudioBuffers<Sample>& buffers, Steinberg::int32 numSamples);
+	void forwardOutputChangesToController ();
 
 	// Declared first so that it is released last, after every plug-in object.
 	std::shared_ptr<Module> module_;

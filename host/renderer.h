@@ -15,9 +15,9 @@ namespace bw3host {
 
 // The 24-byte payload of the processor's "SetStepValue" and "SetSpeed" messages: loop slot, track,
 // an unused byte, padding, step, value; little-endian.
-Bytes stepMessagePayload(std::int32_t loop, std::int32_t track, std::int32_t step, double value);
+Bytes stepMessagePayload (std::int32_t loop, std::int32_t track, std::int32_t step, double value);
 // The editor's step edit: a "SetStepValue" message carrying that payload.
-Steinberg::IPtr<Message> stepValueMessage(std::int32_t loop, std::int32_t track, std::int32_t step, double value);
+Steinberg::IPtr<Message> stepValueMessage (std::int32_t loop, std::int32_t track, std::int32_t step, double value);
 
 // An event as it was carried out, at the sample where the plug-in saw it.
 struct AppliedEvent
@@ -42,19 +42,19 @@ struct RenderStatistics
 class Renderer
 {
 public:
-	Renderer(PluginInstance& instance, RunLoop& runLoop);
+	Renderer (PluginInstance& instance, RunLoop& runLoop);
 
 	// The output has the input's length and the instance's output channel count.
-	bool render(const Audio& input, const Timeline& timeline, double tempo, Audio& output, std::string& error);
+	bool render (const Audio& input, const Timeline& timeline, double tempo, Audio& output, std::string& error);
 
-	const std::vector<AppliedEvent>& appliedEvents() const { return applied_; }
-	const RenderStatistics& statistics() const { return statistics_; }
+	const std::vector<AppliedEvent>& appliedEvents () const { return applied_; }
+	const RenderStatistics& statistics () const { return statistics_; }
 
 private:
 	template <typename Sample>
-	bool renderWith(const Audio& input, const Timeline& timeline, Audio& output, std::string& error);
-	void applyAtBlockStart(const TimelineEvent& event, std::int64_t sample);
-	void countMessages();
+	bool renderWith (const Audio& input, const Timeline& timeline, Audio& output, std::string& error);
+	void applyAtBlockStart (const TimelineEvent& event, std::int64_t sample);
+	void countMessages ();
 
 	PluginInstance& instance_;
 	RunLoop& runLoop_;

@@ -22,34 +22,34 @@ namespace bw3host {
 class RunLoop : public Steinberg::Linux::IRunLoop
 {
 public:
-	using Task = std::function<void()>;
+	using Task = std::function<void ()>;
 
-	RunLoop() = default;
-	virtual ~RunLoop();
-	RunLoop(const RunLoop&) = delete;
-	RunLoop& operator=(const RunLoop&) = delete;
+	RunLoop () = default;
+	virtual ~RunLoop ();
+	RunLoop (const RunLoop&) = delete;
+	RunLoop& operator= (const RunLoop&) = delete;
 
-	void advance(std::uint64_t milliseconds);
-	void pump();
-	void post(Task task);
+	void advance (std::uint64_t milliseconds);
+	void pump ();
+	void post (Task task);
 
-	std::uint64_t nowMilliseconds() const { return now_; }
-	size_t timerCount() const { return timers_.size(); }
-	size_t eventHandlerCount() const { return eventHandlers_.size(); }
-	size_t pendingTaskCount() const { return tasks_.size(); }
+	std::uint64_t nowMilliseconds () const { return now_; }
+	size_t timerCount () const { return timers_.size (); }
+	size_t eventHandlerCount () const { return eventHandlers_.size (); }
+	size_t pendingTaskCount () const { return tasks_.size (); }
 
 	// Linux::IRunLoop
-	Steinberg::tresult PLUGIN_API registerEventHandler(Steinberg::Linux::IEventHandler* handler,
-	                                                   Steinberg::Linux::FileDescriptor fd) override;
-	Steinberg::tresult PLUGIN_API unregisterEventHandler(Steinberg::Linux::IEventHandler* handler) override;
-	Steinberg::tresult PLUGIN_API registerTimer(Steinberg::Linux::ITimerHandler* handler,
-	                                            Steinberg::Linux::TimerInterval milliseconds) override;
-	Steinberg::tresult PLUGIN_API unregisterTimer(Steinberg::Linux::ITimerHandler* handler) override;
+	Steinberg::tresult PLUGIN_API registerEventHandler (Steinberg::Linux::IEventHandler* handler,
+	                                                    Steinberg::Linux::FileDescriptor fd) override;
+	Steinberg::tresult PLUGIN_API unregisterEventHandler (Steinberg::Linux::IEventHandler* handler) override;
+	Steinberg::tresult PLUGIN_API registerTimer (Steinberg::Linux::ITimerHandler* handler,
+	                                             Steinberg::Linux::TimerInterval milliseconds) override;
+	Steinberg::tresult PLUGIN_API unregisterTimer (Steinberg::Linux::ITimerHandler* handler) override;
 
 	// The host owns the run loop; plug-ins only borrow it.
-	Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
-	Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-	Steinberg::uint32 PLUGIN_API release() override { return 1; }
+	Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
+	Steinberg::uint32 PLUGIN_API addRef () override { return 1; }
+	Steinberg::uint32 PLUGIN_API release () override { return 1; }
 
 private:
 	struct Timer
@@ -65,10 +65,10 @@ private:
 		Steinberg::Linux::FileDescriptor fd;
 	};
 
-	void runTasks();
-	void pollEventHandlers();
+	void runTasks ();
+	void pollEventHandlers ();
 	// The timer that falls due first, not later than `limit`; ties go to the earlier registration.
-	Timer* nextDueTimer(std::uint64_t limit);
+	Timer* nextDueTimer (std::uint64_t limit);
 
 	std::uint64_t now_ = 0;
 	std::uint64_t nextTimerId_ = 1;

@@ -9,7 +9,7 @@ namespace bw3host {
 class StereoBlock
 {
 public:
-	StereoBlock(float** inputs, float** outputs)
+	StereoBlock (float** inputs, float** outputs)
 	{
 		input_.numChannels = 2;
 		input_.channelBuffers32 = inputs;
@@ -22,12 +22,12 @@ public:
 		data_.inputs = &input_;
 		data_.outputs = &output_;
 	}
-	StereoBlock(const StereoBlock&) = delete;
-	StereoBlock& operator=(const StereoBlock&) = delete;
+	StereoBlock (const StereoBlock&) = delete;
+	StereoBlock& operator= (const StereoBlock&) = delete;
 
-	Steinberg::Vst::ProcessData& data(Steinberg::int32 samples, Steinberg::Vst::IParameterChanges* inputChanges,
-	                                  Steinberg::Vst::IParameterChanges* outputChanges,
-	                                  Steinberg::Vst::ProcessContext* context)
+	Steinberg::Vst::ProcessData& data (Steinberg::int32 samples, Steinberg::Vst::IParameterChanges* inputChanges,
+	                                   Steinberg::Vst::IParameterChanges* outputChanges,
+	                                   Steinberg::Vst::ProcessContext* context)
 	{
 		data_.numSamples = samples;
 		data_.inputParameterChanges = inputChanges;

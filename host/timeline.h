@@ -49,9 +49,9 @@ struct Timeline
 };
 
 // Parses the whole text. Every bad line is reported as "line N: reason", and then nothing is returned.
-bool parseTimeline(const std::string& text, Timeline& timeline, std::vector<std::string>& errors);
-bool readTimeline(const std::string& path, Timeline& timeline, std::vector<std::string>& errors);
+bool parseTimeline (const std::string& text, Timeline& timeline, std::vector<std::string>& errors);
+bool readTimeline (const std::string& path, Timeline& timeline, std::vector<std::string>& errors);
 
-std::string describe(const TimelineEvent& event);
+std::string describe (const TimelineEvent& event);
 
 } // namespace bw3host

@@ -22,41 +22,43 @@ public:
 	    Steinberg::Vst::ProcessContext::kTimeSigValid | Steinberg::Vst::ProcessContext::kSmpteValid |
 	    Steinberg::Vst::ProcessContext::kClockValid;
 
-	explicit Transport(double sampleRate = 44100.0) : sampleRate_(sampleRate) {}
+	explicit Transport (double sampleRate = 44100.0)
+	: sampleRate_ (sampleRate)
+	{}
 
-	void setSampleRate(double sampleRate);
-	void setTempo(double beatsPerMinute);
-	void setPlaying(bool playing) { playing_ = playing; }
-	void setTimeSignature(std::int32_t numerator, std::int32_t denominator);
-	void setCycle(bool active, double startBeats, double endBeats);
+	void setSampleRate (double sampleRate);
+	void setTempo (double beatsPerMinute);
+	void setPlaying (bool playing) { playing_ = playing; }
+	void setTimeSignature (std::int32_t numerator, std::int32_t denominator);
+	void setCycle (bool active, double startBeats, double endBeats);
 	// Moves the song position (a click on the timeline). Negative positions are a count-in.
-	void locate(double beats);
-	void locateSamples(std::int64_t samples);
+	void locate (double beats);
+	void locateSamples (std::int64_t samples);
 	// Flags to leave out of the context, to imitate hosts that send less (e.g. kTempoValid).
-	void setOmittedFlags(std::uint32_t flags) { omittedFlags_ = flags; }
+	void setOmittedFlags (std::uint32_t flags) { omittedFlags_ = flags; }
 	// Without a context the plug-in gets ProcessData::processContext == nullptr.
-	void setContextEnabled(bool enabled) { contextEnabled_ = enabled; }
+	void setContextEnabled (bool enabled) { contextEnabled_ = enabled; }
 
-	double sampleRate() const { return sampleRate_; }
-	double tempo() const { return tempo_; }
-	bool playing() const { return playing_; }
-	bool cycleActive() const { return cycleActive_; }
-	double cycleStart() const { return cycleStart_; }
-	double cycleEnd() const { return cycleEnd_; }
-	double positionBeats() const;
-	std::int64_t positionSamples() const { return positionSamples_; }
-	std::int64_t continuousSamples() const { return continuousSamples_; }
-	bool contextEnabled() const { return contextEnabled_; }
-	double samplesPerBeat() const { return 60.0 * sampleRate_ / tempo_; }
+	double sampleRate () const { return sampleRate_; }
+	double tempo () const { return tempo_; }
+	bool playing () const { return playing_; }
+	bool cycleActive () const { return cycleActive_; }
+	double cycleStart () const { return cycleStart_; }
+	double cycleEnd () const { return cycleEnd_; }
+	double positionBeats () const;
+	std::int64_t positionSamples () const { return positionSamples_; }
+	std::int64_t continuousSamples () const { return continuousSamples_; }
+	bool contextEnabled () const { return contextEnabled_; }
+	double samplesPerBeat () const { return 60.0 * sampleRate_ / tempo_; }
 
 	// The context for the block that starts now.
-	Steinberg::Vst::ProcessContext context() const;
+	Steinberg::Vst::ProcessContext context () const;
 	// Moves time on after a block of this many samples.
-	void advance(std::int32_t samples);
+	void advance (std::int32_t samples);
 
 private:
-	double beatsPerBar() const { return timeSigNumerator_ * 4.0 / timeSigDenominator_; }
-	void anchorHere();
+	double beatsPerBar () const { return timeSigNumerator_ * 4.0 / timeSigDenominator_; }
+	void anchorHere ();
 
 	double sampleRate_;
 	double tempo_ = 120.0;

@@ -46,48 +46,48 @@ struct Vst2HostLog
 class Vst2Effect
 {
 public:
-	static std::unique_ptr<Vst2Effect> create(std::shared_ptr<Vst2Module> module, std::string& error,
-	                                          const Vst2HostOptions& options = {});
+	static std::unique_ptr<Vst2Effect> create (std::shared_ptr<Vst2Module> module, std::string& error,
+	                                           const Vst2HostOptions& options = {});
 	// The entry called directly (VSTPluginMain, or "main" when `legacy`), to see what it returns.
-	static vst2::AEffect* callEntry(const Vst2Module& module, vst2::HostCallback callback, bool legacy = false);
+	static vst2::AEffect* callEntry (const Vst2Module& module, vst2::HostCallback callback, bool legacy = false);
 	// A callback that answers only audioMasterVersion, with this version.
-	static vst2::HostCallback versionOnlyCallback(intptr_t version);
-	~Vst2Effect();
-	Vst2Effect(const Vst2Effect&) = delete;
-	Vst2Effect& operator=(const Vst2Effect&) = delete;
+	static vst2::HostCallback versionOnlyCallback (intptr_t version);
+	~Vst2Effect ();
+	Vst2Effect (const Vst2Effect&) = delete;
+	Vst2Effect& operator= (const Vst2Effect&) = delete;
 
-	vst2::AEffect* effect() const { return effect_; }
-	intptr_t dispatch(std::int32_t opcode, std::int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
-	                  float opt = 0.f);
+	vst2::AEffect* effect () const { return effect_; }
+	intptr_t dispatch (std::int32_t opcode, std::int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
+	                   float opt = 0.f);
 	// A text opcode (parameter name/label/display, program name, vendor…) into a generous buffer.
-	std::string text(std::int32_t opcode, std::int32_t index = 0);
-	bool canDo(const char* what, intptr_t& answer);
+	std::string text (std::int32_t opcode, std::int32_t index = 0);
+	bool canDo (const char* what, intptr_t& answer);
 
 	// effSetSampleRate, effSetBlockSize, effSetProcessPrecision, effMainsChanged(1).
-	bool resume(double sampleRate, std::int32_t blockSize, bool doublePrecision = false);
-	void suspend();
+	bool resume (double sampleRate, std::int32_t blockSize, bool doublePrecision = false);
+	void suspend ();
 
-	void setParameter(std::int32_t index, float value) { effect_->setParameter(effect_, index, value); }
-	float getParameter(std::int32_t index) { return effect_->getParameter(effect_, index); }
+	void setParameter (std::int32_t index, float value) { effect_->setParameter (effect_, index, value); }
+	float getParameter (std::int32_t index) { return effect_->getParameter (effect_, index); }
 
 	// One block through processReplacing / processDoubleReplacing; then the transport moves on.
-	void process(float** inputs, float** outputs, std::int32_t frames);
-	void process(double** inputs, double** outputs, std::int32_t frames);
+	void process (float** inputs, float** outputs, std::int32_t frames);
+	void process (double** inputs, double** outputs, std::int32_t frames);
 
-	Bytes chunk();
-	bool setChunk(const Bytes& chunk);
+	Bytes chunk ();
+	bool setChunk (const Bytes& chunk);
 
-	Transport& transport() { return transport_; }
-	const Vst2HostLog& log() const { return log_; }
-	Vst2HostLog& log() { return log_; }
+	Transport& transport () { return transport_; }
+	const Vst2HostLog& log () const { return log_; }
+	Vst2HostLog& log () { return log_; }
 
 private:
-	Vst2Effect(std::shared_ptr<Vst2Module> module, const Vst2HostOptions& options);
+	Vst2Effect (std::shared_ptr<Vst2Module> module, const Vst2HostOptions& options);
 
-	static intptr_t callback(vst2::AEffect* effect, std::int32_t opcode, std::int32_t index, intptr_t value,
-	                         void* ptr, float opt);
-	intptr_t answer(std::int32_t opcode, std::int32_t index, intptr_t value, void* ptr, float opt);
-	const vst2::VstTimeInfo* timeInfo(std::int32_t requested);
+	static intptr_t callback (vst2::AEffect* effect, std::int32_t opcode, std::int32_t index, intptr_t value, void* ptr,
+	                          float opt);
+	intptr_t answer (std::int32_t opcode, std::int32_t index, intptr_t value, void* ptr, float opt);
+	const vst2::VstTimeInfo* timeInfo (std::int32_t requested);
 
 	// Declared first so that it is released last, after the effect is closed.
 	std::shared_ptr<Vst2Module> module_;
@@ -100,6 +100,6 @@ private:
 };
 
 // The VstTimeInfo a host gives for a VST 3 process context (the same transport, told the VST 2 way).
-vst2::VstTimeInfo timeInfoFor(const Steinberg::Vst::ProcessContext& context);
+vst2::VstTimeInfo timeInfoFor (const Steinberg::Vst::ProcessContext& context);
 
 } // namespace bw3host

@@ -13,18 +13,18 @@ namespace bw3host {
 class Vst2Module
 {
 public:
-	static std::shared_ptr<Vst2Module> load(const std::string& path, std::string& error);
-	~Vst2Module();
-	Vst2Module(const Vst2Module&) = delete;
-	Vst2Module& operator=(const Vst2Module&) = delete;
+	static std::shared_ptr<Vst2Module> load (const std::string& path, std::string& error);
+	~Vst2Module ();
+	Vst2Module (const Vst2Module&) = delete;
+	Vst2Module& operator= (const Vst2Module&) = delete;
 
-	vst2::PluginEntryProc entry() const { return entry_; }
+	vst2::PluginEntryProc entry () const { return entry_; }
 	// The exported "main", or null when the module has none.
-	vst2::PluginEntryProc legacyEntry() const { return legacyEntry_; }
-	const std::string& path() const { return path_; }
+	vst2::PluginEntryProc legacyEntry () const { return legacyEntry_; }
+	const std::string& path () const { return path_; }
 
 private:
-	Vst2Module(void* handle, std::string path, vst2::PluginEntryProc pluginMain, vst2::PluginEntryProc oldMain);
+	Vst2Module (void* handle, std::string path, vst2::PluginEntryProc pluginMain, vst2::PluginEntryProc oldMain);
 
 	void* handle_;
 	std::string path_;

@@ -49,14 +49,13 @@ extern "C" SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory ()
 	auto* factory = new CPluginFactory (factoryInfo);
 
 	const PClassInfo2 processorClass (kBrindlewave3ProcessorUID.toTUID (), PClassInfo::kManyInstances,
-	                                  kVstAudioEffectClass, "Brindlewave3", kDistributable, "Fx",
-	                                  nullptr, kPluginVersion, kSdkVersionString);
+	                                  kVstAudioEffectClass, "Brindlewave3", kDistributable, "Fx", nullptr,
+	                                  kPluginVersion, kSdkVersionString);
 	factory->registerClass (&processorClass, Brindlewave3::createInstance);
 
-	const PClassInfo2 controllerClass (kBrindlewave3ControllerUID.toTUID (),
-	                                   PClassInfo::kManyInstances, kVstComponentControllerClass,
-	                                   "Brindlewave3Controller", 0, "", nullptr, kPluginVersion,
-	                                   kSdkVersionString);
+	const PClassInfo2 controllerClass (kBrindlewave3ControllerUID.toTUID (), PClassInfo::kManyInstances,
+	                                   kVstComponentControllerClass, "Brindlewave3Controller", 0, "", nullptr,
+	                                   kPluginVersion, kSdkVersionString);
 	factory->registerClass (&controllerClass, Brindlewave3Controller::createInstance);
 
 	gPluginFactory = factory;

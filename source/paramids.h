@@ -8,26 +8,26 @@ namespace Vst {
 
 enum ParamId : uint32_t
 {
-	kLoopOn = 0,          // 0-3
-	kLoopSize = 4,        // 4-7
-	kLoopPitch = 8,       // 8-11
-	kLoopReverse = 12,    // 12-15
-	kLoopFxOn = 16,       // 16-19
-	kLoopFxType = 20,     // 20-23
-	kLoopFxParam = 24,    // 24-27
-	kLoopDryWet = 28,     // 28-31
-	kLoopFreePitch = 32,  // 32-35
+	kLoopOn = 0,         // 0-3
+	kLoopSize = 4,       // 4-7
+	kLoopPitch = 8,      // 8-11
+	kLoopReverse = 12,   // 12-15
+	kLoopFxOn = 16,      // 16-19
+	kLoopFxType = 20,    // 20-23
+	kLoopFxParam = 24,   // 24-27
+	kLoopDryWet = 28,    // 28-31
+	kLoopFreePitch = 32, // 32-35
 	kSeqLoopSelect = 36,
 	kSeqParamSelect = 37,
 	kSeqSpeedSelect = 38,
-	kSeqStep = 39,        // 39-54
+	kSeqStep = 39, // 39-54
 	kViewSize = 55,
 	kRecall = 56,
 	kTabSelect = 57,
 	kButtonMode = 58,
 	kScopeSpeed = 59,
 	kSeqFollow = 60,
-	kLoopSeqParam = 61,   // 61-64
+	kLoopSeqParam = 61, // 61-64
 	kProgram = 65,
 	kBypass = 66,
 	kParamCount = 67

@@ -36,8 +36,8 @@ void engine (benchmark::State& state, Scene scene)
 		}
 	}
 	const auto samples = static_cast<double> (state.iterations ()) * blockSize;
-	state.counters["ns/sample"] = benchmark::Counter (samples * 1e-9, benchmark::Counter::kIsRate |
-	                                                                      benchmark::Counter::kInvert);
+	state.counters["ns/sample"] =
+	    benchmark::Counter (samples * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void arguments (benchmark::internal::Benchmark* bench)

@@ -23,11 +23,16 @@ struct NamedScene
 };
 
 constexpr NamedScene kScenes[] = {
-    {"bypass", bw3bench::Scene::kBypass},           {"stopped", bw3bench::Scene::kStopped},
-    {"looping", bw3bench::Scene::kLooping},         {"gate", bw3bench::Scene::kGate},
-    {"bitReducer", bw3bench::Scene::kBitReducer},   {"autopan", bw3bench::Scene::kAutopan},
-    {"hipass", bw3bench::Scene::kHipass},           {"phaser", bw3bench::Scene::kPhaser},
-    {"timeExpand", bw3bench::Scene::kTimeExpand},   {"heaviestHipass", bw3bench::Scene::kHeaviestHipass},
+    {"bypass", bw3bench::Scene::kBypass},
+    {"stopped", bw3bench::Scene::kStopped},
+    {"looping", bw3bench::Scene::kLooping},
+    {"gate", bw3bench::Scene::kGate},
+    {"bitReducer", bw3bench::Scene::kBitReducer},
+    {"autopan", bw3bench::Scene::kAutopan},
+    {"hipass", bw3bench::Scene::kHipass},
+    {"phaser", bw3bench::Scene::kPhaser},
+    {"timeExpand", bw3bench::Scene::kTimeExpand},
+    {"heaviestHipass", bw3bench::Scene::kHeaviestHipass},
     {"heaviestPhaser", bw3bench::Scene::kHeaviestPhaser},
 };
 

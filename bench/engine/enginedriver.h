@@ -39,7 +39,8 @@ class EngineDriver
 {
 public:
 	EngineDriver (double sampleRate, Steinberg::int32 block)
-	: blockSize (block), buffers (2, 2, block)
+	: blockSize (block)
+	, buffers (2, 2, block)
 	{
 		std::string error;
 		module = bw3host::Module::load (BW3_BUNDLE_PATH, error);

@@ -37,7 +37,8 @@ void reportPercentiles (benchmark::State& state, std::vector<double>& times)
 		return;
 	std::sort (times.begin (), times.end ());
 	const auto at = [&times] (double fraction) {
-		return times[std::min (times.size () - 1, static_cast<size_t> (fraction * static_cast<double> (times.size ())))];
+		return times[std::min (times.size () - 1,
+		                       static_cast<size_t> (fraction * static_cast<double> (times.size ())))];
 	};
 	state.counters["p50 ns"] = at (0.5);
 	state.counters["p99 ns"] = at (0.99);

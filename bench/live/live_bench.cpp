@@ -22,87 +22,92 @@ std::vector<double> durations; // microseconds, one per period, reserved before 
 std::atomic<size_t> measured {0};
 timespec started {};
 
-double since(const timespec& from)
+double since (const timespec& from)
 {
 	timespec now {};
-	clock_gettime(CLOCK_MONOTONIC, &now);
+	clock_gettime (CLOCK_MONOTONIC, &now);
 	return (now.tv_sec - from.tv_sec) * 1e6 + (now.tv_nsec - from.tv_nsec) / 1e3;
 }
 
-void time(bool entering)
+void time (bool entering)
 {
 	if (entering)
 	{
-		clock_gettime(CLOCK_MONOTONIC, &started);
+		clock_gettime (CLOCK_MONOTONIC, &started);
 		return;
 	}
-	const size_t at = measured.load(std::memory_order_relaxed);
-	if (at < durations.size())
+	const size_t at = measured.load (std::memory_order_relaxed);
+	if (at < durations.size ())
 	{
-		durations[at] = since(started);
-		measured.store(at + 1, std::memory_order_relaxed);
+		durations[at] = since (started);
+		measured.store (at + 1, std::memory_order_relaxed);
 	}
 }
 
-void report(const char* name, std::vector<double> values)
+void report (const char* name, std::vector<double> values)
 {
-	if (values.empty())
+	if (values.empty ())
 		return;
-	std::sort(values.begin(), values.end());
-	const auto at = [&](double fraction) { return values[std::min(values.size() - 1, static_cast<size_t>(fraction * values.size()))]; };
-	std::printf("%-6s periods %8zu   p50 %7.1f us   p99 %7.1f us   max %8.1f us\n", name, values.size(), at(0.5), at(0.99),
-	            values.back());
+	std::sort (values.begin (), values.end ());
+	const auto at = [&] (double fraction) {
+		return values[std::min (values.size () - 1, static_cast<size_t> (fraction * values.size ()))];
+	};
+	std::printf ("%-6s periods %8zu   p50 %7.1f us   p99 %7.1f us   max %8.1f us\n", name, values.size (), at (0.5),
+	             at (0.99), values.back ());
 }
 
 } // namespace
 
-int main()
+int main ()
 {
-	const char* secondsText = std::getenv("BW3_LIVE_BENCH_SECONDS");
-	const int seconds = secondsText ? std::max(1, std::atoi(secondsText)) : 60;
-	durations.assign(static_cast<size_t>(seconds + 5) * bw3test::kRate / bw3test::kPeriod, 0.0);
+	const char* secondsText = std::getenv ("BW3_LIVE_BENCH_SECONDS");
+	const int seconds = secondsText ? std::max (1, std::atoi (secondsText)) : 60;
+	durations.assign (static_cast<size_t> (seconds + 5) * bw3test::kRate / bw3test::kPeriod, 0.0);
 
 	bw3test::JackServer server;
-	if (!server.ready())
+	if (!server.ready ())
 	{
-		std::fprintf(stderr, "live_bench: jackd -d dummy did not start\n");
+		std::fprintf (stderr, "live_bench: jackd -d dummy did not start\n");
 		return 1;
 	}
 	bw3test::InProcessLive live;
 	std::string error;
-	if (!live.start(error))
+	if (!live.start (error))
 	{
-		std::fprintf(stderr, "live_bench: %s\n", error.c_str());
+		std::fprintf (stderr, "live_bench: %s\n", error.c_str ());
 		return 1;
 	}
 	bw3test::TestClient::Options options;
 	options.timebaseMaster = true;
-	bw3test::TestClient client("counter", options);
-	if (!client.isOpen() || !client.connectTo(bw3test::InProcessLive::kClientName))
+	bw3test::TestClient client ("counter", options);
+	if (!client.isOpen () || !client.connectTo (bw3test::InProcessLive::kClientName))
 	{
-		std::fprintf(stderr, "live_bench: the counter client did not connect\n");
+		std::fprintf (stderr, "live_bench: the counter client did not connect\n");
 		return 1;
 	}
-	live.engine().setProcessObserver(&time);
-	jack_transport_start(client.client());
-	live.engine().postEdit(kLoopSize, 0.0);
-	live.engine().postEdit(kLoopFxOn, 1.0);
-	live.engine().postEdit(kLoopFxType, 4.0 / 5.0); // phaser
-	live.serve(std::chrono::milliseconds(2500));
-	live.engine().postEdit(kLoopOn, 1.0);
-	live.serve(std::chrono::seconds(seconds) - std::chrono::milliseconds(2500));
-	live.engine().setProcessObserver(nullptr);
+	live.engine ().setProcessObserver (&time);
+	jack_transport_start (client.client ());
+	live.engine ().postEdit (kLoopSize, 0.0);
+	live.engine ().postEdit (kLoopFxOn, 1.0);
+	live.engine ().postEdit (kLoopFxType, 4.0 / 5.0); // phaser
+	live.serve (std::chrono::milliseconds (2500));
+	live.engine ().postEdit (kLoopOn, 1.0);
+	live.serve (std::chrono::seconds (seconds) - std::chrono::milliseconds (2500));
+	live.engine ().setProcessObserver (nullptr);
 
-	const size_t count = measured.load();
-	const size_t firstSecond = std::min<size_t>(count, bw3test::kRate / bw3test::kPeriod);
-	std::printf("live_bench: %d s at %d Hz, %d-frame periods (dummy driver)\n", seconds, bw3test::kRate, bw3test::kPeriod);
-	std::printf("xruns %lld   silent periods %lld   period budget %.1f us\n", static_cast<long long>(live.jack().xruns()),
-	            static_cast<long long>(live.engine().silentPeriods()), 1e6 * bw3test::kPeriod / bw3test::kRate);
-	report("fresh", std::vector<double>(durations.begin(), durations.begin() + static_cast<long>(firstSecond)));
-	report("warm", std::vector<double>(durations.begin() + static_cast<long>(firstSecond), durations.begin() + static_cast<long>(count)));
-	const auto slowest = std::max_element(durations.begin(), durations.begin() + static_cast<long>(count));
-	if (slowest != durations.begin() + static_cast<long>(count))
-		std::printf("slowest period at %.2f s (the loop slot is switched on at 2.5 s)\n",
-		            static_cast<double>(slowest - durations.begin()) * bw3test::kPeriod / bw3test::kRate);
+	const size_t count = measured.load ();
+	const size_t firstSecond = std::min<size_t> (count, bw3test::kRate / bw3test::kPeriod);
+	std::printf ("live_bench: %d s at %d Hz, %d-frame periods (dummy driver)\n", seconds, bw3test::kRate,
+	             bw3test::kPeriod);
+	std::printf ("xruns %lld   silent periods %lld   period budget %.1f us\n",
+	             static_cast<long long> (live.jack ().xruns ()),
+	             static_cast<long long> (live.engine ().silentPeriods ()), 1e6 * bw3test::kPeriod / bw3test::kRate);
+	report ("fresh", std::vector<double> (durations.begin (), durations.begin () + static_cast<long> (firstSecond)));
+	report ("warm", std::vector<double> (durations.begin () + static_cast<long> (firstSecond),
+	                                     durations.begin () + static_cast<long> (count)));
+	const auto slowest = std::max_element (durations.begin (), durations.begin () + static_cast<long> (count));
+	if (slowest != durations.begin () + static_cast<long> (count))
+		std::printf ("slowest period at %.2f s (the loop slot is switched on at 2.5 s)\n",
+		             static_cast<double> (slowest - durations.begin ()) * bw3test::kPeriod / bw3test::kRate);
 	return 0;
 }

@@ -90,16 +90,17 @@ struct Summary
 	{
 		std::printf ("%-26s blocks %7zu  wall p50 %7.2f p99 %8.2f max %9.2f us | cpu p50 %7.2f p99 %8.2f max %8.2f us"
 		             " | faults %6ld in %5ld blocks (last: block %ld)\n",
-		             name, micros.size (), percentile (micros, 0.5), percentile (micros, 0.99), percentile (micros, 1.0),
-		             percentile (cpuMicros, 0.5), percentile (cpuMicros, 0.99), percentile (cpuMicros, 1.0), faults,
-		             blocksWithFaults, lastFaultingBlock);
+		             name, micros.size (), percentile (micros, 0.5), percentile (micros, 0.99),
+		             percentile (micros, 1.0), percentile (cpuMicros, 0.5), percentile (cpuMicros, 0.99),
+		             percentile (cpuMicros, 1.0), faults, blocksWithFaults, lastFaultingBlock);
 	}
 };
 
 class ColdInstance
 {
 public:
-	explicit ColdInstance (const std::shared_ptr<bw3host::Module>& module) : buffers (2, 2, kBlock)
+	explicit ColdInstance (const std::shared_ptr<bw3host::Module>& module)
+	: buffers (2, 2, kBlock)
 	{
 		std::string error;
 		instance = bw3host::PluginInstance::create (module, runLoop, error);

@@ -86,7 +86,8 @@ void vst2 (benchmark::State& state, int warmUp)
 	effect->transport ().setPlaying (true);
 	bw3host::AudioBuffers<float> buffers (2, 2, kBlock);
 	measure (state, warmUp, [&] (int block) {
-		sceneChanges (block, [&] (int32_t index, double value) { effect->setParameter (index, static_cast<float> (value)); });
+		sceneChanges (block,
+		              [&] (int32_t index, double value) { effect->setParameter (index, static_cast<float> (value)); });
 		fill (buffers, block);
 		effect->process (buffers.inputPointers (), buffers.outputPointers (), kBlock);
 	});
@@ -106,7 +107,8 @@ void vst3 (benchmark::State& state, int warmUp)
 	instance->transport ().setPlaying (true);
 	bw3host::AudioBuffers<float> buffers (2, 2, kBlock);
 	measure (state, warmUp, [&] (int block) {
-		sceneChanges (block, [&] (Steinberg::Vst::ParamID id, double value) { instance->inputChanges ().add (id, 0, value); });
+		sceneChanges (block,
+		              [&] (Steinberg::Vst::ParamID id, double value) { instance->inputChanges ().add (id, 0, value); });
 		fill (buffers, block);
 		instance->process (buffers, kBlock);
 	});

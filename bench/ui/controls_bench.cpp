@@ -27,8 +27,7 @@ public:
 	, context (std::make_unique<CDrawContext> (
 	      surface, CRect (0., 0., cairo_image_surface_get_width (surface), cairo_image_surface_get_height (surface)),
 	      scale))
-	{
-	}
+	{}
 	~Canvas ()
 	{
 		context.reset ();

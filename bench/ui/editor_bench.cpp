@@ -53,8 +53,7 @@ public:
 	: surface (cairo_image_surface_create (CAIRO_FORMAT_ARGB32, static_cast<int> (window.getWidth ()),
 	                                       static_cast<int> (window.getHeight ())))
 	, context (surface, window)
-	{
-	}
+	{}
 	~WindowCanvas () { cairo_surface_destroy (surface); }
 	WindowCanvas (const WindowCanvas&) = delete;
 	WindowCanvas& operator= (const WindowCanvas&) = delete;

@@ -17,8 +17,8 @@ void putUint32 (std::vector<uint8_t>& out, uint32_t value)
 
 uint32_t getUint32 (const uint8_t* in)
 {
-	return static_cast<uint32_t> (in[0]) | static_cast<uint32_t> (in[1]) << 8 |
-	       static_cast<uint32_t> (in[2]) << 16 | static_cast<uint32_t> (in[3]) << 24;
+	return static_cast<uint32_t> (in[0]) | static_cast<uint32_t> (in[1]) << 8 | static_cast<uint32_t> (in[2]) << 16 |
+	       static_cast<uint32_t> (in[3]) << 24;
 }
 
 uint32_t hashOf (const uint8_t* bytes, size_t size)
@@ -30,8 +30,7 @@ uint32_t hashOf (const uint8_t* bytes, size_t size)
 }
 } // namespace
 
-std::vector<uint8_t> Vst2Chunk::pack (const std::vector<uint8_t>& processor,
-                                      const std::vector<uint8_t>& controller)
+std::vector<uint8_t> Vst2Chunk::pack (const std::vector<uint8_t>& processor, const std::vector<uint8_t>& controller)
 {
 	std::vector<uint8_t> payload (processor);
 	payload.insert (payload.end (), controller.begin (), controller.end ());

@@ -30,8 +30,7 @@ class Vst2Chunk
 public:
 	static constexpr size_t kHeaderSize = 24;
 
-	static std::vector<uint8_t> pack (const std::vector<uint8_t>& processor,
-	                                  const std::vector<uint8_t>& controller);
+	static std::vector<uint8_t> pack (const std::vector<uint8_t>& processor, const std::vector<uint8_t>& controller);
 	// False, and `parts` untouched, for anything that is not a whole chunk of ours.
 	static bool unpack (const void* data, size_t size, Vst2ChunkParts& parts);
 };

@@ -5,9 +5,11 @@ namespace Vst {
 
 Vst2ComponentHandler::Vst2ComponentHandler (const Vst2Host& vst2Host, const Vst2Parameters& list,
                                             Vst2ParameterTransfer& values, Restart onRestart)
-: host (vst2Host), parameters (list), transfer (values), restart (std::move (onRestart))
-{
-}
+: host (vst2Host)
+, parameters (list)
+, transfer (values)
+, restart (std::move (onRestart))
+{}
 
 template <typename Report>
 tresult Vst2ComponentHandler::withIndex (ParamID id, Report report) const

@@ -18,8 +18,8 @@ class Vst2ComponentHandler : public IComponentHandler
 public:
 	using Restart = std::function<void (int32 flags)>;
 
-	Vst2ComponentHandler (const Vst2Host& host, const Vst2Parameters& parameters,
-	                      Vst2ParameterTransfer& transfer, Restart restart);
+	Vst2ComponentHandler (const Vst2Host& host, const Vst2Parameters& parameters, Vst2ParameterTransfer& transfer,
+	                      Restart restart);
 
 	tresult PLUGIN_API beginEdit (ParamID id) override;
 	tresult PLUGIN_API performEdit (ParamID id, ParamValue valueNormalized) override;

@@ -6,9 +6,10 @@ namespace Steinberg {
 namespace Vst {
 
 Vst2Editor::Vst2Editor (IEditController* editController, IPtr<Vst2IdleRunLoop> loop, SizeWindow resizeWindow)
-: controller (editController), runLoop (std::move (loop)), sizeWindow (std::move (resizeWindow))
-{
-}
+: controller (editController)
+, runLoop (std::move (loop))
+, sizeWindow (std::move (resizeWindow))
+{}
 
 Vst2Editor::~Vst2Editor () { close (); }
 

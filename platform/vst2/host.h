@@ -12,9 +12,9 @@ class Vst2Host
 {
 public:
 	Vst2Host (vst2::HostCallback hostCallback, vst2::AEffect* ownEffect)
-	: callback (hostCallback), effect (ownEffect)
-	{
-	}
+	: callback (hostCallback)
+	, effect (ownEffect)
+	{}
 
 	// The VST version the host supports; 0 for no host or a host that knows none.
 	static intptr_t versionOf (vst2::HostCallback callback);

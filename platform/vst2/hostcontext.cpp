@@ -7,9 +7,9 @@ namespace Steinberg {
 namespace Vst {
 
 Vst2HostContext::Vst2HostContext (std::string name, IPtr<Vst2IdleRunLoop> loop)
-: hostName (std::move (name)), runLoop (std::move (loop))
-{
-}
+: hostName (std::move (name))
+, runLoop (std::move (loop))
+{}
 
 tresult PLUGIN_API Vst2HostContext::getName (String128 name)
 {

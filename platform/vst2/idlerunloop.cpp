@@ -12,8 +12,8 @@ Vst2IdleRunLoop* sharedLoop = nullptr;
 template <typename Entry, typename Handler>
 tresult removeHandler (std::vector<Entry>& entries, Handler* handler)
 {
-	const auto end = std::remove_if (entries.begin (), entries.end (),
-	                                 [handler] (const Entry& e) { return e.handler == handler; });
+	const auto end =
+	    std::remove_if (entries.begin (), entries.end (), [handler] (const Entry& e) { return e.handler == handler; });
 	if (end == entries.end ())
 		return kResultFalse;
 	entries.erase (end, entries.end ());
@@ -67,16 +67,14 @@ void Vst2IdleRunLoop::fireDueTimers (Clock::time_point now)
 	}
 	for (const auto& handler : due)
 	{
-		const bool stillRegistered = std::any_of (timers.begin (), timers.end (), [&] (const Timer& t) {
-			return t.handler == handler;
-		});
+		const bool stillRegistered =
+		    std::any_of (timers.begin (), timers.end (), [&] (const Timer& t) { return t.handler == handler; });
 		if (stillRegistered)
 			handler->onTimer ();
 	}
 }
 
-tresult PLUGIN_API Vst2IdleRunLoop::registerEventHandler (Linux::IEventHandler* handler,
-                                                          Linux::FileDescriptor fd)
+tresult PLUGIN_API Vst2IdleRunLoop::registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd)
 {
 	if (!handler)
 		return kInvalidArgument;
@@ -89,8 +87,7 @@ tresult PLUGIN_API Vst2IdleRunLoop::unregisterEventHandler (Linux::IEventHandler
 	return removeHandler (eventHandlers, handler);
 }
 
-tresult PLUGIN_API Vst2IdleRunLoop::registerTimer (Linux::ITimerHandler* handler,
-                                                   Linux::TimerInterval milliseconds)
+tresult PLUGIN_API Vst2IdleRunLoop::registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds)
 {
 	if (!handler || milliseconds == 0)
 		return kInvalidArgument;

@@ -30,11 +30,9 @@ public:
 	size_t eventHandlerCount () const { return eventHandlers.size (); }
 
 	//---Linux::IRunLoop
-	tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler,
-	                                         Linux::FileDescriptor fd) override;
+	tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd) override;
 	tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override;
-	tresult PLUGIN_API registerTimer (Linux::ITimerHandler* handler,
-	                                  Linux::TimerInterval milliseconds) override;
+	tresult PLUGIN_API registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds) override;
 	tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* handler) override;
 
 	tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override;

@@ -8,7 +8,8 @@
 namespace Steinberg {
 namespace Vst {
 
-Vst2Parameters::Vst2Parameters (IEditController* editController) : controller (editController)
+Vst2Parameters::Vst2Parameters (IEditController* editController)
+: controller (editController)
 {
 	const int32 total = controller->getParameterCount ();
 	for (int32 i = 0; i < total; ++i)
@@ -33,8 +34,8 @@ int32 Vst2Parameters::indexOf (ParamID parameter) const
 
 int32 Vst2Parameters::indexWithFlag (int32 flag) const
 {
-	const auto found = std::find_if (infos.begin (), infos.end (),
-	                                 [flag] (const ParameterInfo& i) { return (i.flags & flag) != 0; });
+	const auto found =
+	    std::find_if (infos.begin (), infos.end (), [flag] (const ParameterInfo& i) { return (i.flags & flag) != 0; });
 	return found == infos.end () ? kNone : static_cast<int32> (found - infos.begin ());
 }
 

@@ -11,8 +11,7 @@ void Vst2SinglePointQueue::set (ParamID parameter, ParamValue newValue)
 	value = newValue;
 }
 
-tresult PLUGIN_API Vst2SinglePointQueue::getPoint (int32 index, int32& sampleOffset,
-                                                   ParamValue& pointValue)
+tresult PLUGIN_API Vst2SinglePointQueue::getPoint (int32 index, int32& sampleOffset, ParamValue& pointValue)
 {
 	if (index != 0)
 		return kInvalidArgument;
@@ -35,9 +34,9 @@ tresult PLUGIN_API Vst2SinglePointQueue::queryInterface (const TUID queriedIid, 
 }
 
 Vst2BlockChanges::Vst2BlockChanges (int32 maxParameters)
-: queues (new Vst2SinglePointQueue[static_cast<size_t> (maxParameters)]), capacity (maxParameters)
-{
-}
+: queues (new Vst2SinglePointQueue[static_cast<size_t> (maxParameters)])
+, capacity (maxParameters)
+{}
 
 void Vst2BlockChanges::add (ParamID id, ParamValue value)
 {
@@ -50,10 +49,7 @@ IParamValueQueue* PLUGIN_API Vst2BlockChanges::getParameterData (int32 index)
 	return index >= 0 && index < used ? &queues[index] : nullptr;
 }
 
-IParamValueQueue* PLUGIN_API Vst2BlockChanges::addParameterData (const ParamID&, int32&)
-{
-	return nullptr;
-}
+IParamValueQueue* PLUGIN_API Vst2BlockChanges::addParameterData (const ParamID&, int32&) { return nullptr; }
 
 tresult PLUGIN_API Vst2BlockChanges::queryInterface (const TUID queriedIid, void** obj)
 {
@@ -64,9 +60,9 @@ tresult PLUGIN_API Vst2BlockChanges::queryInterface (const TUID queriedIid, void
 }
 
 Vst2ParameterTransfer::Vst2ParameterTransfer (int32 parameterCount)
-: slots (new Slot[static_cast<size_t> (std::max (parameterCount, 0))]), size (std::max (parameterCount, 0))
-{
-}
+: slots (new Slot[static_cast<size_t> (std::max (parameterCount, 0))])
+, size (std::max (parameterCount, 0))
+{}
 
 ParamValue Vst2ParameterTransfer::value (int32 index) const
 {
@@ -90,10 +86,7 @@ void Vst2ParameterTransfer::fromEditor (int32 index, ParamValue newValue)
 	store (index, newValue, true, false);
 }
 
-void Vst2ParameterTransfer::fromController (int32 index, ParamValue newValue)
-{
-	store (index, newValue, false, false);
-}
+void Vst2ParameterTransfer::fromController (int32 index, ParamValue newValue) { store (index, newValue, false, false); }
 
 void Vst2ParameterTransfer::collectForProcessor (Vst2BlockChanges& changes, const ParamID* ids)
 {

@@ -8,11 +8,14 @@
 namespace Steinberg {
 namespace Vst {
 
-Vst2Processing::Vst2Processing (IComponent* effectComponent, IAudioProcessor* audioProcessor,
-                                const Vst2Host& vst2Host, Vst2ParameterTransfer& values,
-                                const ParamID* parameterIds)
-: component (effectComponent), processor (audioProcessor), host (vst2Host), transfer (values),
-  ids (parameterIds), changes (values.count ())
+Vst2Processing::Vst2Processing (IComponent* effectComponent, IAudioProcessor* audioProcessor, const Vst2Host& vst2Host,
+                                Vst2ParameterTransfer& values, const ParamID* parameterIds)
+: component (effectComponent)
+, processor (audioProcessor)
+, host (vst2Host)
+, transfer (values)
+, ids (parameterIds)
+, changes (values.count ())
 {
 	SpeakerArrangement stereoIn = SpeakerArr::kStereo;
 	SpeakerArrangement stereoOut = SpeakerArr::kStereo;

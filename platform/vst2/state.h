@@ -15,9 +15,9 @@ class Vst2State
 {
 public:
 	Vst2State (IComponent* effectComponent, IEditController* editController)
-	: component (effectComponent), controller (editController)
-	{
-	}
+	: component (effectComponent)
+	, controller (editController)
+	{}
 
 	// The chunk; empty when either side cannot save.
 	std::vector<uint8_t> save () const;

@@ -10,8 +10,8 @@ namespace Vst {
 
 // What the adapter asks audioMasterGetTime for.
 constexpr int32 kVst2TimeInfoRequest = vst2::kVstNanosValid | vst2::kVstPpqPosValid | vst2::kVstTempoValid |
-                                       vst2::kVstBarsValid | vst2::kVstCyclePosValid |
-                                       vst2::kVstTimeSigValid | vst2::kVstClockValid;
+                                       vst2::kVstBarsValid | vst2::kVstCyclePosValid | vst2::kVstTimeSigValid |
+                                       vst2::kVstClockValid;
 
 // Fills `context` for a block from the host's answer (null when the host gave none: then only the
 // sample rate and the continuous time are known). `continuousSamples` counts the samples processed

@@ -10,13 +10,12 @@ namespace vst2 {
 
 struct AEffect;
 
-using HostCallback = intptr_t (*) (AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
-                                   void* ptr, float opt);
-using DispatcherProc = intptr_t (*) (AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
-                                     void* ptr, float opt);
+using HostCallback = intptr_t (*) (AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                                   float opt);
+using DispatcherProc = intptr_t (*) (AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                                     float opt);
 using ProcessProc = void (*) (AEffect* effect, float** inputs, float** outputs, int32_t frames);
-using ProcessDoubleProc = void (*) (AEffect* effect, double** inputs, double** outputs,
-                                    int32_t frames);
+using ProcessDoubleProc = void (*) (AEffect* effect, double** inputs, double** outputs, int32_t frames);
 using SetParameterProc = void (*) (AEffect* effect, int32_t index, float value);
 using GetParameterProc = float (*) (AEffect* effect, int32_t index);
 
@@ -41,7 +40,7 @@ struct AEffect
 	int32_t offQualities;
 	float ioRatio;
 	void* object; // the plug-in's own pointer
-	void* user; // the host's
+	void* user;   // the host's
 	int32_t uniqueID;
 	int32_t version;
 	ProcessProc processReplacing;
@@ -207,7 +206,7 @@ struct VstPinProperties
 };
 
 // The entry point's type: VSTPluginMain (and main for old hosts).
-using PluginEntryProc = AEffect* (*) (HostCallback host);
+using PluginEntryProc = AEffect* (*)(HostCallback host);
 
 static_assert (sizeof (void*) == 8, "the layout below is the 64-bit one");
 static_assert (offsetof (AEffect, dispatcher) == 8, "AEffect layout");

@@ -37,6 +37,6 @@ vst2::AEffect* pluginMain (vst2::HostCallback host)
 extern "C" {
 SMTG_EXPORT_SYMBOL vst2::AEffect* VSTPluginMain (vst2::HostCallback host) { return pluginMain (host); }
 // Hosts from before VSTPluginMain look for "main".
-SMTG_EXPORT_SYMBOL vst2::AEffect* vst2LegacyMain (vst2::HostCallback host) __asm__ ("main");
+SMTG_EXPORT_SYMBOL vst2::AEffect* vst2LegacyMain (vst2::HostCallback host) __asm__("main");
 SMTG_EXPORT_SYMBOL vst2::AEffect* vst2LegacyMain (vst2::HostCallback host) { return pluginMain (host); }
 }

@@ -42,9 +42,10 @@ vst2::AEffect* Vst2Wrapper::create (IPluginFactory* factory, const TUID processo
 }
 
 Vst2Wrapper::Vst2Wrapper (IPluginFactory* classFactory, vst2::HostCallback hostCallback)
-: host (hostCallback, &effect), factory (classFactory), runLoop (Vst2IdleRunLoop::shared ())
-{
-}
+: host (hostCallback, &effect)
+, factory (classFactory)
+, runLoop (Vst2IdleRunLoop::shared ())
+{}
 
 Vst2Wrapper::~Vst2Wrapper ()
 {
@@ -76,17 +77,16 @@ bool Vst2Wrapper::construct (const TUID processorClassId, int32 uniqueId)
 
 	parameters = std::make_unique<Vst2Parameters> (controller);
 	transfer = std::make_unique<Vst2ParameterTransfer> (parameters->count ());
-	componentHandler = std::make_unique<Vst2ComponentHandler> (
-	    host, *parameters, *transfer, [this] (int32 flags) { restart (flags); });
+	componentHandler = std::make_unique<Vst2ComponentHandler> (host, *parameters, *transfer,
+	                                                           [this] (int32 flags) { restart (flags); });
 	connect ();
 	syncControllerToProcessor ();
 	controller->setComponentHandler (componentHandler.get ());
 
 	processing = std::make_unique<Vst2Processing> (component, processor, host, *transfer, parameters->ids ());
 	state = std::make_unique<Vst2State> (component, controller);
-	editor = std::make_unique<Vst2Editor> (controller, runLoop, [this] (int32 width, int32 height) {
-		return host.sizeWindow (width, height);
-	});
+	editor = std::make_unique<Vst2Editor> (
+	    controller, runLoop, [this] (int32 width, int32 height) { return host.sizeWindow (width, height); });
 
 	effect.numParams = parameters->count ();
 	effect.numPrograms = programCount ();
@@ -184,9 +184,8 @@ void Vst2Wrapper::refreshValuesFromController ()
 
 void Vst2Wrapper::deliverHostValuesToController ()
 {
-	transfer->collectForController ([this] (int32 index, ParamValue value) {
-		controller->setParamNormalized (parameters->id (index), value);
-	});
+	transfer->collectForController (
+	    [this] (int32 index, ParamValue value) { controller->setParamNormalized (parameters->id (index), value); });
 }
 
 void Vst2Wrapper::restart (int32 flags)
@@ -221,8 +220,7 @@ intptr_t Vst2Wrapper::dispatch (int32 opcode, int32 index, intptr_t value, void*
 			}
 			return processing->resume () ? 1 : 0;
 		case vst2::effSetProcessPrecision:
-			return !processing->isRunning () &&
-			       processing->setDoublePrecision (value == vst2::kVstProcessPrecision64);
+			return !processing->isRunning () && processing->setDoublePrecision (value == vst2::kVstProcessPrecision64);
 
 		case vst2::effGetParamName:
 		case vst2::effGetParamLabel:
@@ -233,7 +231,9 @@ intptr_t Vst2Wrapper::dispatch (int32 opcode, int32 index, intptr_t value, void*
 
 		case vst2::effSetProgram: return setProgram (value);
 		case vst2::effGetProgram: return currentProgram;
-		case vst2::effGetProgramName: copyToHost (programName (currentProgram), ptr, vst2::kVstMaxProgNameLen); return 1;
+		case vst2::effGetProgramName:
+			copyToHost (programName (currentProgram), ptr, vst2::kVstMaxProgNameLen);
+			return 1;
 		case vst2::effGetProgramNameIndexed:
 			if (index < 0 || index >= programCount ())
 				return 0;
@@ -364,11 +364,17 @@ intptr_t Vst2Wrapper::canDo (const char* what) const
 		const char* what;
 		intptr_t answer;
 	};
-	static constexpr Answer answers[] = {
-	    {"receiveVstTimeInfo", 1}, {"bypass", 1},           {"plugAsChannelInsert", 1},
-	    {"plugAsSend", 1},         {"2in2out", 1},          {"receiveVstEvents", -1},
-	    {"receiveVstMidiEvent", -1}, {"sendVstEvents", -1}, {"sendVstMidiEvent", -1},
-	    {"offline", -1},           {"midiProgramNames", -1}};
+	static constexpr Answer answers[] = {{"receiveVstTimeInfo", 1},
+	                                     {"bypass", 1},
+	                                     {"plugAsChannelInsert", 1},
+	                                     {"plugAsSend", 1},
+	                                     {"2in2out", 1},
+	                                     {"receiveVstEvents", -1},
+	                                     {"receiveVstMidiEvent", -1},
+	                                     {"sendVstEvents", -1},
+	                                     {"sendVstMidiEvent", -1},
+	                                     {"offline", -1},
+	                                     {"midiProgramNames", -1}};
 	for (const Answer& entry : answers)
 	{
 		if (std::strcmp (entry.what, what) == 0)
@@ -433,8 +439,8 @@ Vst2Wrapper* Vst2Wrapper::from (vst2::AEffect* effect)
 	return effect ? static_cast<Vst2Wrapper*> (effect->object) : nullptr;
 }
 
-intptr_t Vst2Wrapper::dispatchProc (vst2::AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
-                                    void* ptr, float opt)
+intptr_t Vst2Wrapper::dispatchProc (vst2::AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                                    float opt)
 {
 	Vst2Wrapper* wrapper = from (effect);
 	return wrapper ? wrapper->dispatch (opcode, index, value, ptr, opt) : 0;
@@ -446,8 +452,7 @@ void Vst2Wrapper::processProc (vst2::AEffect* effect, float** inputs, float** ou
 		wrapper->processing->process (inputs, outputs, frames);
 }
 
-void Vst2Wrapper::processDoubleProc (vst2::AEffect* effect, double** inputs, double** outputs,
-                                     int32_t frames)
+void Vst2Wrapper::processDoubleProc (vst2::AEffect* effect, double** inputs, double** outputs, int32_t frames)
 {
 	if (Vst2Wrapper* wrapper = from (effect))
 		wrapper->processing->process (inputs, outputs, frames);

@@ -73,11 +73,10 @@ private:
 	std::string vendor () const;
 
 	static Vst2Wrapper* from (vst2::AEffect* effect);
-	static intptr_t dispatchProc (vst2::AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
-	                              void* ptr, float opt);
+	static intptr_t dispatchProc (vst2::AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+	                              float opt);
 	static void processProc (vst2::AEffect* effect, float** inputs, float** outputs, int32_t frames);
-	static void processDoubleProc (vst2::AEffect* effect, double** inputs, double** outputs,
-	                               int32_t frames);
+	static void processDoubleProc (vst2::AEffect* effect, double** inputs, double** outputs, int32_t frames);
 	static void setParameterProc (vst2::AEffect* effect, int32_t index, float value);
 	static float getParameterProc (vst2::AEffect* effect, int32_t index);
 

@@ -12,7 +12,10 @@
 namespace Steinberg {
 namespace Vst {
 
-class AudioEffect : public Component, public IAudioProcessor, public IProcessContextRequirements
+class AudioEffect
+: public Component
+, public IAudioProcessor
+, public IProcessContextRequirements
 {
 public:
 	AudioEffect ();
@@ -33,10 +36,9 @@ public:
 	tresult PLUGIN_API notify (IMessage* message) SMTG_OVERRIDE;
 
 	//---IAudioProcessor
-	tresult PLUGIN_API setBusArrangements (SpeakerArrangement* inputs, int32 numIns,
-	                                       SpeakerArrangement* outputs, int32 numOuts) SMTG_OVERRIDE;
-	tresult PLUGIN_API getBusArrangement (BusDirection dir, int32 index,
-	                                      SpeakerArrangement& arr) SMTG_OVERRIDE;
+	tresult PLUGIN_API setBusArrangements (SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
+	                                       int32 numOuts) SMTG_OVERRIDE;
+	tresult PLUGIN_API getBusArrangement (BusDirection dir, int32 index, SpeakerArrangement& arr) SMTG_OVERRIDE;
 	tresult PLUGIN_API canProcessSampleSize (int32 symbolicSampleSize) SMTG_OVERRIDE;
 	uint32 PLUGIN_API getLatencySamples () SMTG_OVERRIDE { return 0; }
 	tresult PLUGIN_API setupProcessing (ProcessSetup& newSetup) SMTG_OVERRIDE;
@@ -49,8 +51,8 @@ public:
 
 	OBJ_METHODS (AudioEffect, Component)
 	DEFINE_INTERFACES
-		DEF_INTERFACE (IAudioProcessor)
-		DEF_INTERFACE (IProcessContextRequirements)
+	DEF_INTERFACE (IAudioProcessor)
+	DEF_INTERFACE (IProcessContextRequirements)
 	END_DEFINE_INTERFACES (Component)
 	REFCOUNT_METHODS (Component)
 

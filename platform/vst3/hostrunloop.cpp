@@ -5,10 +5,7 @@
 
 namespace Steinberg {
 
-HostRunLoop::~HostRunLoop ()
-{
-	detach ();
-}
+HostRunLoop::~HostRunLoop () { detach (); }
 
 void HostRunLoop::attachFrom (FUnknown* hostContext)
 {

@@ -8,7 +8,8 @@ namespace Steinberg {
 
 IPluginFactory* gPluginFactory = nullptr;
 
-CPluginFactory::CPluginFactory (const PFactoryInfo& info) : factoryInfo (info) { FUNKNOWN_CTOR }
+CPluginFactory::CPluginFactory (const PFactoryInfo& info)
+: factoryInfo (info) {FUNKNOWN_CTOR}
 
 CPluginFactory::~CPluginFactory ()
 {

@@ -6,10 +6,14 @@ namespace Steinberg {
 
 // What the host's run loop holds on to; a host that calls it after it was unregistered reaches
 // nothing.
-class RunLoopTicker::Handler : public FObject, public Linux::ITimerHandler
+class RunLoopTicker::Handler
+: public FObject
+, public Linux::ITimerHandler
 {
 public:
-	explicit Handler (const RunLoopTicker* owner) : ticker (owner) {}
+	explicit Handler (const RunLoopTicker* owner)
+	: ticker (owner)
+	{}
 	void detach () { ticker = nullptr; }
 	void PLUGIN_API onTimer () override
 	{
@@ -19,7 +23,7 @@ public:
 
 	OBJ_METHODS (Handler, FObject)
 	DEFINE_INTERFACES
-		DEF_INTERFACE (Linux::ITimerHandler)
+	DEF_INTERFACE (Linux::ITimerHandler)
 	END_DEFINE_INTERFACES (FObject)
 	REFCOUNT_METHODS (FObject)
 
@@ -27,12 +31,11 @@ private:
 	const RunLoopTicker* ticker;
 };
 
-RunLoopTicker::RunLoopTicker (Vst::ComponentBase* messageSender) : sender (messageSender) {}
+RunLoopTicker::RunLoopTicker (Vst::ComponentBase* messageSender)
+: sender (messageSender)
+{}
 
-RunLoopTicker::~RunLoopTicker ()
-{
-	stop ();
-}
+RunLoopTicker::~RunLoopTicker () { stop (); }
 
 void RunLoopTicker::start (Linux::IRunLoop* runLoop)
 {

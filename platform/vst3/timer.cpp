@@ -7,10 +7,15 @@ namespace {
 
 // What the run loop holds on to. It is a separate object so that the run loop's reference does not
 // keep the timer alive: releasing the timer unregisters it.
-class TimerHandler : public FObject, public Linux::ITimerHandler
+class TimerHandler
+: public FObject
+, public Linux::ITimerHandler
 {
 public:
-	TimerHandler (Timer* owner, ITimerCallback* cb) : timer (owner), callback (cb) {}
+	TimerHandler (Timer* owner, ITimerCallback* cb)
+	: timer (owner)
+	, callback (cb)
+	{}
 
 	void detach () { callback = nullptr; }
 
@@ -22,7 +27,7 @@ public:
 
 	OBJ_METHODS (TimerHandler, FObject)
 	DEFINE_INTERFACES
-		DEF_INTERFACE (Linux::ITimerHandler)
+	DEF_INTERFACE (Linux::ITimerHandler)
 	END_DEFINE_INTERFACES (FObject)
 	REFCOUNT_METHODS (FObject)
 
@@ -35,7 +40,8 @@ class RunLoopTimer : public Timer
 {
 public:
 	RunLoopTimer (ITimerCallback* callback, uint32 intervalMilliseconds, HostRunLoop& loop)
-	: runLoop (loop), handler (owned (new TimerHandler (this, callback)))
+	: runLoop (loop)
+	, handler (owned (new TimerHandler (this, callback)))
 	{
 		runLoop.addTimer (handler, intervalMilliseconds);
 	}

@@ -16,7 +16,9 @@ namespace {
 class HostRunLoopAdapter : public VSTGUI::X11::IRunLoop
 {
 public:
-	explicit HostRunLoopAdapter (Linux::IRunLoop* hostLoop) : host (hostLoop) {}
+	explicit HostRunLoopAdapter (Linux::IRunLoop* hostLoop)
+	: host (hostLoop)
+	{}
 	~HostRunLoopAdapter () noexcept override
 	{
 		for (auto& entry : eventHandlers)
@@ -54,13 +56,17 @@ private:
 	class Wrapper : public FObject
 	{
 	public:
-		explicit Wrapper (Handler* h) : handler (h) {}
+		explicit Wrapper (Handler* h)
+		: handler (h)
+		{}
 		void detach () { handler = nullptr; }
 
 	protected:
 		Handler* handler;
 	};
-	class EventHandler : public Wrapper<VSTGUI::X11::IEventHandler>, public Linux::IEventHandler
+	class EventHandler
+	: public Wrapper<VSTGUI::X11::IEventHandler>
+	, public Linux::IEventHandler
 	{
 	public:
 		using Wrapper::Wrapper;
@@ -71,11 +77,13 @@ private:
 		}
 		OBJ_METHODS (EventHandler, FObject)
 		DEFINE_INTERFACES
-			DEF_INTERFACE (Linux::IEventHandler)
+		DEF_INTERFACE (Linux::IEventHandler)
 		END_DEFINE_INTERFACES (FObject)
 		REFCOUNT_METHODS (FObject)
 	};
-	class TimerHandler : public Wrapper<VSTGUI::X11::ITimerHandler>, public Linux::ITimerHandler
+	class TimerHandler
+	: public Wrapper<VSTGUI::X11::ITimerHandler>
+	, public Linux::ITimerHandler
 	{
 	public:
 		using Wrapper::Wrapper;
@@ -86,7 +94,7 @@ private:
 		}
 		OBJ_METHODS (TimerHandler, FObject)
 		DEFINE_INTERFACES
-			DEF_INTERFACE (Linux::ITimerHandler)
+		DEF_INTERFACE (Linux::ITimerHandler)
 		END_DEFINE_INTERFACES (FObject)
 		REFCOUNT_METHODS (FObject)
 	};
@@ -121,9 +129,9 @@ private:
 } // namespace
 
 VSTGUIEditor::VSTGUIEditor (void* editController, ViewRect* size)
-: EditorView (static_cast<EditController*> (editController), size), ticker (static_cast<EditController*> (editController))
-{
-}
+: EditorView (static_cast<EditController*> (editController), size)
+, ticker (static_cast<EditController*> (editController))
+{}
 
 // The ticker withdraws and the adapter takes its leftovers off the plug frame's loop; the frame
 // itself may already be gone.
@@ -146,10 +154,7 @@ tresult VSTGUIEditor::performEdit (ParamID tag, ParamValue valueNormalized)
 	return controller ? controller->performEdit (tag, valueNormalized) : kResultFalse;
 }
 
-int32_t VSTGUIEditor::getKnobMode () const
-{
-	return EditController::getHostKnobMode ();
-}
+int32_t VSTGUIEditor::getKnobMode () const { return EditController::getHostKnobMode (); }
 
 tresult PLUGIN_API VSTGUIEditor::isPlatformTypeSupported (FIDString type)
 {

@@ -17,7 +17,10 @@
 namespace Steinberg {
 namespace Vst {
 
-class VSTGUIEditor : public EditorView, public VSTGUI::VSTGUIEditorInterface, public IPlugViewContentScaleSupport
+class VSTGUIEditor
+: public EditorView
+, public VSTGUI::VSTGUIEditorInterface
+, public IPlugViewContentScaleSupport
 {
 public:
 	// editController is the EditController that created the view.
@@ -49,7 +52,7 @@ public:
 
 	OBJ_METHODS (VSTGUIEditor, EditorView)
 	DEFINE_INTERFACES
-		DEF_INTERFACE (IPlugViewContentScaleSupport)
+	DEF_INTERFACE (IPlugViewContentScaleSupport)
 	END_DEFINE_INTERFACES (EditorView)
 	REFCOUNT_METHODS (EditorView)
 

@@ -154,10 +154,7 @@ tresult Brindlewave3Controller::receiveText (const char8* text)
 	return kResultOk;
 }
 
-int32 PLUGIN_API Brindlewave3Controller::getProgramListCount ()
-{
-	return getParameterObject (kProgram) ? 1 : 0;
-}
+int32 PLUGIN_API Brindlewave3Controller::getProgramListCount () { return getParameterObject (kProgram) ? 1 : 0; }
 
 tresult PLUGIN_API Brindlewave3Controller::getProgramListInfo (int32 listIndex, ProgramListInfo& info)
 {
@@ -170,8 +167,7 @@ tresult PLUGIN_API Brindlewave3Controller::getProgramListInfo (int32 listIndex, 
 	return kResultOk;
 }
 
-tresult PLUGIN_API Brindlewave3Controller::getProgramName (ProgramListID listId, int32 programIndex,
-                                                           String128 name)
+tresult PLUGIN_API Brindlewave3Controller::getProgramName (ProgramListID listId, int32 programIndex, String128 name)
 {
 	Parameter* program = getParameterObject (kProgram);
 	if (listId != kProgram || !program)
@@ -180,8 +176,7 @@ tresult PLUGIN_API Brindlewave3Controller::getProgramName (ProgramListID listId,
 	return kResultOk;
 }
 
-tresult PLUGIN_API Brindlewave3Controller::getMidiControllerAssignment (int32, int16, CtrlNumber,
-                                                                        ParamID&)
+tresult PLUGIN_API Brindlewave3Controller::getMidiControllerAssignment (int32, int16, CtrlNumber, ParamID&)
 {
 	return kResultFalse;
 }

@@ -14,13 +14,12 @@ class Brindlewave3Editor;
 
 // No MIDI controller is ever assigned, so the controller offers no live MIDI learn: a host that
 // found IMidiLearn would send it every controller move for nothing.
-class Brindlewave3Controller : public EditControllerEx1, public IMidiMapping
+class Brindlewave3Controller
+: public EditControllerEx1
+, public IMidiMapping
 {
 public:
-	static FUnknown* createInstance (void*)
-	{
-		return static_cast<IEditController*> (new Brindlewave3Controller);
-	}
+	static FUnknown* createInstance (void*) { return static_cast<IEditController*> (new Brindlewave3Controller); }
 
 	//---IPluginBase
 	tresult PLUGIN_API initialize (FUnknown* context) SMTG_OVERRIDE;
@@ -45,12 +44,10 @@ public:
 	//---IUnitInfo
 	int32 PLUGIN_API getProgramListCount () SMTG_OVERRIDE;
 	tresult PLUGIN_API getProgramListInfo (int32 listIndex, ProgramListInfo& info) SMTG_OVERRIDE;
-	tresult PLUGIN_API getProgramName (ProgramListID listId, int32 programIndex,
-	                                   String128 name) SMTG_OVERRIDE;
+	tresult PLUGIN_API getProgramName (ProgramListID listId, int32 programIndex, String128 name) SMTG_OVERRIDE;
 
 	//---IMidiMapping
-	tresult PLUGIN_API getMidiControllerAssignment (int32 busIndex, int16 channel,
-	                                                CtrlNumber midiControllerNumber,
+	tresult PLUGIN_API getMidiControllerAssignment (int32 busIndex, int16 channel, CtrlNumber midiControllerNumber,
 	                                                ParamID& id) SMTG_OVERRIDE;
 
 	const std::string& getHostName () const { return hostName; }
@@ -65,7 +62,7 @@ public:
 
 	OBJ_METHODS (Brindlewave3Controller, EditControllerEx1)
 	DEFINE_INTERFACES
-		DEF_INTERFACE (IMidiMapping)
+	DEF_INTERFACE (IMidiMapping)
 	END_DEFINE_INTERFACES (EditControllerEx1)
 	REFCOUNT_METHODS (EditControllerEx1)
 

@@ -27,9 +27,8 @@ std::string loopTitle (const char* format, int32 loopNumber)
 }
 } // namespace
 
-const char* const ParameterSet::kLoopSizeNames[12] = {"1 bar", "1/2 ",  "1/2T", "1/4 ",
-                                                       "1/4 T", "1/8 ",  "1/8 T", "1/16 ",
-                                                       "1/16T ", "1/32 ", "1/64 ", "1/128 "};
+const char* const ParameterSet::kLoopSizeNames[12] = {"1 bar", "1/2 ",  "1/2T",   "1/4 ",  "1/4 T", "1/8 ",
+                                                      "1/8 T", "1/16 ", "1/16T ", "1/32 ", "1/64 ", "1/128 "};
 
 void ParameterSet::create ()
 {
@@ -46,8 +45,8 @@ void ParameterSet::addUnits ()
 {
 	controller.addUnit (new Unit (String128Buffer ("Root").text, kRootUnitId, kNoParentUnitId, kProgram));
 	for (int32 loop = 1; loop <= kNumLoops; ++loop)
-		controller.addUnit (new Unit (String128Buffer (loopTitle ("L%d", loop)).text, loop, kRootUnitId,
-		                              kNoProgramListId));
+		controller.addUnit (
+		    new Unit (String128Buffer (loopTitle ("L%d", loop)).text, loop, kRootUnitId, kNoProgramListId));
 }
 
 void ParameterSet::addLoopParameters (int32 loop)
@@ -57,15 +56,14 @@ void ParameterSet::addLoopParameters (int32 loop)
 	const int32 listFlags = kAutomate | kList;
 	addList (kLoopOn + loop, loopTitle ("Loop%d", n), {"OFF", "ON"}, listFlags, unit);
 
-	auto* size = new StringListParameter (String128Buffer (loopTitle ("Loop%d value", n)).text,
-	                                      kLoopSize + loop, nullptr, listFlags, unit);
+	auto* size = new StringListParameter (String128Buffer (loopTitle ("Loop%d value", n)).text, kLoopSize + loop,
+	                                      nullptr, listFlags, unit);
 	for (const char* name : kLoopSizeNames)
 		size->appendString (String128Buffer (name).text);
 	parameters.addParameter (size);
 
 	parameters.addParameter (new RangeParameter (String128Buffer (loopTitle ("Loop%d pitch", n)).text,
-	                                             kLoopPitch + loop, nullptr, -100., 100., 0., 200,
-	                                             kAutomate, unit));
+	                                             kLoopPitch + loop, nullptr, -100., 100., 0., 200, kAutomate, unit));
 	addList (kLoopReverse + loop, loopTitle ("Loop%d reverse", n), {"OFF", "ON"}, listFlags, unit);
 	addList (kLoopFxOn + loop, loopTitle ("Loop%d FX", n), {"OFF", "ON"}, listFlags, unit);
 	addList (kLoopFxType + loop, loopTitle ("Loop%d Fx Id", n),
@@ -78,21 +76,18 @@ void ParameterSet::addLoopParameters (int32 loop)
 
 void ParameterSet::addSequencerParameters ()
 {
-	addList (kSeqLoopSelect, "seqLoopSelect", {"seqLoop1", "seqLoop2", "seqLoop3", "seqLoop4"},
-	         kList | kHidden, kRootUnitId);
-	addList (kSeqParamSelect, "seqParamSelect", {"LoopSize", "Dry/Wet", "Param", "Pitch"}, kHiddenList,
+	addList (kSeqLoopSelect, "seqLoopSelect", {"seqLoop1", "seqLoop2", "seqLoop3", "seqLoop4"}, kList | kHidden,
 	         kRootUnitId);
+	addList (kSeqParamSelect, "seqParamSelect", {"LoopSize", "Dry/Wet", "Param", "Pitch"}, kHiddenList, kRootUnitId);
 	addList (kSeqSpeedSelect, "seqSpeedSelect", {"/4", "/2", "x1"}, kHiddenList, kRootUnitId);
 	setInitial (kSeqSpeedSelect, 1.0);
 	for (int32 step = 0; step < kNumSteps; ++step)
-		addContinuous (kSeqStep + step, loopTitle ("step%d", step + 1), 0.5, kReadOnly | kHidden,
-		               kRootUnitId);
+		addContinuous (kSeqStep + step, loopTitle ("step%d", step + 1), 0.5, kReadOnly | kHidden, kRootUnitId);
 }
 
 void ParameterSet::addEditorParameters ()
 {
-	addList (kViewSize, "resize view", {"size 100%", "size 150% ", "size 200%", "size 75%"},
-	         kHiddenList, kRootUnitId);
+	addList (kViewSize, "resize view", {"size 100%", "size 150% ", "size 200%", "size 75%"}, kHiddenList, kRootUnitId);
 	addList (kTabSelect, "tab select", {"SEQ", "OSC"}, kHiddenList, kRootUnitId);
 	setInitial (kTabSelect, 1.0);
 	addList (kRecall, "recall", {"ON", "OFF"}, kList, kRootUnitId);
@@ -115,12 +110,11 @@ void ParameterSet::addBypassAndRememberedTargets ()
 {
 	addStepped (kBypass, "Bypass", 1, kAutomate | ParameterInfo::kIsBypass, kRootUnitId);
 	for (int32 loop = 0; loop < kNumLoops; ++loop)
-		addStepped (kLoopSeqParam + loop, loopTitle ("l%dsp", loop + 1), 4, kHiddenList,
-		            kRootUnitId);
+		addStepped (kLoopSeqParam + loop, loopTitle ("l%dsp", loop + 1), 4, kHiddenList, kRootUnitId);
 }
 
-void ParameterSet::addList (ParamID id, const std::string& title,
-                            std::initializer_list<const char*> entries, int32 flags, UnitID unit)
+void ParameterSet::addList (ParamID id, const std::string& title, std::initializer_list<const char*> entries,
+                            int32 flags, UnitID unit)
 {
 	auto* parameter = new StringListParameter (String128Buffer (title).text, id, nullptr, flags, unit);
 	for (const char* entry : entries)
@@ -128,18 +122,15 @@ void ParameterSet::addList (ParamID id, const std::string& title,
 	parameters.addParameter (parameter);
 }
 
-void ParameterSet::addContinuous (ParamID id, const std::string& title, ParamValue defaultValue,
-                                  int32 flags, UnitID unit)
+void ParameterSet::addContinuous (ParamID id, const std::string& title, ParamValue defaultValue, int32 flags,
+                                  UnitID unit)
 {
-	parameters.addParameter (
-	    new Parameter (String128Buffer (title).text, id, nullptr, defaultValue, 0, flags, unit));
+	parameters.addParameter (new Parameter (String128Buffer (title).text, id, nullptr, defaultValue, 0, flags, unit));
 }
 
-void ParameterSet::addStepped (ParamID id, const std::string& title, int32 stepCount, int32 flags,
-                               UnitID unit)
+void ParameterSet::addStepped (ParamID id, const std::string& title, int32 stepCount, int32 flags, UnitID unit)
 {
-	parameters.addParameter (
-	    new Parameter (String128Buffer (title).text, id, nullptr, 0., stepCount, flags, unit));
+	parameters.addParameter (new Parameter (String128Buffer (title).text, id, nullptr, 0., stepCount, flags, unit));
 }
 
 void ParameterSet::setInitial (ParamID id, ParamValue normalized)

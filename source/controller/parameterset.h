@@ -13,9 +13,9 @@ class ParameterSet
 {
 public:
 	ParameterSet (EditControllerEx1& owner, ParameterContainer& container)
-	: controller (owner), parameters (container)
-	{
-	}
+	: controller (owner)
+	, parameters (container)
+	{}
 
 	void create ();
 
@@ -29,10 +29,9 @@ private:
 	void addProgramList ();
 	void addBypassAndRememberedTargets ();
 
-	void addList (ParamID id, const std::string& title, std::initializer_list<const char*> entries,
-	              int32 flags, UnitID unit);
-	void addContinuous (ParamID id, const std::string& title, ParamValue defaultValue, int32 flags,
-	                    UnitID unit);
+	void addList (ParamID id, const std::string& title, std::initializer_list<const char*> entries, int32 flags,
+	              UnitID unit);
+	void addContinuous (ParamID id, const std::string& title, ParamValue defaultValue, int32 flags, UnitID unit);
 	void addStepped (ParamID id, const std::string& title, int32 stepCount, int32 flags, UnitID unit);
 	void setInitial (ParamID id, ParamValue normalized);
 

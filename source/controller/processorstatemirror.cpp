@@ -8,7 +8,7 @@ namespace Vst {
 
 namespace {
 // Per slot, the ids in the order the processor writes its nine slot floats.
-constexpr ParamID kSlotFieldIds[] = {kLoopOn,   kLoopSize,   kLoopPitch,  kLoopReverse,  kLoopFxOn,
+constexpr ParamID kSlotFieldIds[] = {kLoopOn,     kLoopSize,   kLoopPitch,   kLoopReverse,  kLoopFxOn,
                                      kLoopFxType, kLoopDryWet, kLoopFxParam, kLoopFreePitch};
 static_assert (sizeof (kSlotFieldIds) / sizeof (ParamID) == static_cast<size_t> (SlotField::kCount),
                "one parameter per slot field");
@@ -18,13 +18,15 @@ static_assert (sizeof (kSlotFieldIds) / sizeof (ParamID) == static_cast<size_t> 
 class MirrorVisitor
 {
 public:
-	MirrorVisitor (IBStreamer& streamer, EditController& target) : reader (streamer), controller (target) {}
+	MirrorVisitor (IBStreamer& streamer, EditController& target)
+	: reader (streamer)
+	, controller (target)
+	{}
 
 	bool version (uint64& value) { return reader.version (value) && (storedVersion = value, true); }
 	bool slotValue (int32 slot, SlotField field, float& value)
 	{
-		return reader.slotValue (slot, field, value) &&
-		       set (kSlotFieldIds[static_cast<int32> (field)] + slot, value);
+		return reader.slotValue (slot, field, value) && set (kSlotFieldIds[static_cast<int32> (field)] + slot, value);
 	}
 	bool trackCount (int32 sequencer, int32& count)
 	{

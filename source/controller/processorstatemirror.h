@@ -10,7 +10,9 @@ namespace Vst {
 class ProcessorStateMirror
 {
 public:
-	explicit ProcessorStateMirror (EditController& target) : controller (target) {}
+	explicit ProcessorStateMirror (EditController& target)
+	: controller (target)
+	{}
 
 	// Applies values as they are read; false at the first field that cannot be read or is invalid
 	// (an unknown version, a track count outside 0-4, a value that is not a finite number).

@@ -1,9 +1,6 @@
 #include "dsp/chighlifefilter.h"
 
-void CHighLifeFilter::clear_filter ()
-{
-	*this = CHighLifeFilter {};
-}
+void CHighLifeFilter::clear_filter () { *this = CHighLifeFilter {}; }
 
 float CHighLifeFilter::work (float input, float cutoff, float resonance, int mode)
 {

@@ -2,10 +2,7 @@
 
 #include <cmath>
 
-CParamSmooth::CParamSmooth (float smoothingTimeMs, float sampleRate)
-{
-	init (smoothingTimeMs, sampleRate);
-}
+CParamSmooth::CParamSmooth (float smoothingTimeMs, float sampleRate) { init (smoothingTimeMs, sampleRate); }
 
 void CParamSmooth::init (float smoothingTimeMs, float sampleRate)
 {

@@ -19,10 +19,7 @@ std::int32_t fadeLengthInSamples (double sampleRate, double timeMs)
 
 } // namespace
 
-Crossfader2::Crossfader2 ()
-{
-	init ();
-}
+Crossfader2::Crossfader2 () { init (); }
 
 void Crossfader2::init ()
 {
@@ -81,10 +78,7 @@ void Crossfader2::setFadeOutBuffer (float left, float right)
 	}
 }
 
-void Crossfader2::start ()
-{
-	position = 0;
-}
+void Crossfader2::start () { position = 0; }
 
 void Crossfader2::start (const float* const* channels)
 {
@@ -93,15 +87,9 @@ void Crossfader2::start (const float* const* channels)
 	position = 0;
 }
 
-void Crossfader2::stop ()
-{
-	position = size;
-}
+void Crossfader2::stop () { position = size; }
 
-void Crossfader2::reset ()
-{
-	stop ();
-}
+void Crossfader2::reset () { stop (); }
 
 template <typename Sample>
 void Crossfader2::fadeStep (Sample& left, Sample& right, double oldLeft, double oldRight)
@@ -150,7 +138,4 @@ void Crossfader2::fillBuffer (float left, float right)
 	++fillPosition;
 }
 
-void Crossfader2::resetContinuePhase ()
-{
-	fillPosition = 0;
-}
+void Crossfader2::resetContinuePhase () { fillPosition = 0; }

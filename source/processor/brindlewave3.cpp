@@ -119,8 +119,7 @@ tresult PLUGIN_API Brindlewave3::setBusArrangements (SpeakerArrangement* inputs,
 
 tresult PLUGIN_API Brindlewave3::canProcessSampleSize (int32 symbolicSampleSize)
 {
-	return symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64 ? kResultTrue
-	                                                                         : kResultFalse;
+	return symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64 ? kResultTrue : kResultFalse;
 }
 
 tresult PLUGIN_API Brindlewave3::setupProcessing (ProcessSetup& newSetup)
@@ -131,12 +130,9 @@ tresult PLUGIN_API Brindlewave3::setupProcessing (ProcessSetup& newSetup)
 
 uint32 PLUGIN_API Brindlewave3::getProcessContextRequirements ()
 {
-	return IProcessContextRequirements::kNeedSystemTime |
-	       IProcessContextRequirements::kNeedContinousTimeSamples |
-	       IProcessContextRequirements::kNeedProjectTimeMusic |
-	       IProcessContextRequirements::kNeedBarPositionMusic |
-	       IProcessContextRequirements::kNeedCycleMusic |
-	       IProcessContextRequirements::kNeedSamplesToNextClock |
+	return IProcessContextRequirements::kNeedSystemTime | IProcessContextRequirements::kNeedContinousTimeSamples |
+	       IProcessContextRequirements::kNeedProjectTimeMusic | IProcessContextRequirements::kNeedBarPositionMusic |
+	       IProcessContextRequirements::kNeedCycleMusic | IProcessContextRequirements::kNeedSamplesToNextClock |
 	       IProcessContextRequirements::kNeedTempo | IProcessContextRequirements::kNeedTimeSignature |
 	       IProcessContextRequirements::kNeedChord | IProcessContextRequirements::kNeedFrameRate |
 	       IProcessContextRequirements::kNeedTransportState;
@@ -167,8 +163,8 @@ bool Brindlewave3::prepareForActivation ()
 	const MainThreadEngineHold hold (*this);
 	const double sampleRate = processSetup.sampleRate;
 	const auto integerRate = static_cast<int32> (sampleRate);
-	for (Crossfader2* fade : {&loopOffFade, &captureFade, &wrapFade, &transportStopFade,
-	                          &changeFade, &transportStartFade})
+	for (Crossfader2* fade :
+	     {&loopOffFade, &captureFade, &wrapFade, &transportStopFade, &changeFade, &transportStartFade})
 		fade->setSamplerate (integerRate);
 	gate.setSampleRate (integerRate);
 	gate.buildTable ();

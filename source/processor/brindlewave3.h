@@ -23,7 +23,9 @@
 namespace Steinberg {
 namespace Vst {
 
-class Brindlewave3 : public AudioEffect, public ITimerCallback
+class Brindlewave3
+: public AudioEffect
+, public ITimerCallback
 {
 public:
 	Brindlewave3 ();
@@ -40,8 +42,8 @@ public:
 	tresult PLUGIN_API setActive (TBool state) SMTG_OVERRIDE;
 
 	//---IAudioProcessor
-	tresult PLUGIN_API setBusArrangements (SpeakerArrangement* inputs, int32 numIns,
-	                                       SpeakerArrangement* outputs, int32 numOuts) SMTG_OVERRIDE;
+	tresult PLUGIN_API setBusArrangements (SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
+	                                       int32 numOuts) SMTG_OVERRIDE;
 	tresult PLUGIN_API canProcessSampleSize (int32 symbolicSampleSize) SMTG_OVERRIDE;
 	tresult PLUGIN_API setupProcessing (ProcessSetup& newSetup) SMTG_OVERRIDE;
 	tresult PLUGIN_API process (ProcessData& data) SMTG_OVERRIDE;
@@ -126,8 +128,8 @@ private:
 	uint64 setAutopanRate (double x) const;
 	void updateTimeExpand (EffectContext& block);
 	template <typename Frames>
-	void runEffect (int32 type, float x, float& left, float& right, double& r,
-	                const EffectContext& block, const Frames& frames);
+	void runEffect (int32 type, float x, float& left, float& right, double& r, const EffectContext& block,
+	                const Frames& frames);
 	void autopan (float x, float& left, float& right, double panStep);
 	void hipass (float x, float& left, float& right);
 

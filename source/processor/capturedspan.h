@@ -97,8 +97,7 @@ public:
 	, ringRight (recordRing.right ())
 	, ringSize (recordRing.length ())
 	, span (captured)
-	{
-	}
+	{}
 
 	void read (int32 index, float& left, float& right) const
 	{

@@ -23,7 +23,9 @@ public:
 	static constexpr double kMinSampleRate = 1000.0;
 	static constexpr double kMaxSampleRate = 10000000.0;
 
-	explicit ContextInRange (ProcessData& block) : data (block), hostContext (block.processContext)
+	explicit ContextInRange (ProcessData& block)
+	: data (block)
+	, hostContext (block.processContext)
 	{
 		if (!hostContext || inRange (*hostContext))
 			return;

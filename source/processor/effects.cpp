@@ -78,10 +78,7 @@ float hipassCutoffTarget (float x)
 	return cutoff * cutoff;
 }
 
-float hipassResonanceTarget (float x)
-{
-	return x < 0.25f ? 8.f * x * x + 0.25f : 0.75f * (1.f - x);
-}
+float hipassResonanceTarget (float x) { return x < 0.25f ? 8.f * x * x + 0.25f : 0.75f * (1.f - x); }
 
 //------------------------------------------------------------------------ Processor side
 uint64 Brindlewave3::setAutopanRate (double x) const
@@ -176,8 +173,8 @@ void Brindlewave3::hipass (float x, float& left, float& right)
 }
 
 template <typename Frames>
-void Brindlewave3::runEffect (int32 type, float x, float& left, float& right, double& r,
-                              const EffectContext& block, const Frames& frames)
+void Brindlewave3::runEffect (int32 type, float x, float& left, float& right, double& r, const EffectContext& block,
+                              const Frames& frames)
 {
 	switch (type)
 	{

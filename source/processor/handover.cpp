@@ -38,7 +38,9 @@ void overrideTrack (TrackImage& track)
 class ImageRestorer
 {
 public:
-	explicit ImageRestorer (StateImage& settings) : target (settings) {}
+	explicit ImageRestorer (StateImage& settings)
+	: target (settings)
+	{}
 
 	void slotValue (int32 slot, SlotField field, float value)
 	{
@@ -108,10 +110,7 @@ struct ImageCommandApplier
 		track.active = true;
 		track.hasData = true;
 	}
-	void operator() (const SpeedEdit& edit) const
-	{
-		image.sequencers[edit.loop].tracks[edit.track].speed = edit.speed;
-	}
+	void operator() (const SpeedEdit& edit) const { image.sequencers[edit.loop].tracks[edit.track].speed = edit.speed; }
 	void operator() (const ClearRequest& request) const
 	{
 		if (!request.allTracks)
@@ -154,7 +153,8 @@ Brindlewave3::AudioBlockScope::~AudioBlockScope ()
 	processor.engineBusy.store (false, std::memory_order_release);
 }
 
-Brindlewave3::MainThreadEngineHold::MainThreadEngineHold (Brindlewave3& owner) : processor (owner)
+Brindlewave3::MainThreadEngineHold::MainThreadEngineHold (Brindlewave3& owner)
+: processor (owner)
 {
 	// A block holds the engine for its length only; the main thread may wait that long.
 	while (processor.engineBusy.exchange (true, std::memory_order_acquire))
@@ -287,8 +287,7 @@ bool Brindlewave3::snapshotDue () const
 {
 	constexpr double kDisplayLagSeconds = 0.002;
 	return settingsChanged || seqStepChanged.load (std::memory_order_relaxed) ||
-	       seqDisplayDirty.load (std::memory_order_relaxed) ||
-	       followPending.load (std::memory_order_relaxed) ||
+	       seqDisplayDirty.load (std::memory_order_relaxed) || followPending.load (std::memory_order_relaxed) ||
 	       samplesSincePublish >= kDisplayLagSeconds * processSetup.sampleRate;
 }
 

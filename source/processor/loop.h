@@ -36,9 +36,10 @@ class StereoBuffer
 {
 public:
 	explicit StereoBuffer (int32 samples)
-	: leftChannel (allocate (samples)), rightChannel (allocate (samples)), size (samples)
-	{
-	}
+	: leftChannel (allocate (samples))
+	, rightChannel (allocate (samples))
+	, size (samples)
+	{}
 
 	bool isValid () const { return leftChannel && rightChannel; }
 	float* left () const { return leftChannel.get (); }

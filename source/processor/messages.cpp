@@ -27,14 +27,10 @@ bool readStepMessage (IAttributeList& attributes, const char* attribute, StepMes
 
 bool addressesTrack (const StepMessage& message)
 {
-	return message.loop >= 0 && message.loop < kNumLoops && message.track >= 0 &&
-	       message.track < kNumSeqTracks;
+	return message.loop >= 0 && message.loop < kNumLoops && message.track >= 0 && message.track < kNumSeqTracks;
 }
 
-double clampValue (double value, double low, double high)
-{
-	return value < low ? low : (value > high ? high : value);
-}
+double clampValue (double value, double low, double high) { return value < low ? low : (value > high ? high : value); }
 } // namespace
 
 //------------------------------------------------------------------------------------------------
@@ -139,11 +135,9 @@ tresult PLUGIN_API Brindlewave3::notify (IMessage* message)
 		return kResultFalse;
 
 	StepMessage step;
-	if (isMessage (id, MessageIds::kSetStepValue) &&
-	    readStepMessage (*attributes, MessageIds::kStepValue, step))
+	if (isMessage (id, MessageIds::kSetStepValue) && readStepMessage (*attributes, MessageIds::kStepValue, step))
 		return receiveStepValue (step);
-	if (isMessage (id, MessageIds::kSetSpeed) &&
-	    readStepMessage (*attributes, MessageIds::kSetSpeedValue, step))
+	if (isMessage (id, MessageIds::kSetSpeed) && readStepMessage (*attributes, MessageIds::kSetSpeedValue, step))
 		return receiveSpeed (step);
 	int64 clearAll = 0;
 	if (isMessage (id, MessageIds::kClear) && attributes->getInt (MessageIds::kClear, clearAll) == kResultOk)
@@ -158,8 +152,7 @@ tresult PLUGIN_API Brindlewave3::notify (IMessage* message)
 
 tresult Brindlewave3::receiveStepValue (const StepMessage& message)
 {
-	if (!addressesTrack (message) || message.step < 0 || message.step >= kNumSteps ||
-	    !std::isfinite (message.value))
+	if (!addressesTrack (message) || message.step < 0 || message.step >= kNumSteps || !std::isfinite (message.value))
 		return kResultOk;
 	const StepEdit edit {message.loop, message.track, message.step, clampValue (message.value, 0., 1.)};
 	handOver (edit);

@@ -26,8 +26,7 @@ constexpr const char* kLoadPreset = "LoadPreset";
 // One sequencer track as the editor sees it.
 struct SequencerTrackRecord
 {
-	double values[kNumSteps] = {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5,
-	                            0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5};
+	double values[kNumSteps] = {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5};
 	double speed = 1.0;
 	uint8 active = 0;
 	uint8 empty = 1;

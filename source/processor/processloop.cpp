@@ -62,17 +62,16 @@ void copyInputToOutput (ProcessData& data)
 }
 
 // Zero-length loops must not divide by zero.
-int64 modulo (int64 value, int64 length)
-{
-	return length > 0 ? value % length : 0;
-}
+int64 modulo (int64 value, int64 length) { return length > 0 ? value % length : 0; }
 
 // The song position on the musical grid, with its phase inside the beat and the bar kept by
 // counting rather than by dividing on every sample.
 class GridPosition
 {
 public:
-	GridPosition (int64 position, int64 beatLength, int64 barLength) : beat (beatLength), bar (barLength)
+	GridPosition (int64 position, int64 beatLength, int64 barLength)
+	: beat (beatLength)
+	, bar (barLength)
 	{
 		moveTo (position);
 	}
@@ -222,8 +221,9 @@ void Brindlewave3::processPlaying (ProcessData& data)
 	// The playing slot's sequencer (or the shown one while no slot plays) drives this block; the
 	// slot cannot change before the next block's parameter changes.
 	StepSequencer& playing = playingSequencer ();
-	StepTrack* const tracks[kNumSeqTracks] = {playing.getStepTrack (kLoopSizeTrack), playing.getStepTrack (kDryWetTrack),
-	                                          playing.getStepTrack (kParamTrack), playing.getStepTrack (kPitchTrack)};
+	StepTrack* const tracks[kNumSeqTracks] = {playing.getStepTrack (kLoopSizeTrack),
+	                                          playing.getStepTrack (kDryWetTrack), playing.getStepTrack (kParamTrack),
+	                                          playing.getStepTrack (kPitchTrack)};
 	if (sequencers[loopIndexOf (static_cast<int32> (3 * seqLoopSelect))].getStepTrack (kLoopSizeTrack)->hasTick ())
 		seqStepChanged = true;
 	int32 nextStepValue = 0;
@@ -498,8 +498,9 @@ int32 Brindlewave3::takeSequencerValues (int32 sample, StepTrack* const (&tracks
 
 void Brindlewave3::applyLoopSizeAutomation ()
 {
-	const double length = sequencedLength.lengthFor (seqValues[kLoopSizeTrack], samplesPerBeat,
-	                                                 [this] (double v) { return getSyncValue (std::clamp (v, 0.0, 1.0)); });
+	const double length = sequencedLength.lengthFor (seqValues[kLoopSizeTrack], samplesPerBeat, [this] (double v) {
+		return getSyncValue (std::clamp (v, 0.0, 1.0));
+	});
 	// Lengths below a beat take effect at once, longer ones realign at the next beat.
 	if (length != loopLength && length >= samplesPerBeat && looping)
 		changePending = true;
@@ -581,10 +582,7 @@ void Brindlewave3::fadeFromLastOutput (Crossfader2& fade)
 	fade.start ();
 }
 
-int32 Brindlewave3::loopIndexOf (int32 value)
-{
-	return std::clamp (value, 0, kNumLoops - 1);
-}
+int32 Brindlewave3::loopIndexOf (int32 value) { return std::clamp (value, 0, kNumLoops - 1); }
 
 StepSequencer& Brindlewave3::playingSequencer ()
 {

@@ -17,7 +17,10 @@ template <typename Target>
 class RestoreRules
 {
 public:
-	RestoreRules (Target& changed, int32 fieldsRead) : target (changed), budget (fieldsRead) {}
+	RestoreRules (Target& changed, int32 fieldsRead)
+	: target (changed)
+	, budget (fieldsRead)
+	{}
 
 	bool version (uint64 value)
 	{

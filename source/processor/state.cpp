@@ -11,10 +11,9 @@ namespace Steinberg {
 namespace Vst {
 
 namespace {
-constexpr ParamID kSlotFieldBase[] = {kLoopOn,   kLoopSize,   kLoopPitch,  kLoopReverse,  kLoopFxOn,
+constexpr ParamID kSlotFieldBase[] = {kLoopOn,     kLoopSize,   kLoopPitch,   kLoopReverse,  kLoopFxOn,
                                       kLoopFxType, kLoopDryWet, kLoopFxParam, kLoopFreePitch};
-constexpr ParamID kSelectionIds[] = {kSeqLoopSelect, kSeqParamSelect, kTabSelect,
-                                     kViewSize,      kButtonMode,     kScopeSpeed};
+constexpr ParamID kSelectionIds[] = {kSeqLoopSelect, kSeqParamSelect, kTabSelect, kViewSize, kButtonMode, kScopeSpeed};
 static_assert (sizeof (kSlotFieldBase) / sizeof (ParamID) == static_cast<size_t> (SlotField::kCount),
                "one parameter per slot field");
 static_assert (sizeof (kSelectionIds) / sizeof (ParamID) == static_cast<size_t> (Selection::kCount),
@@ -28,7 +27,9 @@ float flag (bool on) { return on ? 1.f : 0.f; }
 class Brindlewave3::RestoreApplier
 {
 public:
-	explicit RestoreApplier (Brindlewave3& target) : processor (target) {}
+	explicit RestoreApplier (Brindlewave3& target)
+	: processor (target)
+	{}
 
 	void slotValue (int32 slot, SlotField field, float value)
 	{
@@ -104,9 +105,9 @@ void Brindlewave3::captureState (StateImage& image) const
 	for (int32 i = 0; i < kNumLoops; ++i)
 	{
 		const Loop& loop = loops[i];
-		const float values[] = {flag (loop.on),    loop.syncValue,   loop.pitchValue,
+		const float values[] = {flag (loop.on),      loop.syncValue,   loop.pitchValue,
 		                        flag (loop.reverse), flag (loop.fxOn), loop.fxTypeValue,
-		                        loop.dryWet,       loop.param,       loop.freePitch};
+		                        loop.dryWet,         loop.param,       loop.freePitch};
 		std::copy (std::begin (values), std::end (values), image.slots[i]);
 	}
 	for (int32 s = 0; s < kNumLoops; ++s)
@@ -126,8 +127,7 @@ void Brindlewave3::captureState (StateImage& image) const
 			stored.ignoreNextChange = track.getIgnoreNextChange ();
 		}
 	}
-	const float selections[] = {seqLoopSelect, seqParamSelect, tabSelect,
-	                            viewSize,      buttonMode,     scopeSpeed};
+	const float selections[] = {seqLoopSelect, seqParamSelect, tabSelect, viewSize, buttonMode, scopeSpeed};
 	std::copy (std::begin (selections), std::end (selections), image.selections);
 	image.bypass = bypass;
 	image.seqFollow = seqFollow;

@@ -80,9 +80,7 @@ struct StateImage
 // Tracks that a sequencer block holds data for: the stored count, of which at most four exist.
 inline int32 storedTrackCount (const SequencerImage& sequencer)
 {
-	return sequencer.trackCount < 0 ? 0
-	                                : (sequencer.trackCount > kNumSeqTracks ? kNumSeqTracks
-	                                                                        : sequencer.trackCount);
+	return sequencer.trackCount < 0 ? 0 : (sequencer.trackCount > kNumSeqTracks ? kNumSeqTracks : sequencer.trackCount);
 }
 
 // Version 2 stored loop and target together as one of sixteen choices; only the target is kept.
@@ -141,15 +139,16 @@ bool visitStateStream (Image& image, Visitor& visitor)
 class StateWriter
 {
 public:
-	explicit StateWriter (IBStreamer& out) : streamer (out) {}
+	explicit StateWriter (IBStreamer& out)
+	: streamer (out)
+	{}
 
 	bool version (uint64) { return streamer.writeInt64u (kStateVersion); }
 	bool slotValue (int32, SlotField, float value) { return streamer.writeFloat (value); }
 	bool trackCount (int32, int32) { return streamer.writeInt32 (kNumSeqTracks); }
 	bool trackHeader (int32, int32, const TrackImage& track)
 	{
-		return writeBool (track.hasData) && writeBool (track.active) &&
-		       streamer.writeDouble (track.speed);
+		return writeBool (track.hasData) && writeBool (track.active) && streamer.writeDouble (track.speed);
 	}
 	bool stepValue (int32, int32, int32, double value) { return streamer.writeDouble (value); }
 	bool selection (Selection, float value) { return streamer.writeFloat (value); }
@@ -169,7 +168,9 @@ private:
 class StateReader
 {
 public:
-	explicit StateReader (IBStreamer& in) : streamer (in) {}
+	explicit StateReader (IBStreamer& in)
+	: streamer (in)
+	{}
 
 	int32 fieldsRead () const { return count; }
 
@@ -181,13 +182,10 @@ public:
 	bool trackCount (int32, int32& value) { return streamer.readInt32 (value) && counted (); }
 	bool trackHeader (int32, int32, TrackImage& track)
 	{
-		return readBool (track.hasData) && readBool (track.active) &&
-		       readDouble (track.speed, kMinSpeed, 1.0) && counted ();
+		return readBool (track.hasData) && readBool (track.active) && readDouble (track.speed, kMinSpeed, 1.0) &&
+		       counted ();
 	}
-	bool stepValue (int32, int32, int32, double& value)
-	{
-		return readDouble (value, 0.0, 1.0) && counted ();
-	}
+	bool stepValue (int32, int32, int32, double& value) { return readDouble (value, 0.0, 1.0) && counted (); }
 	bool selection (Selection, float& value) { return readNormalized (value) && counted (); }
 	bool bypass (bool& value) { return readBool (value) && counted (); }
 	bool seqFollow (double& value) { return readDouble (value, 0.0, 1.0) && counted (); }

@@ -26,10 +26,7 @@ constexpr int64 kJumpThreshold = 4;
 constexpr double kWholeSampleTolerance = 1e-3;
 constexpr double kLastGridSample = 4.0e18;
 
-bool isUsableBeatLength (double samples)
-{
-	return samples >= 1 && samples <= Brindlewave3::kBufferSamples;
-}
+bool isUsableBeatLength (double samples) { return samples >= 1 && samples <= Brindlewave3::kBufferSamples; }
 } // namespace
 
 double Brindlewave3::songPositionSamples (double ppq) const
@@ -88,8 +85,8 @@ bool Brindlewave3::processVstTimeInfo (ProcessData& data)
 	const double sr = context->sampleRate > 0 ? context->sampleRate : processSetup.sampleRate;
 	// A tempo that gives less than a sample per beat, or a beat longer than the ring, would make
 	// the beat grid and every length meaningless: such a context counts as one without tempo.
-	const bool tempoValid = (context->state & ProcessContext::kTempoValid) &&
-	                        isUsableBeatLength (60 * sr / context->tempo);
+	const bool tempoValid =
+	    (context->state & ProcessContext::kTempoValid) && isUsableBeatLength (60 * sr / context->tempo);
 	const double t = tempoValid ? context->tempo : kDefaultTempo;
 	const int64 p = context->projectTimeSamples;
 	const double q = (context->state & ProcessContext::kProjectTimeMusicValid) ? context->projectTimeMusic : 0;
@@ -126,7 +123,8 @@ bool Brindlewave3::processVstTimeInfo (ProcessData& data)
 			// The host cycle wrapping from its end to its start is ordinary progress.
 			const auto wrapError =
 			    static_cast<int64> (p + (cycleEnd * s - lastProjectSample) - cycleStart * s) - lastBlockSize;
-			if (std::llabs (wrapError) < kCycleWrapTolerance || p == static_cast<int64> (songPositionSamples (cycleStart)))
+			if (std::llabs (wrapError) < kCycleWrapTolerance ||
+			    p == static_cast<int64> (songPositionSamples (cycleStart)))
 				advance = lastBlockSize;
 		}
 		if (t == oldTempo && advance != 0 && std::llabs (advance - lastBlockSize) >= kJumpThreshold && looping)

@@ -15,10 +15,7 @@ class TripleBuffer
 public:
 	// Writer: the buffer to fill, then publish() it.
 	T& back () { return buffers[backIndex]; }
-	void publish ()
-	{
-		backIndex = middle.exchange (backIndex | kFresh, std::memory_order_acq_rel) & kIndexMask;
-	}
+	void publish () { backIndex = middle.exchange (backIndex | kFresh, std::memory_order_acq_rel) & kIndexMask; }
 
 	// Reader: the newest published value (the previous one again when nothing new came).
 	const T& latest ()

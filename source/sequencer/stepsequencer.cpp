@@ -45,15 +45,9 @@ void StepSequencer::clear ()
 		track.clear ();
 }
 
-StepTrack* StepSequencer::getStepTrack (int i)
-{
-	return i >= 0 && i < trackCount ? &tracks[i] : nullptr;
-}
+StepTrack* StepSequencer::getStepTrack (int i) { return i >= 0 && i < trackCount ? &tracks[i] : nullptr; }
 
-const StepTrack* StepSequencer::getStepTrack (int i) const
-{
-	return i >= 0 && i < trackCount ? &tracks[i] : nullptr;
-}
+const StepTrack* StepSequencer::getStepTrack (int i) const { return i >= 0 && i < trackCount ? &tracks[i] : nullptr; }
 
 const StepFifoEntry* StepSequencer::getTrackFifoStep (int i) const
 {

@@ -13,15 +13,9 @@ StepTrack::StepTrack ()
 	}
 }
 
-Step* StepTrack::getStep (int i)
-{
-	return i >= 0 && i < stepCount ? &steps[i] : nullptr;
-}
+Step* StepTrack::getStep (int i) { return i >= 0 && i < stepCount ? &steps[i] : nullptr; }
 
-const Step* StepTrack::getStep (int i) const
-{
-	return i >= 0 && i < stepCount ? &steps[i] : nullptr;
-}
+const Step* StepTrack::getStep (int i) const { return i >= 0 && i < stepCount ? &steps[i] : nullptr; }
 
 void StepTrack::setStepValue (int i, double v)
 {

@@ -17,9 +17,9 @@ namespace Steinberg {
 namespace Vst {
 
 Brindlewave3Editor::Brindlewave3Editor (void* editController, ViewRect* size)
-: VSTGUIEditor (editController, size), initialSize (size ? *size : ViewRect ())
-{
-}
+: VSTGUIEditor (editController, size)
+, initialSize (size ? *size : ViewRect ())
+{}
 
 Brindlewave3Editor::~Brindlewave3Editor ()
 {
@@ -28,10 +28,7 @@ Brindlewave3Editor::~Brindlewave3Editor ()
 		close ();
 }
 
-Brindlewave3Controller* Brindlewave3Editor::owner () const
-{
-	return static_cast<Brindlewave3Controller*> (controller);
-}
+Brindlewave3Controller* Brindlewave3Editor::owner () const { return static_cast<Brindlewave3Controller*> (controller); }
 
 bool Brindlewave3Editor::isFixedSizeHost () const { return EditorSize::isFixedSizeHost (hostName); }
 
@@ -229,7 +226,8 @@ tresult PLUGIN_API Brindlewave3Editor::setContentScaleFactor (ScaleFactor factor
 	}
 	const ViewRect& current = getRect ();
 	const double ratio = factor / previous;
-	setRect (ViewRect (current.left, current.top, current.left + static_cast<int32> (std::lround (current.getWidth () * ratio)),
+	setRect (ViewRect (current.left, current.top,
+	                   current.left + static_cast<int32> (std::lround (current.getWidth () * ratio)),
 	                   current.top + static_cast<int32> (std::lround (current.getHeight () * ratio))));
 	return result;
 }

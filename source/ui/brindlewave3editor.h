@@ -36,10 +36,11 @@ namespace Vst {
 
 class Brindlewave3Controller;
 
-class Brindlewave3Editor : public VSTGUIEditor,
-                           public VSTGUI::IControlListener,
-                           public VSTGUI::IMouseObserver,
-                           public VSTGUI::IDropTarget
+class Brindlewave3Editor
+: public VSTGUIEditor
+, public VSTGUI::IControlListener
+, public VSTGUI::IMouseObserver
+, public VSTGUI::IDropTarget
 {
 public:
 	// Tags of the two controls that open and close the settings; they are not parameters.

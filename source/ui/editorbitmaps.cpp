@@ -7,7 +7,6 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-
 using namespace VSTGUI;
 
 namespace {

@@ -6,11 +6,11 @@
 
 namespace EditorFonts {
 
-VSTGUI::CFontDesc* stripMenuFont ();       // "Arial" 12, effect drop-downs
-VSTGUI::CFontDesc* stripDisplayFont ();    // "Arial" 12, value displays
+VSTGUI::CFontDesc* stripMenuFont ();        // "Arial" 12, effect drop-downs
+VSTGUI::CFontDesc* stripDisplayFont ();     // "Arial" 12, value displays
 VSTGUI::CFontDesc* sequencerCaptionFont (); // "Tahoma" 11
-VSTGUI::CFontDesc* settingsTitleFont ();   // "TAHOMA" 23 bold
-VSTGUI::CFontDesc* settingsCaptionFont (); // "TAHOMA" 20
-VSTGUI::CFontDesc* settingsSwitchFont ();  // "TAHOMA" 16 bold
+VSTGUI::CFontDesc* settingsTitleFont ();    // "TAHOMA" 23 bold
+VSTGUI::CFontDesc* settingsCaptionFont ();  // "TAHOMA" 20
+VSTGUI::CFontDesc* settingsSwitchFont ();   // "TAHOMA" 16 bold
 
 } // namespace EditorFonts

@@ -25,10 +25,7 @@ std::string upper (std::string text)
 
 bool isRenoise (const std::string& hostName) { return hostName == "Renoise"; }
 
-bool isAbleton (const std::string& hostName)
-{
-	return upper (hostName).find ("ABLETON") != std::string::npos;
-}
+bool isAbleton (const std::string& hostName) { return upper (hostName).find ("ABLETON") != std::string::npos; }
 
 int sizeIndexForMenu (double value)
 {
@@ -45,9 +42,8 @@ int sizeIndexForFixedHost (double value)
 
 Steinberg::ViewRect rectOf (int index)
 {
-	const Size size = (index >= 0 && index < static_cast<int> (kSizes.size ()))
-	                      ? kSizes[static_cast<size_t> (index)]
-	                      : kSizes.front ();
+	const Size size = (index >= 0 && index < static_cast<int> (kSizes.size ())) ? kSizes[static_cast<size_t> (index)]
+	                                                                            : kSizes.front ();
 	return Steinberg::ViewRect (0, 0, size.width, size.height);
 }
 

@@ -17,10 +17,7 @@ constexpr Steinberg::int32 kInitialHeight = 713;
 bool isRenoise (const std::string& hostName);
 // Any host whose name contains "ableton" in any letter case.
 bool isAbleton (const std::string& hostName);
-inline bool isFixedSizeHost (const std::string& hostName)
-{
-	return isRenoise (hostName) || isAbleton (hostName);
-}
+inline bool isFixedSizeHost (const std::string& hostName) { return isRenoise (hostName) || isAbleton (hostName); }
 
 // Row of the size table for a size-parameter value as the size menu stores it (k = ⌊4v⌋, limited
 // to 3; 0 100 %, 1 150 %, 2 200 %, 3 75 %).

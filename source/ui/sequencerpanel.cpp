@@ -14,7 +14,6 @@
 
 #include "pluginterfaces/vst/ivstmessage.h"
 
-
 using namespace VSTGUI;
 
 namespace Steinberg {
@@ -32,15 +31,9 @@ const SequencerTrackRecord& trackOf (const LoopSequencerData& data, int32 loop, 
 }
 } // namespace
 
-int32 Brindlewave3Editor::shownLoop () const
-{
-	return static_cast<int32> (3. * parameterValue (kSeqLoopSelect));
-}
+int32 Brindlewave3Editor::shownLoop () const { return static_cast<int32> (3. * parameterValue (kSeqLoopSelect)); }
 
-int32 Brindlewave3Editor::shownTrack () const
-{
-	return static_cast<int32> (3. * parameterValue (kSeqParamSelect));
-}
+int32 Brindlewave3Editor::shownTrack () const { return static_cast<int32> (3. * parameterValue (kSeqParamSelect)); }
 
 void Brindlewave3Editor::createSequencerView ()
 {
@@ -72,14 +65,15 @@ void Brindlewave3Editor::createSequencerView ()
 	sequencer.sliders->setCurrentLoopColor (loopValue);
 	sequencer.view->addView (sequencer.loopMenu);
 
-	sequencer.targetMenu = new DropdownSpin (CRect (CPoint (90, kMenuTop), bitmaps.sizeOf ("menu_param.png")), nullptr, 0);
+	sequencer.targetMenu =
+	    new DropdownSpin (CRect (CPoint (90, kMenuTop), bitmaps.sizeOf ("menu_param.png")), nullptr, 0);
 	sequencer.targetMenu->setBackground (bitmaps.get ("menu_param.png"));
 	ParameterInfo targetInfo {};
 	if (controller)
 		controller->getParameterInfoByTag (kSeqParamSelect, targetInfo);
 	for (int32 i = 0; i <= targetInfo.stepCount; ++i)
-		sequencer.targetMenu->addItem (
-		    valueString (kSeqParamSelect, targetInfo.stepCount > 0 ? static_cast<float> (i) / targetInfo.stepCount : 0.f));
+		sequencer.targetMenu->addItem (valueString (
+		    kSeqParamSelect, targetInfo.stepCount > 0 ? static_cast<float> (i) / targetInfo.stepCount : 0.f));
 	sequencer.targetMenu->setTag (kSeqParamSelect);
 	sequencer.targetMenu->setListener (this);
 	registerControl (kSeqParamSelect, sequencer.targetMenu);
@@ -103,7 +97,8 @@ void Brindlewave3Editor::createSequencerView ()
 	registerControl (kRecall, sequencer.recallButton);
 	sequencer.view->addView (sequencer.recallButton);
 
-	sequencer.speedMenu = new DropdownSpin (CRect (CPoint (206, kMenuTop), bitmaps.sizeOf ("menu_step_speed.png")), nullptr, 0);
+	sequencer.speedMenu =
+	    new DropdownSpin (CRect (CPoint (206, kMenuTop), bitmaps.sizeOf ("menu_step_speed.png")), nullptr, 0);
 	sequencer.speedMenu->setBackground (bitmaps.get ("menu_step_speed.png"));
 	for (const char* entry : {"/4", "/2", "x1"})
 		sequencer.speedMenu->addItem (entry);
@@ -140,8 +135,8 @@ void Brindlewave3Editor::createSequencerCaptions ()
 		return CRect (centre - kIconCaptionHalfWidth, box.top - height, centre + kIconCaptionHalfWidth, box.top);
 	};
 	const std::pair<CRect, const char*> captions[] = {
-	    {above (sequencer.loopMenu), "select"},     {above (sequencer.targetMenu), "param"},
-	    {over (sequencer.clearButton), "clear"},    {over (sequencer.recallButton), "recall"},
+	    {above (sequencer.loopMenu), "select"},  {above (sequencer.targetMenu), "param"},
+	    {over (sequencer.clearButton), "clear"}, {over (sequencer.recallButton), "recall"},
 	    {above (sequencer.speedMenu), "speed"},
 	};
 	for (const auto& [box, text] : captions)

@@ -17,7 +17,8 @@ constexpr CColor kRim {127, 127, 127, 255};
 class AutomationPointTest : public ::testing::Test
 {
 protected:
-	AutomationPointTest () : frame (CRect (0., 0., 94., 94.))
+	AutomationPointTest ()
+	: frame (CRect (0., 0., 94., 94.))
 	{
 		frame->setBackgroundColor (kBlackCColor);
 		point = frame.add (new AutomationPoint (CRect (20., 20., 74., 74.)));

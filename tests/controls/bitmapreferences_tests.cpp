@@ -59,8 +59,7 @@ const std::vector<BitmapHolder> kHolders {
 };
 
 class BitmapReferences : public ::testing::TestWithParam<BitmapHolder>
-{
-};
+{};
 
 void expectReferences (const Bitmaps& bitmaps, int32_t expected, const char* when)
 {
@@ -84,10 +83,7 @@ TEST_P (BitmapReferences, OnePerControlAndCopyGivenBackWhenTheyGo)
 	expectReferences (bitmaps, 1, "after both went");
 }
 
-std::string holderName (const ::testing::TestParamInfo<BitmapHolder>& holder)
-{
-	return holder.param.name;
-}
+std::string holderName (const ::testing::TestParamInfo<BitmapHolder>& holder) { return holder.param.name; }
 
 INSTANTIATE_TEST_SUITE_P (Controls, BitmapReferences, ::testing::ValuesIn (kHolders), holderName);
 

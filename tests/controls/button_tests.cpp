@@ -17,9 +17,9 @@ const CPoint kInside (20, 20);
 
 enum class Setup
 {
-	Push,       // setButtonMode (kPush): right-click latches
-	Toggle,     // setButtonMode (kToggle)
-	PlainPush   // as created: push behaviour, right-click not accepted
+	Push,     // setButtonMode (kPush): right-click latches
+	Toggle,   // setButtonMode (kToggle)
+	PlainPush // as created: push behaviour, right-click not accepted
 };
 
 enum class Look
@@ -58,10 +58,7 @@ struct ClickCase
 	bool gestureOpen;
 };
 
-std::ostream& operator<< (std::ostream& out, const ClickCase& c)
-{
-	return out << c.name;
-}
+std::ostream& operator<< (std::ostream& out, const ClickCase& c) { return out << c.name; }
 
 class Buttons
 {
@@ -70,8 +67,7 @@ public:
 	: normal (loadBitmap ("push_off.png"))
 	, pressed (loadBitmap ("push_red.png"))
 	, active (loadBitmap ("push_blue.png"))
-	{
-	}
+	{}
 
 	Button* make (const CRect& rect, IControlListener* listener, Setup setup) const
 	{
@@ -104,8 +100,7 @@ public:
 };
 
 class ButtonClicks : public testing::TestWithParam<ClickCase>
-{
-};
+{};
 
 TEST_P (ButtonClicks, ReportValuesLookAndGestures)
 {
@@ -139,11 +134,17 @@ TEST_P (ButtonClicks, ReportValuesLookAndGestures)
 INSTANTIATE_TEST_SUITE_P (
     Table, ButtonClicks,
     testing::Values (
-        ClickCase {"push: left click sends 1 then 0", Setup::Push, {kLeftDown, kLeftUp}, {1.f, 0.f}, 0.f, Look::Normal,
-                   false, false},
+        ClickCase {"push: left click sends 1 then 0",
+                   Setup::Push,
+                   {kLeftDown, kLeftUp},
+                   {1.f, 0.f},
+                   0.f,
+                   Look::Normal,
+                   false,
+                   false},
         ClickCase {"push: held down shows pressed", Setup::Push, {kLeftDown}, {1.f}, 1.f, Look::Pressed, false, true},
-        ClickCase {"push: right click latches", Setup::Push, {kRightDown, kRightUp}, {1.f}, 1.f, Look::Pressed, true,
-                   true},
+        ClickCase {
+            "push: right click latches", Setup::Push, {kRightDown, kRightUp}, {1.f}, 1.f, Look::Pressed, true, true},
         ClickCase {"push: next press releases the latch without pressing again",
                    Setup::Push,
                    {kRightDown, kRightUp, kLeftDown},
@@ -168,14 +169,38 @@ INSTANTIATE_TEST_SUITE_P (
                    Look::Normal,
                    false,
                    false},
-        ClickCase {"push: Shift-click latches after a press", Setup::Push, {kShiftDown, kShiftUp}, {1.f, 1.f}, 1.f,
-                   Look::Pressed, true, true},
-        ClickCase {"push: Command-click sends the default, release 0", Setup::Push, {kCommandDown, kCommandUp},
-                   {0.5f, 0.f}, 0.f, Look::Normal, false, false},
-        ClickCase {"push: middle click does nothing", Setup::Push, {kMiddleDown, kMiddleUp}, {}, 0.f, Look::Normal,
-                   false, false},
-        ClickCase {"plain push: right click not accepted", Setup::PlainPush, {kRightDown, kRightUp}, {}, 0.f,
-                   Look::Normal, false, false},
+        ClickCase {"push: Shift-click latches after a press",
+                   Setup::Push,
+                   {kShiftDown, kShiftUp},
+                   {1.f, 1.f},
+                   1.f,
+                   Look::Pressed,
+                   true,
+                   true},
+        ClickCase {"push: Command-click sends the default, release 0",
+                   Setup::Push,
+                   {kCommandDown, kCommandUp},
+                   {0.5f, 0.f},
+                   0.f,
+                   Look::Normal,
+                   false,
+                   false},
+        ClickCase {"push: middle click does nothing",
+                   Setup::Push,
+                   {kMiddleDown, kMiddleUp},
+                   {},
+                   0.f,
+                   Look::Normal,
+                   false,
+                   false},
+        ClickCase {"plain push: right click not accepted",
+                   Setup::PlainPush,
+                   {kRightDown, kRightUp},
+                   {},
+                   0.f,
+                   Look::Normal,
+                   false,
+                   false},
         ClickCase {"plain push: a Shift latch is released by the next click",
                    Setup::PlainPush,
                    {kShiftDown, kShiftUp, kLeftDown, kLeftUp},
@@ -184,12 +209,18 @@ INSTANTIATE_TEST_SUITE_P (
                    Look::Normal,
                    false,
                    false},
-        ClickCase {"toggle: right click ignored", Setup::Toggle, {kRightDown, kRightUp}, {}, 0.f, Look::Normal, false,
-                   false},
-        ClickCase {"toggle: press reports the new state before the look changes", Setup::Toggle, {kLeftDown}, {1.f},
-                   1.f, Look::Pressed, false, true},
-        ClickCase {"toggle: click turns on", Setup::Toggle, {kLeftDown, kLeftUp}, {1.f}, 1.f, Look::Active, false,
-                   false},
+        ClickCase {
+            "toggle: right click ignored", Setup::Toggle, {kRightDown, kRightUp}, {}, 0.f, Look::Normal, false, false},
+        ClickCase {"toggle: press reports the new state before the look changes",
+                   Setup::Toggle,
+                   {kLeftDown},
+                   {1.f},
+                   1.f,
+                   Look::Pressed,
+                   false,
+                   true},
+        ClickCase {
+            "toggle: click turns on", Setup::Toggle, {kLeftDown, kLeftUp}, {1.f}, 1.f, Look::Active, false, false},
         ClickCase {"toggle: second click turns off",
                    Setup::Toggle,
                    {kLeftDown, kLeftUp, kLeftDown, kLeftUp},
@@ -206,8 +237,14 @@ INSTANTIATE_TEST_SUITE_P (
                    Look::Normal,
                    false,
                    false},
-        ClickCase {"toggle: Command-click sends the default", Setup::Toggle, {kCommandDown, kCommandUp}, {0.5f}, 0.5f,
-                   Look::Active, false, false}));
+        ClickCase {"toggle: Command-click sends the default",
+                   Setup::Toggle,
+                   {kCommandDown, kCommandUp},
+                   {0.5f},
+                   0.5f,
+                   Look::Active,
+                   false,
+                   false}));
 
 TEST (Button, RightClickOnToggleIsLeftToTheParent)
 {
@@ -229,9 +266,9 @@ struct SetValueCase
 TEST (Button, SetValueShowsTheLookOfTheValue)
 {
 	const SetValueCase cases[] = {
-	    {Setup::Push, 0.7f, Look::Pressed, false},  {Setup::Push, 0.3f, Look::Normal, false},
-	    {Setup::Push, 0.5f, Look::Pressed, false},  {Setup::Toggle, 0.2f, Look::Active, true},
-	    {Setup::Toggle, 1.f, Look::Active, true},   {Setup::Toggle, 0.f, Look::Normal, false},
+	    {Setup::Push, 0.7f, Look::Pressed, false}, {Setup::Push, 0.3f, Look::Normal, false},
+	    {Setup::Push, 0.5f, Look::Pressed, false}, {Setup::Toggle, 0.2f, Look::Active, true},
+	    {Setup::Toggle, 1.f, Look::Active, true},  {Setup::Toggle, 0.f, Look::Normal, false},
 	};
 	Buttons bitmaps;
 	for (const auto& c : cases)

@@ -8,15 +8,13 @@ using namespace VSTGUI;
 
 namespace ControlTests {
 
-FrameHarness::FrameHarness (const CRect& size) : frame (new CFrame (size, &gestures))
+FrameHarness::FrameHarness (const CRect& size)
+: frame (new CFrame (size, &gestures))
 {
 	frame->open (nullptr, PlatformType::kOffscreen);
 }
 
-FrameHarness::~FrameHarness ()
-{
-	frame->close ();
-}
+FrameHarness::~FrameHarness () { frame->close (); }
 
 SharedPointer<CBitmap> loadArtwork (const std::string& baseName)
 {
@@ -49,9 +47,6 @@ SharedPointer<CBitmap> makeNumberedFilmstrip (int frameSize, int frameCount)
 	return makeOwned<CBitmap> (platformBitmap);
 }
 
-std::string snapshotPath (const std::string& name)
-{
-	return std::string (BW3_SNAPSHOT_DIR) + "/" + name + ".png";
-}
+std::string snapshotPath (const std::string& name) { return std::string (BW3_SNAPSHOT_DIR) + "/" + name + ".png"; }
 
 } // namespace ControlTests

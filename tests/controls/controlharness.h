@@ -55,7 +55,7 @@ public:
 	FrameHarness& operator= (const FrameHarness&) = delete;
 
 	VSTGUI::CFrame& operator* () const { return *frame; }
-	VSTGUI::CFrame* operator-> () const { return frame; }
+	VSTGUI::CFrame* operator->() const { return frame; }
 	// The frame takes over the creation reference.
 	template <class View>
 	View* add (View* view)

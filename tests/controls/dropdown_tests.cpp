@@ -32,10 +32,7 @@ DropDown* makeDropDown (IControlListener* listener, int entries = 4)
 }
 
 // A click relative to the top of the drop-down.
-CPoint at (CCoord y)
-{
-	return CPoint (60, kBox.top + y);
-}
+CPoint at (CCoord y) { return CPoint (60, kBox.top + y); }
 
 struct PickCase
 {
@@ -137,8 +134,9 @@ TEST (DropDown, UnfoldedListTakesTheClicksOfTheViewsBelow)
 TEST (DropDown, SetValueSelectsWithoutReporting)
 {
 	const std::pair<float, int32_t> cases[] = {
-	    {1.f, 3}, {0.74f, 2}, {0.75f, 3}, {0.25f, 1}, {0.2499f, 0}, {0.f, 0},
-	    {-1.f, 0}, {5.f, 3}, {std::numeric_limits<float>::quiet_NaN (), 0},
+	    {1.f, 3},   {0.74f, 2},   {0.75f, 3},
+	    {0.25f, 1}, {0.2499f, 0}, {0.f, 0},
+	    {-1.f, 0},  {5.f, 3},     {std::numeric_limits<float>::quiet_NaN (), 0},
 	};
 	Listener listener;
 	auto dropDown = owned (makeDropDown (&listener));
@@ -178,10 +176,10 @@ struct WheelCase
 TEST (DropDown, WheelStepsOneEntryAndStopsAtTheEnds)
 {
 	const WheelCase cases[] = {
-	    {0, 1.f, 0, {}},              // first entry, up: stays
-	    {0, -1.f, 1, {1.f / 3.f}},    // down: next
-	    {3, -4.f, 3, {}},             // last entry, down: stays
-	    {2, 0.1f, 1, {1.f / 3.f}},    // any distance is one step
+	    {0, 1.f, 0, {}},           // first entry, up: stays
+	    {0, -1.f, 1, {1.f / 3.f}}, // down: next
+	    {3, -4.f, 3, {}},          // last entry, down: stays
+	    {2, 0.1f, 1, {1.f / 3.f}}, // any distance is one step
 	    {2, 7.f, 1, {1.f / 3.f}},
 	};
 	for (const auto& c : cases)
@@ -252,8 +250,8 @@ TEST (DropDown, DrawsTheBoxAndTheListWithTheHoveredRow)
 	EXPECT_TRUE (near (open.pixel (100, 40), plain)) << describe (open.pixel (100, 40));
 	EXPECT_TRUE (near (open.pixel (100, 80), plain)) << describe (open.pixel (100, 80));
 	EXPECT_TRUE (near (open.pixel (100, 100), plain)) << describe (open.pixel (100, 100));
-	EXPECT_TRUE (near (open.pixel (100, 50), CColor (127, 127, 127, 255))) << "row outline "
-	                                                                         << describe (open.pixel (100, 50));
+	EXPECT_TRUE (near (open.pixel (100, 50), CColor (127, 127, 127, 255)))
+	    << "row outline " << describe (open.pixel (100, 50));
 	EXPECT_TRUE (near (open.pixel (100, 20), listBackground)) << describe (open.pixel (100, 20));
 	EXPECT_TRUE (near (open.pixel (111, 20), over (arrow, listBackground))) << "arrow stays on the box";
 }

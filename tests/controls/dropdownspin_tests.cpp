@@ -16,7 +16,7 @@ const CPoint kUpArrow (95, 53);
 const CPoint kDownArrow (95, 67);
 const CPoint kOnText (40, 60);
 constexpr CCoord kMenuRowHeight = 18.; // the toolkit's popup rows
-const CPoint kMenuTopLeft (20, 75);     // 5 pixels below the lower-left corner
+const CPoint kMenuTopLeft (20, 75);    // 5 pixels below the lower-left corner
 
 DropdownSpin* makeSpin (IControlListener* listener, int entries)
 {
@@ -48,7 +48,7 @@ TEST (DropdownSpin, SpinArrowsStepThroughTheEntries)
 	const SpinCase steps[] = {
 	    {kDownArrow, 0.5f, "LOOP 2"},
 	    {kUpArrow, 0.f, "LOOP 1"},
-	    {CPoint (95, 61), 0.5f, "LOOP 2"}, // just below the middle is the down arrow
+	    {CPoint (95, 61), 0.5f, "LOOP 2"},  // just below the middle is the down arrow
 	    {CPoint (95, 60.9), 0.f, "LOOP 1"}, // the middle row belongs to the up arrow
 	};
 	for (const auto& s : steps)

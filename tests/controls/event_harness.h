@@ -53,11 +53,10 @@ class UrlCapture
 public:
 	UrlCapture ()
 	: previous (UrlOpener::replace ([this] (const std::string& url) {
-		  urls.push_back (url);
-		  return true;
-	  }))
-	{
-	}
+		urls.push_back (url);
+		return true;
+	}))
+	{}
 	~UrlCapture () { UrlOpener::replace (previous); }
 	UrlCapture (const UrlCapture&) = delete;
 	UrlCapture& operator= (const UrlCapture&) = delete;
@@ -103,9 +102,7 @@ inline bool near (const CColor& a, const CColor& b, int tolerance = 3)
 inline CColor over (const CColor& source, const CColor& destination)
 {
 	const double a = source.alpha / 255.;
-	const auto mix = [a] (uint8_t s, uint8_t d) {
-		return static_cast<uint8_t> (std::lround (s * a + d * (1. - a)));
-	};
+	const auto mix = [a] (uint8_t s, uint8_t d) { return static_cast<uint8_t> (std::lround (s * a + d * (1. - a))); };
 	return CColor (mix (source.red, destination.red), mix (source.green, destination.green),
 	               mix (source.blue, destination.blue), 255);
 }

@@ -17,7 +17,8 @@ const CPoint kKnobCentre (52., 232.);
 class KnobTest : public ::testing::Test
 {
 protected:
-	KnobTest () : frame (CRect (0., 0., 120., 480.))
+	KnobTest ()
+	: frame (CRect (0., 0., 120., 480.))
 	{
 		knob = frame.add (new Knob (kKnobRect, &listener, kKnobTag, nullptr));
 		knob->setKnobPix (makeNumberedFilmstrip (64, 100));

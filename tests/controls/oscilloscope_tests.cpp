@@ -48,7 +48,8 @@ TEST (OscilloscopePoints, EveryPointSpansZero)
 		float min;
 		float max;
 	};
-	for (const auto& c : {Case {64, 0.f, 0.5f}, Case {-128, -1.f, 0.f}, Case {127, 0.f, 127.f / 128.f}, Case {0, 0.f, 0.f}})
+	for (const auto& c :
+	     {Case {64, 0.f, 0.5f}, Case {-128, -1.f, 0.f}, Case {127, 0.f, 127.f / 128.f}, Case {0, 0.f, 0.f}})
 	{
 		auto scope = makeOwned<Oscilloscope> (kScopeRect);
 		feed (*scope, constantBlock (177, c.sample));

@@ -18,22 +18,17 @@ constexpr double kStepWidth = 21.;
 constexpr double kStepHeight = 80.;
 
 // Window point inside step `step` at `fromTop` pixels below the top of the row.
-CPoint inStep (int step, double fromTop)
-{
-	return {step * kStepWidth + 10., kRowTop + fromTop};
-}
+CPoint inStep (int step, double fromTop) { return {step * kStepWidth + 10., kRowTop + fromTop}; }
 
 // Pixel row of a step whose value under the pointer is v (v = 1 - y / 79).
-double rowFor (double v)
-{
-	return (1. - v) * (kStepHeight - 1.);
-}
+double rowFor (double v) { return (1. - v) * (kStepHeight - 1.); }
 
 // The sequencer's row of sixteen steps, 20 pixels down in an open frame.
 class SliderRowTest : public ::testing::Test
 {
 protected:
-	SliderRowTest () : frame (CRect (0., 0., 336., 140.))
+	SliderRowTest ()
+	: frame (CRect (0., 0., 336., 140.))
 	{
 		row = frame.add (new SliderContainer (CRect (0., kRowTop, 336., kRowTop + kStepHeight)));
 		row->setBackgroundColor (kWhiteCColor);

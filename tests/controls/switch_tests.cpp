@@ -15,7 +15,8 @@ constexpr int32_t kSwitchTag = 58;
 class SwitchTest : public ::testing::Test
 {
 protected:
-	SwitchTest () : frame (CRect (0., 0., 100., 60.))
+	SwitchTest ()
+	: frame (CRect (0., 0., 100., 60.))
 	{
 		control = frame.add (new Switch (CRect (10., 20., 50., 40.), nullptr, 0));
 		control->setTag (kSwitchTag);

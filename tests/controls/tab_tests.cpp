@@ -17,10 +17,7 @@ constexpr CCoord kSeparatorY = 115;
 const CRect kSequencerTab (145, 115, 195, 153);
 const CRect kScopeTab (200, 115, 250, 153);
 
-CPoint centreInWindow (const CRect& tab)
-{
-	return CPoint (tab.getCenter ().x, kAreaTop + tab.getCenter ().y);
-}
+CPoint centreInWindow (const CRect& tab) { return CPoint (tab.getCenter ().x, kAreaTop + tab.getCenter ().y); }
 
 // The main panel's tab area: two views over a row of two tab buttons.
 class TabArea
@@ -30,7 +27,8 @@ public:
 	: container (new TabContainer (CRect (0, kAreaTop, 336, kAreaTop + 154)))
 	{
 		container->setBackgroundColor (CColor (66, 68, 70, 255));
-		const char* const names[][2] = {{"tab_seq_off.png", "tab_seq_on.png"}, {"tab_scope_off.png", "tab_scope_on.png"},
+		const char* const names[][2] = {{"tab_seq_off.png", "tab_seq_on.png"},
+		                                {"tab_scope_off.png", "tab_scope_on.png"},
 		                                {"tab_seq_off.png", "tab_seq_on.png"}};
 		const CColor colours[] = {CColor (106, 108, 110, 255), CColor (0, 0, 80, 255), CColor (0, 80, 0, 255)};
 		for (int i = 0; i < tabs; ++i)

@@ -55,13 +55,14 @@ TEST (UrlOpener, PassesTheAddressAsOneArgumentWithoutAShell)
 	const fs::path output = folder.path / "arguments";
 	{
 		std::ofstream out (script);
-		out << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << output.string () << ".part'\nmv '"
-		    << output.string () << ".part' '" << output.string () << "'\n";
+		out << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << output.string () << ".part'\nmv '" << output.string ()
+		    << ".part' '" << output.string () << "'\n";
 	}
 	fs::permissions (script, fs::perms::owner_all);
 
 	const std::string trap = (folder.path / "injected").string ();
-	const std::string url = "https://example.com/a b?x=1&y=2;touch " + trap + "|$(touch " + trap + ")`touch " + trap + "`";
+	const std::string url =
+	    "https://example.com/a b?x=1&y=2;touch " + trap + "|$(touch " + trap + ")`touch " + trap + "`";
 	ASSERT_TRUE (UrlOpener::launchDetached (script.string (), url));
 	EXPECT_EQ (readWhenComplete (output), "1\n" + url + "\n");
 	EXPECT_FALSE (fs::exists (trap)) << "the address reached a shell";
@@ -108,7 +109,8 @@ TEST (UrlOpener, AProgramThatCannotBeExecutedIsReported)
 	ScratchFolder folder;
 	ASSERT_FALSE (folder.path.empty ());
 	const fs::path notAProgram = folder.path / "not-a-program";
-	std::ofstream (notAProgram) << "\x7f" << "ELF but not really";
+	std::ofstream (notAProgram) << "\x7f"
+	                            << "ELF but not really";
 	fs::permissions (notAProgram, fs::perms::owner_all);
 	EXPECT_FALSE (UrlOpener::launchDetached (notAProgram.string (), "https://example.com"));
 }

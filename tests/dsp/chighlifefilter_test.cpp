@@ -43,14 +43,10 @@ struct ResponseCase
 	Range at15kHz;
 };
 
-std::ostream& operator<< (std::ostream& os, const ResponseCase& c)
-{
-	return os << "mode " << c.mode;
-}
+std::ostream& operator<< (std::ostream& os, const ResponseCase& c) { return os << "mode " << c.mode; }
 
 class HighLifeFilterResponse : public testing::TestWithParam<ResponseCase>
-{
-};
+{};
 
 TEST_P (HighLifeFilterResponse, ShapesSpectrumByMode)
 {
@@ -72,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P (
     testing::Values (ResponseCase {CHighLifeFilter::kLowPass, {0.77, 0.80}, {0.3, 0.6}, {0.0, 0.05}},
                      ResponseCase {CHighLifeFilter::kHighPass, {0.0, 0.15}, {1.0, 2.0}, {0.95, 1.05}},
                      ResponseCase {CHighLifeFilter::kBandPass, {0.0, 0.1}, {0.9, 1.2}, {0.0, 0.05}},
-                     ResponseCase {CHighLifeFilter::kBandPassMinusInput, {0.7, 0.85}, {0.9, 1.2},
-                                   {0.95, 1.05}}));
+                     ResponseCase {CHighLifeFilter::kBandPassMinusInput, {0.7, 0.85}, {0.9, 1.2}, {0.95, 1.05}}));
 
 TEST (HighLifeFilter, SilentInputGivesOnlyTheNoiseFloor)
 {
@@ -81,8 +76,7 @@ TEST (HighLifeFilter, SilentInputGivesOnlyTheNoiseFloor)
 	{
 		CHighLifeFilter filter;
 		for (int i = 0; i < 10000; ++i)
-			ASSERT_LE (std::abs (filter.work (0.f, 0.5f, 0.f, mode)), 4 * kMaxNoise)
-			    << "mode " << mode << " at " << i;
+			ASSERT_LE (std::abs (filter.work (0.f, 0.5f, 0.f, mode)), 4 * kMaxNoise) << "mode " << mode << " at " << i;
 	}
 }
 
@@ -109,8 +103,7 @@ TEST (HighLifeFilter, ZeroCutoffFreezesLowPassOutput)
 }
 
 class HighLifeFilterSilentMode : public testing::TestWithParam<int>
-{
-};
+{};
 
 TEST_P (HighLifeFilterSilentMode, ReturnsZeroButKeepsFilteringInTheBackground)
 {

@@ -19,8 +19,7 @@ std::ostream& operator<< (std::ostream& os, const PoleCase& c)
 }
 
 class ParamSmoothPole : public testing::TestWithParam<PoleCase>
-{
-};
+{};
 
 // From z = 0 a unit step gives b, then b + a·b: that exposes both coefficients.
 TEST_P (ParamSmoothPole, StepResponseRevealsCoefficients)
@@ -34,10 +33,8 @@ TEST_P (ParamSmoothPole, StepResponseRevealsCoefficients)
 }
 
 INSTANTIATE_TEST_SUITE_P (TimesAndRates, ParamSmoothPole,
-                          testing::Values (PoleCase {4.f, 44100.f, 0.965008},
-                                           PoleCase {60.f, 48000.f, 0.997821},
-                                           PoleCase {80.f, 48000.f, 0.998365},
-                                           PoleCase {60.f, 44100.f, 0.997628},
+                          testing::Values (PoleCase {4.f, 44100.f, 0.965008}, PoleCase {60.f, 48000.f, 0.997821},
+                                           PoleCase {80.f, 48000.f, 0.998365}, PoleCase {60.f, 44100.f, 0.997628},
                                            PoleCase {80.f, 44100.f, 0.998221}));
 
 TEST (ParamSmooth, UnitStepRisesMonotonicallyWithoutOvershootAndSettlesWithinSmoothingTime)
@@ -66,8 +63,7 @@ std::ostream& operator<< (std::ostream& os, const PassThroughCase& c)
 }
 
 class ParamSmoothPassThrough : public testing::TestWithParam<PassThroughCase>
-{
-};
+{};
 
 TEST_P (ParamSmoothPassThrough, DegenerateTimeOrRatePassesInputThrough)
 {
@@ -77,8 +73,7 @@ TEST_P (ParamSmoothPassThrough, DegenerateTimeOrRatePassesInputThrough)
 }
 
 INSTANTIATE_TEST_SUITE_P (Degenerate, ParamSmoothPassThrough,
-                          testing::Values (PassThroughCase {0.f, 44100.f},
-                                           PassThroughCase {4.f, 0.f},
+                          testing::Values (PassThroughCase {0.f, 44100.f}, PassThroughCase {4.f, 0.f},
                                            PassThroughCase {-4.f, 44100.f}));
 
 TEST (ParamSmooth, InitRestartsFromZero)

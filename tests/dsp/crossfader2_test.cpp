@@ -23,8 +23,7 @@ std::ostream& operator<< (std::ostream& os, const FadeLengthCase& c)
 }
 
 class CrossfaderFadeLength : public testing::TestWithParam<FadeLengthCase>
-{
-};
+{};
 
 TEST_P (CrossfaderFadeLength, SpansRateTimesTimeInWholeSamples)
 {
@@ -49,14 +48,11 @@ TEST_P (CrossfaderFadeLength, SpansRateTimesTimeInWholeSamples)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, CrossfaderFadeLength,
-                          testing::Values (FadeLengthCase {44100, 10.0, 441},
-                                           FadeLengthCase {48000, 10.0, 480},
+                          testing::Values (FadeLengthCase {44100, 10.0, 441}, FadeLengthCase {48000, 10.0, 480},
                                            FadeLengthCase {96000, 10.0, 960},
                                            FadeLengthCase {22050, 10.0, 220}, // 220.5 floored
-                                           FadeLengthCase {48000, 5.0, 240},
-                                           FadeLengthCase {0, 10.0, 0},
-                                           FadeLengthCase {44100, 0.0, 0},
-                                           FadeLengthCase {-44100, 10.0, 0}));
+                                           FadeLengthCase {48000, 5.0, 240}, FadeLengthCase {0, 10.0, 0},
+                                           FadeLengthCase {44100, 0.0, 0}, FadeLengthCase {-44100, 10.0, 0}));
 
 TEST (Crossfader, DefaultIsTenMillisecondsAt44100)
 {
@@ -106,8 +102,7 @@ std::ostream& operator<< (std::ostream& os, const CurveCase& c)
 }
 
 class CrossfaderCurve : public testing::TestWithParam<CurveCase>
-{
-};
+{};
 
 TEST_P (CrossfaderCurve, NewSignalFadesInAlongCurveAndNeverReachesOne)
 {
@@ -127,10 +122,10 @@ TEST_P (CrossfaderCurve, NewSignalFadesInAlongCurveAndNeverReachesOne)
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Types, CrossfaderCurve,
-    testing::Values (CurveCase {Crossfader2::kLinear, [] (double f) { return f; }},
-                     CurveCase {Crossfader2::kSquareRoot, [] (double f) { return std::sqrt (f); }}));
+INSTANTIATE_TEST_SUITE_P (Types, CrossfaderCurve,
+                          testing::Values (CurveCase {Crossfader2::kLinear, [] (double f) { return f; }},
+                                           CurveCase {Crossfader2::kSquareRoot,
+                                                      [] (double f) { return std::sqrt (f); }}));
 
 TEST (Crossfader, FourArgumentFormFadesFromTheGivenLivePair)
 {
@@ -164,8 +159,7 @@ std::ostream& operator<< (std::ostream& os, Moment moment)
 }
 
 class CrossfaderPassThrough : public testing::TestWithParam<Moment>
-{
-};
+{};
 
 TEST_P (CrossfaderPassThrough, LeavesSamplesUntouchedWhenIdle)
 {
@@ -217,8 +211,8 @@ TEST_P (CrossfaderPassThrough, LeavesSamplesUntouchedWhenIdle)
 }
 
 INSTANTIATE_TEST_SUITE_P (Moments, CrossfaderPassThrough,
-                          testing::Values (Moment::beforeStart, Moment::afterFadeEnded,
-                                           Moment::afterStop, Moment::afterReinit));
+                          testing::Values (Moment::beforeStart, Moment::afterFadeEnded, Moment::afterStop,
+                                           Moment::afterReinit));
 
 TEST (Crossfader, StartWithoutFadeOutSignalFadesFromSilence)
 {

@@ -24,7 +24,9 @@ std::vector<MultiplyAdd> arithmetics ()
 class ReferencePhaser
 {
 public:
-	explicit ReferencePhaser (MultiplyAdd arithmetic) : fused (arithmetic == MultiplyAdd::kFused) {}
+	explicit ReferencePhaser (MultiplyAdd arithmetic)
+	: fused (arithmetic == MultiplyAdd::kFused)
+	{}
 
 	void process (float x, float& left, float& right)
 	{

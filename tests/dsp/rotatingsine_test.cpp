@@ -7,10 +7,7 @@
 
 namespace {
 
-float nearestSine (float phase)
-{
-	return static_cast<float> (std::sin (static_cast<double> (phase)));
-}
+float nearestSine (float phase) { return static_cast<float> (std::sin (static_cast<double> (phase))); }
 
 // A phase swept as the phaser sweeps it: single-precision steps, wrapped at 6.28318.
 struct SweepCase
@@ -22,8 +19,8 @@ struct SweepCase
 TEST (RotatingSine, FollowsASweepWithinOneUnitOfTheNearestFloat)
 {
 	// 0.1 Hz (the slowest sweep, one wrap in 441,000 steps), 0.9 Hz and 1.5 Hz for 44.1 kHz.
-	const SweepCase cases[] = {{0.1f / 44100.f * 6.28318f, 450000}, {0.9f / 44100.f * 6.28318f, 200000},
-	                           {1.5f / 44100.f * 6.28318f, 200000}};
+	const SweepCase cases[] = {
+	    {0.1f / 44100.f * 6.28318f, 450000}, {0.9f / 44100.f * 6.28318f, 200000}, {1.5f / 44100.f * 6.28318f, 200000}};
 	for (const SweepCase& c : cases)
 	{
 		RotatingSine sine;
@@ -38,7 +35,8 @@ TEST (RotatingSine, FollowsASweepWithinOneUnitOfTheNearestFloat)
 				++notNearest;
 				// One unit in the last place, or near the zeros a few units of a tiny value.
 				const float unit = std::nextafter (std::fabs (expected), 2.f) - std::fabs (expected);
-				ASSERT_LE (std::fabs (actual - expected), std::max (unit, 1e-9f)) << "step " << i << ", phase " << phase;
+				ASSERT_LE (std::fabs (actual - expected), std::max (unit, 1e-9f))
+				    << "step " << i << ", phase " << phase;
 			}
 			phase += c.increment;
 			if (phase >= 6.28318f)

@@ -52,8 +52,7 @@ struct DisplayCase
 void PrintTo (const DisplayCase& c, std::ostream* out) { *out << c.label; }
 
 class DisplayFollows : public ::testing::TestWithParam<DisplayCase>
-{
-};
+{};
 
 const SimpleDisplay* displayFor (const Brindlewave3Editor& editor, ParamID id)
 {
@@ -83,16 +82,17 @@ TEST_P (DisplayFollows, AHostChange)
 	EXPECT_FLOAT_EQ (host.editor ().getControl (static_cast<int32> (c.id))->getValue (), static_cast<float> (c.value));
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Editor, DisplayFollows,
-    ::testing::Values (DisplayCase {"Slot2DryWet", kLoopDryWet + 1, 0.734, "73%"},
-                       DisplayCase {"Slot1DryWetFull", kLoopDryWet, 1.0, "100%"},
-                       DisplayCase {"Slot3FxParam", kLoopFxParam + 2, 0.259, "25%"},
-                       DisplayCase {"Slot4Pitch", kLoopPitch + 3, 0.75, "50"},
-                       DisplayCase {"Slot4PitchDown", kLoopPitch + 3, 0.2, nullptr},
-                       DisplayCase {"Slot2Length", kLoopSize + 1, 3. / 11., "1/4 "},
-                       DisplayCase {"Slot1Length", kLoopSize, 0., "1 bar"}),
-    [] (const ::testing::TestParamInfo<DisplayCase>& testInfo) { return std::string (testInfo.param.label); });
+INSTANTIATE_TEST_SUITE_P (Editor, DisplayFollows,
+                          ::testing::Values (DisplayCase {"Slot2DryWet", kLoopDryWet + 1, 0.734, "73%"},
+                                             DisplayCase {"Slot1DryWetFull", kLoopDryWet, 1.0, "100%"},
+                                             DisplayCase {"Slot3FxParam", kLoopFxParam + 2, 0.259, "25%"},
+                                             DisplayCase {"Slot4Pitch", kLoopPitch + 3, 0.75, "50"},
+                                             DisplayCase {"Slot4PitchDown", kLoopPitch + 3, 0.2, nullptr},
+                                             DisplayCase {"Slot2Length", kLoopSize + 1, 3. / 11., "1/4 "},
+                                             DisplayCase {"Slot1Length", kLoopSize, 0., "1 bar"}),
+                          [] (const ::testing::TestParamInfo<DisplayCase>& testInfo) {
+	                          return std::string (testInfo.param.label);
+                          });
 
 TEST (Panel, Slot4PitchTextSitsUnderItsKnob)
 {
@@ -265,7 +265,8 @@ void pickRow (EditorHarness& host, const DropDown& menu, int row)
 TEST (Panel, EveryControlEditsInsideItsGesture)
 {
 	const std::vector<GestureCase> cases = {
-	    {"effect parameter knob", kLoopFxParam, [] (EditorHarness& h) { dragUp (h, *h.editor ().getStrip (0).fxParamKnob); }},
+	    {"effect parameter knob", kLoopFxParam,
+	     [] (EditorHarness& h) { dragUp (h, *h.editor ().getStrip (0).fxParamKnob); }},
 	    {"length knob", kLoopSize + 1, [] (EditorHarness& h) { dragUp (h, *h.editor ().getStrip (1).sizeKnob); }},
 	    {"pitch knob", kLoopPitch + 3, [] (EditorHarness& h) { dragUp (h, *h.editor ().getStrip (3).pitchKnob); }},
 	    {"effect button", kLoopFxOn + 2, [] (EditorHarness& h) { h.click (*h.editor ().getStrip (2).fxButton); }},

@@ -80,8 +80,7 @@ struct SizeCase
 void PrintTo (const SizeCase& c, std::ostream* out) { *out << c.name; }
 
 class WindowPicture : public ::testing::TestWithParam<SizeCase>
-{
-};
+{};
 
 // A window with something in every part: strips with values, sequencer steps and markers.
 void fillWithContent (EditorHarness& host)
@@ -212,9 +211,9 @@ TEST (Picture, BitmapsCarryTheirHighResolutionRepresentations)
 	host.hostSets (kTabSelect, 0.);
 	host.open ();
 	const Brindlewave3Editor& editor = host.editor ();
-	const Button* buttons[] = {editor.getStrip (0).loopButton, editor.getStrip (3).freePitchButton,
+	const Button* buttons[] = {editor.getStrip (0).loopButton,     editor.getStrip (3).freePitchButton,
 	                           editor.getSequencer ().clearButton, editor.getSequencer ().recallButton,
-	                           editor.getSettings ().closeButton, editor.getSettings ().helpButton};
+	                           editor.getSettings ().closeButton,  editor.getSettings ().helpButton};
 	for (const Button* button : buttons)
 	{
 		const CBitmap* bitmap = button->getCurrentPix ();

@@ -28,7 +28,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr ParamID kSlotIds[] = {kLoopOn,   kLoopSize,   kLoopPitch,  kLoopReverse,  kLoopFxOn,
+constexpr ParamID kSlotIds[] = {kLoopOn,     kLoopSize,   kLoopPitch,   kLoopReverse,  kLoopFxOn,
                                 kLoopFxType, kLoopDryWet, kLoopFxParam, kLoopFreePitch};
 constexpr ParamID kSelectionIds[] = {kSeqLoopSelect, kSeqParamSelect, kTabSelect, kViewSize, kButtonMode, kScopeSpeed};
 
@@ -38,7 +38,8 @@ Bytes processorStateOf (EditorHarness& source)
 	StateImage image;
 	for (int32 slot = 0; slot < kNumLoops; ++slot)
 		for (int32 field = 0; field < static_cast<int32> (SlotField::kCount); ++field)
-			image.slot (slot, static_cast<SlotField> (field)) = static_cast<float> (source.value (kSlotIds[field] + slot));
+			image.slot (slot, static_cast<SlotField> (field)) =
+			    static_cast<float> (source.value (kSlotIds[field] + slot));
 	for (int32 which = 0; which < static_cast<int32> (Selection::kCount); ++which)
 		image.selection (static_cast<Selection> (which)) = static_cast<float> (source.value (kSelectionIds[which]));
 	image.bypass = source.value (kBypass) > 0.5;
@@ -79,7 +80,8 @@ std::string savePreset (const std::string& name, const Bytes& componentState, co
 {
 	const std::string path = tempPath (name + ".vstpreset");
 	MemoryStream component;
-	component.write (const_cast<uint8_t*> (componentState.data ()), static_cast<int32> (componentState.size ()), nullptr);
+	component.write (const_cast<uint8_t*> (componentState.data ()), static_cast<int32> (componentState.size ()),
+	                 nullptr);
 	component.seek (0, IBStream::kIBSeekSet, nullptr);
 	MemoryStream controller;
 	controller.write (const_cast<uint8_t*> (controllerState.data ()), static_cast<int32> (controllerState.size ()),
@@ -237,8 +239,7 @@ struct RefusedCase
 void PrintTo (const RefusedCase& c, std::ostream* out) { *out << c.label; }
 
 class PresetDropRefuses : public ::testing::TestWithParam<RefusedCase>
-{
-};
+{};
 
 TEST_P (PresetDropRefuses, ChangesNothingAndSendsNothing)
 {
@@ -265,9 +266,7 @@ TEST_P (PresetDropRefuses, ChangesNothingAndSendsNothing)
 			writeFile (path, Bytes (validBytes.begin (), validBytes.begin () + validBytes.size () / 2));
 			break;
 		case Refused::kTruncatedLastByte: writeFile (path, Bytes (validBytes.begin (), validBytes.end () - 1)); break;
-		case Refused::kTruncatedLastEntry:
-			writeFile (path, Bytes (validBytes.begin (), validBytes.end () - 20));
-			break;
+		case Refused::kTruncatedLastEntry: writeFile (path, Bytes (validBytes.begin (), validBytes.end () - 20)); break;
 		case Refused::kFolder: path = ::testing::TempDir (); break;
 	}
 
@@ -290,19 +289,16 @@ TEST_P (PresetDropRefuses, ChangesNothingAndSendsNothing)
 	EXPECT_NEAR (host.value (kLoopDryWet + 1), 0.1, 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P (Editor, PresetDropRefuses,
-                          ::testing::Values (RefusedCase {"Text", Refused::kText},
-                                             RefusedCase {"NotAPreset", Refused::kNotAPreset},
-                                             RefusedCase {"MissingFile", Refused::kMissingFile},
-                                             RefusedCase {"EmptyFile", Refused::kEmptyFile},
-                                             RefusedCase {"OtherClass", Refused::kOtherClass},
-                                             RefusedCase {"TruncatedHeader", Refused::kTruncatedHeader},
-                                             RefusedCase {"TruncatedChunkList", Refused::kTruncatedChunkList},
-                                             RefusedCase {"TruncatedLastByte", Refused::kTruncatedLastByte},
-                                             RefusedCase {"TruncatedLastEntry", Refused::kTruncatedLastEntry},
-                                             RefusedCase {"Folder", Refused::kFolder}),
-                          [] (const ::testing::TestParamInfo<RefusedCase>& testInfo) {
-	                          return std::string (testInfo.param.label);
-                          });
+INSTANTIATE_TEST_SUITE_P (
+    Editor, PresetDropRefuses,
+    ::testing::Values (RefusedCase {"Text", Refused::kText}, RefusedCase {"NotAPreset", Refused::kNotAPreset},
+                       RefusedCase {"MissingFile", Refused::kMissingFile},
+                       RefusedCase {"EmptyFile", Refused::kEmptyFile}, RefusedCase {"OtherClass", Refused::kOtherClass},
+                       RefusedCase {"TruncatedHeader", Refused::kTruncatedHeader},
+                       RefusedCase {"TruncatedChunkList", Refused::kTruncatedChunkList},
+                       RefusedCase {"TruncatedLastByte", Refused::kTruncatedLastByte},
+                       RefusedCase {"TruncatedLastEntry", Refused::kTruncatedLastEntry},
+                       RefusedCase {"Folder", Refused::kFolder}),
+    [] (const ::testing::TestParamInfo<RefusedCase>& testInfo) { return std::string (testInfo.param.label); });
 
 } // namespace

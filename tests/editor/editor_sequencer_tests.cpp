@@ -42,7 +42,8 @@ protected:
 	void spinArrow (const DropdownSpin& menu, bool next)
 	{
 		const CRect& box = menu.getViewSize ();
-		const CPoint arrow (box.getWidth () - DropdownSpin::kSpinColumnWidth / 2, next ? box.getHeight () * 0.75 : box.getHeight () * 0.25);
+		const CPoint arrow (box.getWidth () - DropdownSpin::kSpinColumnWidth / 2,
+		                    next ? box.getHeight () * 0.75 : box.getHeight () * 0.25);
 		Testing::click (host.frame (), host.inWindow (menu, arrow));
 	}
 

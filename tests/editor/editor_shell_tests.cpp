@@ -37,8 +37,7 @@ struct ViewCase
 void PrintTo (const ViewCase& c, std::ostream* out) { *out << c.label; }
 
 class CreateView : public ::testing::TestWithParam<ViewCase>
-{
-};
+{};
 
 TEST_P (CreateView, GivesTheRectangleOfItsHost)
 {
@@ -88,8 +87,7 @@ TEST (Shell, RenoiseGetSizeWritesOnlyRightAndBottom)
 
 // A fixed-size host opens its window at the stored size: the 100 % layout zoomed once.
 class FixedSizeHostOpen : public ::testing::TestWithParam<const char*>
-{
-};
+{};
 
 TEST_P (FixedSizeHostOpen, DrawsAt150PercentOnce)
 {
@@ -485,7 +483,8 @@ TEST (Routing, ShortSequencerRecordKeepsTheDefaultsBeyondIt)
 	std::vector<char> longer (sizeof (record) + 64, 0x7f);
 	std::memcpy (longer.data (), &record, sizeof (record));
 	message = bw3host::Message::create (MessageIds::kBinaryMessage);
-	message->getAttributes ()->setBinary (MessageIds::kUpdateSequencer, longer.data (), static_cast<uint32> (longer.size ()));
+	message->getAttributes ()->setBinary (MessageIds::kUpdateSequencer, longer.data (),
+	                                      static_cast<uint32> (longer.size ()));
 	EXPECT_EQ (host.controller ().notify (message), kResultOk);
 	EXPECT_FLOAT_EQ (sequencer.steps[0]->getValue (), 0.9f);
 }

@@ -69,7 +69,8 @@ tresult PLUGIN_API RecordingPlugFrame::queryInterface (const TUID queriedIid, vo
 }
 
 EditorHarness::EditorHarness (const std::string& hostName)
-: context (Steinberg::owned (new bw3host::HostContext (runLoop, hostName))), editController (Steinberg::owned (new Brindlewave3Controller))
+: context (Steinberg::owned (new bw3host::HostContext (runLoop, hostName)))
+, editController (Steinberg::owned (new Brindlewave3Controller))
 {
 	ensureUpdateHandler ();
 	setResourcePath (BW3_RESOURCE_DIR);

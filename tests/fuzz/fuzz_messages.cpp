@@ -19,8 +19,8 @@ IPtr<bw3host::Message> messageFor (std::uint8_t kind, const std::uint8_t* payloa
 		{
 			const bool step = kind % 4 == 0;
 			auto message = bw3host::Message::create (step ? MessageIds::kSetStepValue : MessageIds::kSetSpeed);
-			message->getAttributes ()->setBinary (step ? MessageIds::kStepValue : MessageIds::kSetSpeedValue,
-			                                      payload, size);
+			message->getAttributes ()->setBinary (step ? MessageIds::kStepValue : MessageIds::kSetSpeedValue, payload,
+			                                      size);
 			return message;
 		}
 		case 2:

@@ -23,7 +23,10 @@ constexpr int32 kMaxBlock = 2048;
 class Bytes
 {
 public:
-	Bytes (const std::uint8_t* bytes, size_t count) : data (bytes), size (count) {}
+	Bytes (const std::uint8_t* bytes, size_t count)
+	: data (bytes)
+	, size (count)
+	{}
 
 	bool empty () const { return offset >= size; }
 
@@ -41,9 +44,16 @@ public:
 	double number (double typical)
 	{
 		constexpr double kInfinity = std::numeric_limits<double>::infinity ();
-		static constexpr double kSpecial[] = {0.0, -0.0, kInfinity, -kInfinity,
-		                                      std::numeric_limits<double>::quiet_NaN (), 1e300, -1e300,
-		                                      std::numeric_limits<double>::denorm_min (), 4.9e18, -1.0};
+		static constexpr double kSpecial[] = {0.0,
+		                                      -0.0,
+		                                      kInfinity,
+		                                      -kInfinity,
+		                                      std::numeric_limits<double>::quiet_NaN (),
+		                                      1e300,
+		                                      -1e300,
+		                                      std::numeric_limits<double>::denorm_min (),
+		                                      4.9e18,
+		                                      -1.0};
 		const auto mode = raw<std::uint8_t> ();
 		switch (mode % 4)
 		{

@@ -11,22 +11,22 @@ namespace {
 
 const std::string kOutput = BW3_HOST_TEST_OUTPUT_DIR;
 
-TEST(HostModule, BundlePathsResolveToTheLinuxBinary)
+TEST (HostModule, BundlePathsResolveToTheLinuxBinary)
 {
 	const std::string bundle = kOutput + "/Resolve.vst3";
-	::mkdir(bundle.c_str(), 0755);
-	EXPECT_EQ(Module::binaryPath(bundle), bundle + "/Contents/x86_64-linux/Resolve.so");
-	EXPECT_EQ(Module::binaryPath(bundle + "//"), bundle + "/Contents/x86_64-linux/Resolve.so");
-	EXPECT_EQ(Module::binaryPath(BW3_FIXTURE_NO_ENTRY), BW3_FIXTURE_NO_ENTRY) << "a plain file is the binary itself";
-	EXPECT_EQ(Module::binaryPath(kOutput + "/missing.vst3"), "");
+	::mkdir (bundle.c_str (), 0755);
+	EXPECT_EQ (Module::binaryPath (bundle), bundle + "/Contents/x86_64-linux/Resolve.so");
+	EXPECT_EQ (Module::binaryPath (bundle + "//"), bundle + "/Contents/x86_64-linux/Resolve.so");
+	EXPECT_EQ (Module::binaryPath (BW3_FIXTURE_NO_ENTRY), BW3_FIXTURE_NO_ENTRY) << "a plain file is the binary itself";
+	EXPECT_EQ (Module::binaryPath (kOutput + "/missing.vst3"), "");
 }
 
-TEST(HostModule, LoadFailuresAreReportedNotCrashed)
+TEST (HostModule, LoadFailuresAreReportedNotCrashed)
 {
 	const std::string emptyBundle = kOutput + "/Empty.vst3";
-	::mkdir(emptyBundle.c_str(), 0755);
+	::mkdir (emptyBundle.c_str (), 0755);
 	const std::string notAModule = kOutput + "/notamodule.so";
-	std::ofstream(notAModule) << "plain text";
+	std::ofstream (notAModule) << "plain text";
 
 	struct Case
 	{
@@ -44,8 +44,8 @@ TEST(HostModule, LoadFailuresAreReportedNotCrashed)
 	for (const Case& c : cases)
 	{
 		std::string error;
-		EXPECT_EQ(Module::load(c.path, error), nullptr) << c.path;
-		EXPECT_NE(error.find(c.reason), std::string::npos) << c.path << ": " << error;
+		EXPECT_EQ (Module::load (c.path, error), nullptr) << c.path;
+		EXPECT_NE (error.find (c.reason), std::string::npos) << c.path << ": " << error;
 	}
 }
 

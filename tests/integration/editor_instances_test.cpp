@@ -127,10 +127,7 @@ protected:
 	std::array<EditedInstance, 2> instances;
 };
 
-TEST_P (EditorInstances, EveryTimerRunsOnALiveLoopOfItsOwnInstance)
-{
-	runOrder ();
-}
+TEST_P (EditorInstances, EveryTimerRunsOnALiveLoopOfItsOwnInstance) { runOrder (); }
 
 INSTANTIATE_TEST_SUITE_P (EveryOrder, EditorInstances, ::testing::ValuesIn (everyEditorOrder ()), editorOrderName);
 

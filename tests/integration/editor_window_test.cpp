@@ -69,7 +69,10 @@ protected:
 		}
 		return false;
 	}
-	void settle () { pumpUntil ([] { return false; }, {}); }
+	void settle ()
+	{
+		pumpUntil ([] { return false; }, {});
+	}
 	void settleBriefly ()
 	{
 		for (int i = 0; i < 30; ++i)
@@ -140,7 +143,8 @@ TEST_F (EditorWindowTest, ClicksAndDragsReachTheRightControls)
 	settleBriefly ();
 	driver.release ();
 	settleBriefly ();
-	const auto* stepMessage = instance->messages ().last (Direction::kControllerToProcessor, "SetStepValue", "StepValue");
+	const auto* stepMessage =
+	    instance->messages ().last (Direction::kControllerToProcessor, "SetStepValue", "StepValue");
 	ASSERT_NE (stepMessage, nullptr);
 	const bw3host::Bytes* payload = stepMessage->binary ("StepValue");
 	ASSERT_NE (payload, nullptr);
@@ -244,7 +248,8 @@ TEST_F (EditorWindowTest, TheWindowFollowsTheSizeAndNeverDrawsOutsideItsRectangl
 		int32 width;
 		int32 height;
 	};
-	for (const Proposal proposal : {Proposal {400, 500}, Proposal {1000, 900}, Proposal {300, 2000}, Proposal {672, 1424}})
+	for (const Proposal proposal :
+	     {Proposal {400, 500}, Proposal {1000, 900}, Proposal {300, 2000}, Proposal {672, 1424}})
 	{
 		ViewRect rect (0, 0, proposal.width, proposal.height);
 		ASSERT_EQ (view->checkSizeConstraint (&rect), kResultTrue);

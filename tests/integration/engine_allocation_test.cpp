@@ -11,10 +11,7 @@
 
 namespace {
 std::atomic<bool> counting {false};
-bool countingNow ()
-{
-	return counting.load (std::memory_order_relaxed);
-}
+bool countingNow () { return counting.load (std::memory_order_relaxed); }
 } // namespace
 
 namespace {
@@ -137,7 +134,8 @@ TEST_F (EngineAllocation, TheOpenEditorAddsNoHeapCallToProcess)
 	setEffect (0, 4, 0.5);
 	EXPECT_EQ (stretch (kBeat * 4), 0) << "sequenced, with an effect";
 	aroundProcess = nullptr;
-	EXPECT_GT (instance->messages ().count (bw3host::Direction::kProcessorToController, "BinaryMessage", "AudioData"), 0u);
+	EXPECT_GT (instance->messages ().count (bw3host::Direction::kProcessorToController, "BinaryMessage", "AudioData"),
+	           0u);
 	window->close ();
 }
 

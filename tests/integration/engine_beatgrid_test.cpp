@@ -26,10 +26,7 @@ constexpr int kQuarter = 3;
 
 // The first sample at or after `from` whose song position (equal to its index while the host plays
 // from 0 without a jump) is a multiple of `beat`.
-int64_t beatFrom (int64_t from, int64_t beat)
-{
-	return (from + beat - 1) / beat * beat;
-}
+int64_t beatFrom (int64_t from, int64_t beat) { return (from + beat - 1) / beat * beat; }
 
 class EngineBeatGrid : public EngineTest
 {
@@ -87,9 +84,10 @@ std::string gridCaseName (const ::testing::TestParamInfo<GridCase>& info)
 	return text;
 }
 
-class EngineGridFollowsHost : public EngineBeatGrid, public ::testing::WithParamInterface<GridCase>
-{
-};
+class EngineGridFollowsHost
+: public EngineBeatGrid
+, public ::testing::WithParamInterface<GridCase>
+{};
 
 // Slot 1 ("1/4 ") goes on and off by turns, each time in the first block after the last beat, so
 // every beat of the run captures or stops the loop: each must happen on the sample whose position

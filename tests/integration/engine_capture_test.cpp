@@ -58,14 +58,12 @@ struct StartCase
 	bool atOnce;
 };
 
-std::string caseName (const ::testing::TestParamInfo<StartCase>& testCase)
-{
-	return testCase.param.name;
-}
+std::string caseName (const ::testing::TestParamInfo<StartCase>& testCase) { return testCase.param.name; }
 
-class EngineStart : public EngineCapture, public ::testing::WithParamInterface<StartCase>
-{
-};
+class EngineStart
+: public EngineCapture
+, public ::testing::WithParamInterface<StartCase>
+{};
 
 TEST_P (EngineStart, WaitsForTheBeatOnlyWhenTheLoopIsABeatOrLonger)
 {

@@ -12,10 +12,10 @@ namespace {
 
 using namespace Steinberg::Vst;
 using bw3test::EngineTest;
+using bw3test::inputIndexOf;
 using bw3test::kBar;
 using bw3test::kBeat;
 using bw3test::kSwitchAt;
-using bw3test::inputIndexOf;
 
 enum Effect
 {
@@ -110,8 +110,8 @@ TEST_F (EngineEffect, AutopanSwitchesSidesEveryBeatAtAQuarterAndLeavesMonoAlone)
 	bw3test::EngineOptions mono;
 	mono.mono = true;
 	const int64_t monoBeat = loopWithEffect (kAutopan, 0.25, 4 * kBeat, mono);
-	EXPECT_TRUE (std::all_of (outLeft.begin (), outLeft.begin () + monoBeat + 4 * kBeat - 1,
-	                          [] (float v) { return v == 1.f; }));
+	EXPECT_TRUE (
+	    std::all_of (outLeft.begin (), outLeft.begin () + monoBeat + 4 * kBeat - 1, [] (float v) { return v == 1.f; }));
 }
 
 TEST_F (EngineEffect, HipassRunsTheLadderFilterTowardsItsSmoothedTargets)

@@ -196,8 +196,8 @@ struct PitchCase
 
 TEST_F (EngineParameters, PitchSequencerRestartsOnTheBarOnlyForRatesThatDoNotDivideIt)
 {
-	for (const PitchCase c : {PitchCase {1.5, true}, PitchCase {0.5, false}, PitchCase {1.0, false},
-	                          PitchCase {2.0, false}})
+	for (const PitchCase c :
+	     {PitchCase {1.5, true}, PitchCase {0.5, false}, PitchCase {1.0, false}, PitchCase {2.0, false}})
 	{
 		SCOPED_TRACE (c.rate);
 		restart ();

@@ -89,7 +89,8 @@ TEST_F (EngineTransport, StopFadesFromTheLoopToTheInputAndTheScopeShowsSilence)
 	const int64_t capture = loopOneBar ();
 	runTo (capture + 30000);
 	runLoop.advance (10);
-	const auto* playing = instance->messages ().last (bw3host::Direction::kProcessorToController, "BinaryMessage", "AudioData");
+	const auto* playing =
+	    instance->messages ().last (bw3host::Direction::kProcessorToController, "BinaryMessage", "AudioData");
 	ASSERT_TRUE (playing);
 	const bw3host::Bytes* playingBytes = playing->binary ("AudioData");
 	ASSERT_TRUE (playingBytes && !playingBytes->empty ());
@@ -110,7 +111,8 @@ TEST_F (EngineTransport, StopFadesFromTheLoopToTheInputAndTheScopeShowsSilence)
 
 	instance->messages ().clear ();
 	runLoop.advance (10);
-	const auto* stopped = instance->messages ().last (bw3host::Direction::kProcessorToController, "BinaryMessage", "AudioData");
+	const auto* stopped =
+	    instance->messages ().last (bw3host::Direction::kProcessorToController, "BinaryMessage", "AudioData");
 	ASSERT_TRUE (stopped);
 	const bw3host::Bytes* stoppedBytes = stopped->binary ("AudioData");
 	ASSERT_TRUE (stoppedBytes);

@@ -45,16 +45,10 @@ inline Frame counterInput (int64_t n)
 	return {value, -value};
 }
 
-inline Frame constantInput (int64_t)
-{
-	return {1.f, 1.f};
-}
+inline Frame constantInput (int64_t) { return {1.f, 1.f}; }
 
 // The input sample that `value` names (the inverse of counterInput).
-inline int64_t inputIndexOf (float value)
-{
-	return static_cast<int64_t> (std::lround (value)) - 1;
-}
+inline int64_t inputIndexOf (float value) { return static_cast<int64_t> (std::lround (value)) - 1; }
 
 struct EngineOptions
 {
@@ -99,9 +93,9 @@ protected:
 		options = engineOptions;
 		if (options.mono)
 		{
-			ASSERT_EQ (instance->setBusArrangements (Steinberg::Vst::SpeakerArr::kMono,
-			                                         Steinberg::Vst::SpeakerArr::kMono),
-			           Steinberg::kResultOk);
+			ASSERT_EQ (
+			    instance->setBusArrangements (Steinberg::Vst::SpeakerArr::kMono, Steinberg::Vst::SpeakerArr::kMono),
+			    Steinberg::kResultOk);
 		}
 		bw3host::ProcessingSetup setup;
 		setup.sampleRate = options.sampleRate;
@@ -120,7 +114,10 @@ protected:
 	void setParam (ParamID id, double value) { instance->inputChanges ().add (id, 0, value); }
 	// Normalized value of entry `index` of an n-entry list.
 	static double listValue (int index, int entries) { return static_cast<double> (index) / (entries - 1); }
-	void setLoopSize (int slot, int sizeIndex) { setParam (Steinberg::Vst::kLoopSize + slot, listValue (sizeIndex, 12)); }
+	void setLoopSize (int slot, int sizeIndex)
+	{
+		setParam (Steinberg::Vst::kLoopSize + slot, listValue (sizeIndex, 12));
+	}
 	void switchLoop (int slot, bool on) { setParam (Steinberg::Vst::kLoopOn + slot, on ? 1.0 : 0.0); }
 	void setEffect (int slot, int type, double x)
 	{
@@ -195,8 +192,8 @@ protected:
 			const Frame expected = input (t - delay);
 			if (outLeft[t] != expected.left || outRight[t] != expected.right)
 				return ::testing::AssertionFailure ()
-				       << "output " << t << " is (" << outLeft[t] << ", " << outRight[t] << "), input "
-				       << t - delay << " is (" << expected.left << ", " << expected.right << ")";
+				       << "output " << t << " is (" << outLeft[t] << ", " << outRight[t] << "), input " << t - delay
+				       << " is (" << expected.left << ", " << expected.right << ")";
 		}
 		return ::testing::AssertionSuccess ();
 	}
@@ -240,8 +237,8 @@ protected:
 			const Frame expected = input (loop.base + index);
 			if (outLeft[t] != expected.left || outRight[t] != expected.right)
 				return ::testing::AssertionFailure ()
-				       << "output " << t << " is (" << outLeft[t] << ", " << outRight[t] << "), loop index "
-				       << index << " holds (" << expected.left << ", " << expected.right << ")";
+				       << "output " << t << " is (" << outLeft[t] << ", " << outRight[t] << "), loop index " << index
+				       << " holds (" << expected.left << ", " << expected.right << ")";
 		}
 		return ::testing::AssertionSuccess ();
 	}

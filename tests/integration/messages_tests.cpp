@@ -251,7 +251,8 @@ TEST_F (MessagesTest, PayloadsOutsideTheSequencersAreIgnored)
 
 	// A payload of another size is not this processor's message: the base class answers.
 	const StepMessage payload {0, 0, 0, {}, 0, 0.3};
-	EXPECT_EQ (notifyProcessor (stepMessage (MessageIds::kSetStepValue, MessageIds::kStepValue, payload, 23)), kResultFalse);
+	EXPECT_EQ (notifyProcessor (stepMessage (MessageIds::kSetStepValue, MessageIds::kStepValue, payload, 23)),
+	           kResultFalse);
 	EXPECT_EQ (notifyProcessor (bw3host::Message::create (MessageIds::kSetSpeed)), kResultFalse);
 	EXPECT_EQ (notifyProcessor (nullptr), kInvalidArgument);
 	EXPECT_EQ (firstDifference (state (), before), -1);
@@ -271,7 +272,8 @@ TEST_F (MessagesTest, LoadPresetRestoresAsSetStateDoes)
 	const Bytes preset = stateOf (*source);
 
 	auto message = bw3host::Message::create (MessageIds::kLoadPreset);
-	message->getAttributes ()->setBinary (MessageIds::kLoadPreset, preset.data (), static_cast<uint32> (preset.size ()));
+	message->getAttributes ()->setBinary (MessageIds::kLoadPreset, preset.data (),
+	                                      static_cast<uint32> (preset.size ()));
 	EXPECT_EQ (sendToProcessor (message), kResultOk);
 	EXPECT_EQ (firstDifference (state (), preset), -1);
 
@@ -279,7 +281,8 @@ TEST_F (MessagesTest, LoadPresetRestoresAsSetStateDoes)
 	Bytes truncated = preset;
 	putValue (truncated, StateOffsets::slotField (0, 2), 0.75f);
 	truncated.resize (44);
-	message->getAttributes ()->setBinary (MessageIds::kLoadPreset, truncated.data (), static_cast<uint32> (truncated.size ()));
+	message->getAttributes ()->setBinary (MessageIds::kLoadPreset, truncated.data (),
+	                                      static_cast<uint32> (truncated.size ()));
 	EXPECT_EQ (notifyProcessor (message), kResultOk);
 	EXPECT_EQ (valueAt<float> (state (), StateOffsets::slotField (0, 2)), 0.75f);
 }

@@ -18,8 +18,7 @@ bw3host::Bytes controllerState (uint64 version, const double values[5])
 }
 
 class ShellControllerState : public bw3test::PluginTest
-{
-};
+{};
 
 TEST_F (ShellControllerState, WritesVersionTargetsAndBypass)
 {

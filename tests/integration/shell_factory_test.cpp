@@ -88,7 +88,7 @@ TEST (ShellFactory, ExportsOnlyTheEntryPointsAndReturnsOneFactory)
 
 	using EntryFunction = bool (*) (void*);
 	using ExitFunction = bool (*) ();
-	using FactoryFunction = IPluginFactory* (*) ();
+	using FactoryFunction = IPluginFactory* (*)();
 	auto entry = reinterpret_cast<EntryFunction> (dlsym (handle, "ModuleEntry"));
 	auto exit = reinterpret_cast<ExitFunction> (dlsym (handle, "ModuleExit"));
 	auto getFactory = reinterpret_cast<FactoryFunction> (dlsym (handle, "GetPluginFactory"));
@@ -137,8 +137,7 @@ TEST (ShellFactory, CreatesNothingForAnUnknownClass)
 }
 
 class ShellProcessorIdentity : public bw3test::PluginTest
-{
-};
+{};
 
 TEST_F (ShellProcessorIdentity, AnnouncesTheControllerClassByteForByte)
 {

@@ -72,8 +72,7 @@ std::vector<ExpectedParameter> expectedParameters ()
 }
 
 class ShellParameters : public bw3test::PluginTest
-{
-};
+{};
 
 TEST_F (ShellParameters, MatchTheTableInCreationOrder)
 {
@@ -107,24 +106,50 @@ struct ValueStringCase
 TEST_F (ShellParameters, ShowValueStringsWithTheirTrailingBlanks)
 {
 	const ValueStringCase cases[] = {
-	    {0, 0, "OFF"},           {0, 1, "ON"},
-	    {4, 0, "1 bar"},         {4, 1 / 11., "1/2 "},       {4, 2 / 11., "1/2T"},
-	    {5, 3 / 11., "1/4 "},    {5, 4 / 11., "1/4 T"},      {6, 5 / 11., "1/8 "},
-	    {6, 6 / 11., "1/8 T"},   {7, 7 / 11., "1/16 "},      {4, 8 / 11., "1/16T "},
-	    {4, 9 / 11., "1/32 "},   {4, 10 / 11., "1/64 "},     {4, 1, "1/128 "},
-	    {10, 0.5, "0"},          {10, 0, "-100"},            {10, 1, "100"},
-	    {20, 0, "Gate"},         {21, 0.2, "Bit Reducer"},   {22, 0.4, "Autopan"},
-	    {23, 0.6, "Hipass"},     {20, 0.8, "Phaser"},        {20, 1, "TimeExpand"},
-	    {32, 1, "ON"},           {36, 1, "seqLoop4"},        {37, 1 / 3., "Dry/Wet"},
-	    {37, 1, "Pitch"},        {38, 0, "/4"},              {38, 1, "x1"},
-	    {55, 0, "size 100%"},    {55, 1 / 3., "size 150% "}, {55, 2 / 3., "size 200%"},
-	    {55, 1, "size 75%"},     {56, 0, "ON"},              {56, 1, "OFF"},
-	    {57, 0, "SEQ"},          {57, 1, "OSC"},             {58, 1, "TOGGLE"},
-	    {59, 1, "TURBO"},        {60, 1, "FOLLOW"},          {65, 0, "Brindlewave3"},
+	    {0, 0, "OFF"},
+	    {0, 1, "ON"},
+	    {4, 0, "1 bar"},
+	    {4, 1 / 11., "1/2 "},
+	    {4, 2 / 11., "1/2T"},
+	    {5, 3 / 11., "1/4 "},
+	    {5, 4 / 11., "1/4 T"},
+	    {6, 5 / 11., "1/8 "},
+	    {6, 6 / 11., "1/8 T"},
+	    {7, 7 / 11., "1/16 "},
+	    {4, 8 / 11., "1/16T "},
+	    {4, 9 / 11., "1/32 "},
+	    {4, 10 / 11., "1/64 "},
+	    {4, 1, "1/128 "},
+	    {10, 0.5, "0"},
+	    {10, 0, "-100"},
+	    {10, 1, "100"},
+	    {20, 0, "Gate"},
+	    {21, 0.2, "Bit Reducer"},
+	    {22, 0.4, "Autopan"},
+	    {23, 0.6, "Hipass"},
+	    {20, 0.8, "Phaser"},
+	    {20, 1, "TimeExpand"},
+	    {32, 1, "ON"},
+	    {36, 1, "seqLoop4"},
+	    {37, 1 / 3., "Dry/Wet"},
+	    {37, 1, "Pitch"},
+	    {38, 0, "/4"},
+	    {38, 1, "x1"},
+	    {55, 0, "size 100%"},
+	    {55, 1 / 3., "size 150% "},
+	    {55, 2 / 3., "size 200%"},
+	    {55, 1, "size 75%"},
+	    {56, 0, "ON"},
+	    {56, 1, "OFF"},
+	    {57, 0, "SEQ"},
+	    {57, 1, "OSC"},
+	    {58, 1, "TOGGLE"},
+	    {59, 1, "TURBO"},
+	    {60, 1, "FOLLOW"},
+	    {65, 0, "Brindlewave3"},
 	};
 	for (const auto& c : cases)
-		EXPECT_EQ (instance->parameterString (c.id, c.normalized), c.text)
-		    << "id " << c.id << " at " << c.normalized;
+		EXPECT_EQ (instance->parameterString (c.id, c.normalized), c.text) << "id " << c.id << " at " << c.normalized;
 }
 
 TEST_F (ShellParameters, UnitTreeAndProgramList)

@@ -16,8 +16,7 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 class ShellProcessor : public bw3test::PluginTest
-{
-};
+{};
 
 struct BusCase
 {

@@ -83,7 +83,10 @@ constexpr size_t kProgram = 2442;
 constexpr size_t kSize = 2450;
 
 constexpr size_t slotField (int slot, int field) { return kSlots + kSlotSize * slot + 4 * field; }
-constexpr size_t track (int sequencer, int index) { return kSequencers + kSequencerSize * sequencer + 4 + kTrackSize * index; }
+constexpr size_t track (int sequencer, int index)
+{
+	return kSequencers + kSequencerSize * sequencer + 4 + kTrackSize * index;
+}
 constexpr size_t step (int sequencer, int index, int s) { return track (sequencer, index) + 12 + 8 * s; }
 } // namespace StateOffsets
 
@@ -119,7 +122,8 @@ protected:
 	{
 		auto stream = Steinberg::owned (new Steinberg::MemoryStream);
 		Steinberg::int32 written = 0;
-		stream->write (const_cast<std::uint8_t*> (bytes.data ()), static_cast<Steinberg::int32> (bytes.size ()), &written);
+		stream->write (const_cast<std::uint8_t*> (bytes.data ()), static_cast<Steinberg::int32> (bytes.size ()),
+		               &written);
 		stream->seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
 		return plugin.component ()->setState (stream);
 	}
@@ -129,7 +133,8 @@ protected:
 	{
 		auto stream = Steinberg::owned (new Steinberg::MemoryStream);
 		Steinberg::int32 written = 0;
-		stream->write (const_cast<std::uint8_t*> (bytes.data ()), static_cast<Steinberg::int32> (bytes.size ()), &written);
+		stream->write (const_cast<std::uint8_t*> (bytes.data ()), static_cast<Steinberg::int32> (bytes.size ()),
+		               &written);
 		stream->seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
 		return instance->controller ()->setComponentState (stream);
 	}

@@ -13,7 +13,7 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 namespace Off = StateOffsets;
 
-constexpr ParamID kSlotFieldIds[] = {kLoopOn,   kLoopSize,   kLoopPitch,  kLoopReverse,  kLoopFxOn,
+constexpr ParamID kSlotFieldIds[] = {kLoopOn,     kLoopSize,   kLoopPitch,   kLoopReverse,  kLoopFxOn,
                                      kLoopFxType, kLoopDryWet, kLoopFxParam, kLoopFreePitch};
 
 // Version 3 leaves these to the controller's own state.

@@ -33,13 +33,13 @@ class JackServer
 public:
 	// Starts `jackd -d dummy` under a name of its own and points this process's clients (and the
 	// children it starts) at it. `extra` goes to the dummy driver (e.g. "-C", "0").
-	explicit JackServer(std::vector<std::string> extra = {}, int period = kPeriod);
-	~JackServer();
-	JackServer(const JackServer&) = delete;
-	JackServer& operator=(const JackServer&) = delete;
+	explicit JackServer (std::vector<std::string> extra = {}, int period = kPeriod);
+	~JackServer ();
+	JackServer (const JackServer&) = delete;
+	JackServer& operator= (const JackServer&) = delete;
 
-	bool ready() const { return ready_; }
-	const std::string& name() const { return name_; }
+	bool ready () const { return ready_; }
+	const std::string& name () const { return name_; }
 
 private:
 	std::string name_;
@@ -52,12 +52,12 @@ private:
 class PrivateXServer
 {
 public:
-	PrivateXServer();
-	~PrivateXServer();
-	PrivateXServer(const PrivateXServer&) = delete;
-	PrivateXServer& operator=(const PrivateXServer&) = delete;
+	PrivateXServer ();
+	~PrivateXServer ();
+	PrivateXServer (const PrivateXServer&) = delete;
+	PrivateXServer& operator= (const PrivateXServer&) = delete;
 
-	bool ready() const { return !display_.empty(); }
+	bool ready () const { return !display_.empty (); }
 
 private:
 	pid_t pid_ = -1;
@@ -68,27 +68,28 @@ private:
 class LiveProcess
 {
 public:
-	explicit LiveProcess(const std::vector<std::string>& arguments);
-	~LiveProcess();
-	LiveProcess(const LiveProcess&) = delete;
-	LiveProcess& operator=(const LiveProcess&) = delete;
+	explicit LiveProcess (const std::vector<std::string>& arguments);
+	~LiveProcess ();
+	LiveProcess (const LiveProcess&) = delete;
+	LiveProcess& operator= (const LiveProcess&) = delete;
 
-	void send(const std::string& line);
+	void send (const std::string& line);
 	// Until it says that it runs, false when it does not in time.
-	bool started();
+	bool started ();
 	// Asks it to quit; its exit code.
-	int quit();
+	int quit ();
 	// The next output line that starts with `prefix` (earlier lines are passed over).
-	std::optional<std::string> waitFor(const std::string& prefix, std::chrono::milliseconds timeout = std::chrono::seconds(10));
-	void signal(int number);
+	std::optional<std::string> waitFor (const std::string& prefix,
+	                                    std::chrono::milliseconds timeout = std::chrono::seconds (10));
+	void signal (int number);
 	// The exit code, or -1 when it did not end in time (it is killed then).
-	int wait(std::chrono::milliseconds timeout = std::chrono::seconds(15));
-	const std::string& errors();
-	const std::vector<std::string>& lines() const { return lines_; }
+	int wait (std::chrono::milliseconds timeout = std::chrono::seconds (15));
+	const std::string& errors ();
+	const std::vector<std::string>& lines () const { return lines_; }
 
 private:
-	bool readOutput(int timeoutMs);
-	void readErrors();
+	bool readOutput (int timeoutMs);
+	void readErrors ();
 
 	pid_t pid_ = -1;
 	int input_ = -1;
@@ -103,7 +104,7 @@ private:
 };
 
 // A command line for the application: the built binary, the built bundle, headless.
-std::vector<std::string> liveCommand(std::vector<std::string> extra, bool headless = true);
+std::vector<std::string> liveCommand (std::vector<std::string> extra, bool headless = true);
 
 class TestClient
 {
@@ -115,36 +116,36 @@ public:
 		size_t recordCapacity = 0; // frames
 	};
 
-	TestClient(const std::string& name, const Options& options);
-	~TestClient();
-	TestClient(const TestClient&) = delete;
-	TestClient& operator=(const TestClient&) = delete;
+	TestClient (const std::string& name, const Options& options);
+	~TestClient ();
+	TestClient (const TestClient&) = delete;
+	TestClient& operator= (const TestClient&) = delete;
 
-	bool isOpen() const { return client_ != nullptr; }
-	jack_client_t* client() const { return client_; }
+	bool isOpen () const { return client_ != nullptr; }
+	jack_client_t* client () const { return client_; }
 	// Audio out → the application's inputs, its outputs → our inputs, our MIDI → its MIDI input.
-	bool connectTo(const std::string& liveClient);
-	void sendControlChange(std::uint8_t channel, std::uint8_t controller, std::uint8_t value);
+	bool connectTo (const std::string& liveClient);
+	void sendControlChange (std::uint8_t channel, std::uint8_t controller, std::uint8_t value);
 	// A one-byte real-time message (start 0xfa, stop 0xfc).
-	void sendRealtime(std::uint8_t status);
-	void releaseTimebase();
+	void sendRealtime (std::uint8_t status);
+	void releaseTimebase ();
 
-	void startRecording() { recording_.store(true); }
-	void stopRecording() { recording_.store(false); }
-	size_t recorded() const { return recorded_.load(); }
+	void startRecording () { recording_.store (true); }
+	void stopRecording () { recording_.store (false); }
+	size_t recorded () const { return recorded_.load (); }
 	// Per recorded sample: the transport frame of that sample (−1 while stopped) and the left channel.
-	const std::vector<std::int64_t>& frames() const { return frames_; }
-	const std::vector<float>& left() const { return left_; }
+	const std::vector<std::int64_t>& frames () const { return frames_; }
+	const std::vector<float>& left () const { return left_; }
 
 	// Waits until the transport frame reaches `frame` (rolling) or the timeout passes.
-	bool waitForFrame(std::int64_t frame, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+	bool waitForFrame (std::int64_t frame, std::chrono::milliseconds timeout = std::chrono::seconds (30));
 	// Cycles the server reported as late since the client started.
-	long xruns() const { return xruns_.load(); }
+	long xruns () const { return xruns_.load (); }
 
 private:
-	bool connect(const std::string& source, const std::string& destination);
-	static int onProcess(jack_nframes_t frames, void* self);
-	static void onTimebase(jack_transport_state_t, jack_nframes_t, jack_position_t* position, int, void* self);
+	bool connect (const std::string& source, const std::string& destination);
+	static int onProcess (jack_nframes_t frames, void* self);
+	static void onTimebase (jack_transport_state_t, jack_nframes_t, jack_position_t* position, int, void* self);
 
 	struct MidiMessage
 	{
@@ -173,14 +174,14 @@ class InProcessLive
 public:
 	static constexpr const char* kClientName = "inprocess";
 
-	bool start(std::string& error);
+	bool start (std::string& error);
 	// Runs the main thread's part (run loop, notices to the controller) for this long.
-	void serve(std::chrono::milliseconds duration);
+	void serve (std::chrono::milliseconds duration);
 
-	bw3host::PluginInstance& instance() { return *instance_; }
-	bw3live::MidiMap& midiMap() { return midiMap_; }
-	bw3live::LiveEngine& engine() { return *engine_; }
-	bw3live::JackHost& jack() { return *jack_; }
+	bw3host::PluginInstance& instance () { return *instance_; }
+	bw3live::MidiMap& midiMap () { return midiMap_; }
+	bw3live::LiveEngine& engine () { return *engine_; }
+	bw3live::JackHost& jack () { return *jack_; }
 
 private:
 	bw3host::RunLoop runLoop_;

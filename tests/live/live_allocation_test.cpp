@@ -20,7 +20,7 @@
 
 extern "C" {
 // The C library's own lock, under the old version name that it still exports.
-int realMutexLock(pthread_mutex_t* mutex);
+int realMutexLock (pthread_mutex_t* mutex);
 __asm__(".symver realMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
 }
 
@@ -29,24 +29,21 @@ thread_local bool auditing = false;
 std::atomic<long> locks {0};
 std::atomic<long> auditedPeriods {0};
 
-bool auditingNow()
-{
-	return auditing;
-}
+bool auditingNow () { return auditing; }
 
-void audit(bool entering)
+void audit (bool entering)
 {
 	auditing = entering;
 	if (entering)
-		auditedPeriods.fetch_add(1, std::memory_order_relaxed);
+		auditedPeriods.fetch_add (1, std::memory_order_relaxed);
 }
 } // namespace
 
-extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex)
+extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
 	if (auditing)
-		locks.fetch_add(1, std::memory_order_relaxed);
-	return realMutexLock(mutex);
+		locks.fetch_add (1, std::memory_order_relaxed);
+	return realMutexLock (mutex);
 }
 
 namespace {
@@ -54,79 +51,80 @@ namespace {
 using namespace std::chrono_literals;
 using namespace Steinberg::Vst;
 
-TEST(LiveAllocation, TheProcessCallbackNeitherAllocatesNorLocks)
+TEST (LiveAllocation, TheProcessCallbackNeitherAllocatesNorLocks)
 {
 	// The counters see what they are for.
-	bw3test::countHeapCallsWhen(&auditingNow);
-	audit(true);
-	void* volatile memory = std::malloc(8);
+	bw3test::countHeapCallsWhen (&auditingNow);
+	audit (true);
+	void* volatile memory = std::malloc (8);
 	std::mutex mutex;
-	mutex.lock();
-	mutex.unlock();
-	audit(false);
-	std::free(memory);
-	ASSERT_EQ(bw3test::heapCalls(), 1);
-	bw3test::resetHeapCalls();
-	ASSERT_EQ(locks.exchange(0), 1);
+	mutex.lock ();
+	mutex.unlock ();
+	audit (false);
+	std::free (memory);
+	ASSERT_EQ (bw3test::heapCalls (), 1);
+	bw3test::resetHeapCalls ();
+	ASSERT_EQ (locks.exchange (0), 1);
 
 	bw3test::JackServer server;
-	ASSERT_TRUE(server.ready());
+	ASSERT_TRUE (server.ready ());
 	bw3test::InProcessLive live;
 	std::string error;
-	ASSERT_TRUE(live.start(error)) << error;
+	ASSERT_TRUE (live.start (error)) << error;
 	bw3test::TestClient::Options options;
 	options.timebaseMaster = true;
-	bw3test::TestClient client("counter", options);
-	ASSERT_TRUE(client.isOpen());
-	ASSERT_TRUE(client.connectTo(bw3test::InProcessLive::kClientName));
-	live.midiMap().assign({0, 7, kLoopDryWet});
-	live.engine().setProcessObserver(&audit);
+	bw3test::TestClient client ("counter", options);
+	ASSERT_TRUE (client.isOpen ());
+	ASSERT_TRUE (client.connectTo (bw3test::InProcessLive::kClientName));
+	live.midiMap ().assign ({0, 7, kLoopDryWet});
+	live.engine ().setProcessObserver (&audit);
 
 	struct Phase
 	{
 		const char* name;
-		std::function<void()> act;
+		std::function<void ()> act;
 	};
 	const std::vector<Phase> phases = {
 	    {"stopped", [] {}},
-	    {"rolling", [&] { jack_transport_start(client.client()); }},
+	    {"rolling", [&] { jack_transport_start (client.client ()); }},
 	    {"capture and looping",
 	     [&] {
-		     live.engine().postEdit(kLoopSize, 0.0);
-		     live.engine().postEdit(kLoopOn, 1.0);
+		     live.engine ().postEdit (kLoopSize, 0.0);
+		     live.engine ().postEdit (kLoopOn, 1.0);
 	     }},
 	    {"effect",
 	     [&] {
-		     live.engine().postEdit(kLoopFxOn, 1.0);
-		     live.engine().postEdit(kLoopFxType, 4.0 / 5.0);
+		     live.engine ().postEdit (kLoopFxOn, 1.0);
+		     live.engine ().postEdit (kLoopFxType, 4.0 / 5.0);
 	     }},
 	    {"mapped controllers",
 	     [&] {
 		     for (std::uint8_t value = 0; value < 40; ++value)
-			     client.sendControlChange(0, 7, value);
-		     client.sendControlChange(0, 8, 3);
+			     client.sendControlChange (0, 7, value);
+		     client.sendControlChange (0, 8, 3);
 	     }},
-	    {"another slot", [&] { live.engine().postEdit(kLoopOn + 2, 1.0); }},
-	    {"relocation", [&] { jack_transport_locate(client.client(), 3 * bw3test::kRate); }},
+	    {"another slot", [&] { live.engine ().postEdit (kLoopOn + 2, 1.0); }},
+	    {"relocation", [&] { jack_transport_locate (client.client (), 3 * bw3test::kRate); }},
 	    {"own clock",
 	     [&] {
 		     // The timebase master leaves: the engine's own clock takes over.
-		     client.releaseTimebase();
-		     live.engine().postPlay(true);
+		     client.releaseTimebase ();
+		     live.engine ().postPlay (true);
 	     }},
 	};
 	for (const Phase& phase : phases)
 	{
-		SCOPED_TRACE(phase.name);
-		const long periodsBefore = auditedPeriods.load();
-		phase.act();
-		live.serve(600ms);
-		EXPECT_GT(auditedPeriods.load() - periodsBefore, 100) << "the engine did not run";
-		EXPECT_EQ(bw3test::heapCalls(), 0) << phase.name;
-		EXPECT_EQ(locks.load(), 0) << phase.name;
+		SCOPED_TRACE (phase.name);
+		const long periodsBefore = auditedPeriods.load ();
+		phase.act ();
+		live.serve (600ms);
+		EXPECT_GT (auditedPeriods.load () - periodsBefore, 100) << "the engine did not run";
+		EXPECT_EQ (bw3test::heapCalls (), 0) << phase.name;
+		EXPECT_EQ (locks.load (), 0) << phase.name;
 	}
-	live.engine().setProcessObserver(nullptr);
-	EXPECT_EQ(live.instance().normalized(kLoopDryWet), 39.0 / 127.0) << "the mapped controller reached the controller";
+	live.engine ().setProcessObserver (nullptr);
+	EXPECT_EQ (live.instance ().normalized (kLoopDryWet), 39.0 / 127.0)
+	    << "the mapped controller reached the controller";
 }
 
 } // namespace

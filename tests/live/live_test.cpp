@@ -27,41 +27,42 @@ namespace {
 
 using namespace std::chrono_literals;
 using bw3test::JackServer;
-using bw3test::LiveProcess;
-using bw3test::TestClient;
 using bw3test::kRate;
 using bw3test::liveCommand;
+using bw3test::LiveProcess;
+using bw3test::TestClient;
 
 constexpr std::int64_t kBeat = kRate / 2; // 120 bpm
 constexpr std::int64_t kBar = 4 * kBeat;
 constexpr std::int64_t kFade = kRate / 100;
 
-std::string temporaryPath(const std::string& name)
+std::string temporaryPath (const std::string& name)
 {
-	return std::string(BW3_TEST_OUTPUT_DIR) + "/" + std::to_string(::getpid()) + "_" + name;
+	return std::string (BW3_TEST_OUTPUT_DIR) + "/" + std::to_string (::getpid ()) + "_" + name;
 }
 
-bw3live::Session readSession(const std::string& path)
+bw3live::Session readSession (const std::string& path)
 {
 	bw3live::Bytes bytes;
 	bw3live::Session session;
 	std::string error;
-	EXPECT_TRUE(bw3live::readFile(path, bytes, error)) << error;
-	EXPECT_TRUE(bw3live::decodeSession(bytes, session, error)) << error;
+	EXPECT_TRUE (bw3live::readFile (path, bytes, error)) << error;
+	EXPECT_TRUE (bw3live::decodeSession (bytes, session, error)) << error;
 	return session;
 }
 
 // A status line's fields: "status playing=1 tempo=120.000 ..." → {"playing": 1, "tempo": 120, ...}.
-std::map<std::string, double> fields(const std::string& line)
+std::map<std::string, double> fields (const std::string& line)
 {
 	std::map<std::string, double> result;
-	size_t at = line.find(' ');
+	size_t at = line.find (' ');
 	while (at != std::string::npos)
 	{
-		const size_t equals = line.find('=', at);
-		const size_t end = line.find(' ', at + 1);
+		const size_t equals = line.find ('=', at);
+		const size_t end = line.find (' ', at + 1);
 		if (equals != std::string::npos && equals < end)
-			result[line.substr(at + 1, equals - at - 1)] = std::atof(line.substr(equals + 1, end - equals - 1).c_str());
+			result[line.substr (at + 1, equals - at - 1)] =
+			    std::atof (line.substr (equals + 1, end - equals - 1).c_str ());
 		at = end;
 	}
 	return result;
@@ -70,14 +71,14 @@ std::map<std::string, double> fields(const std::string& line)
 class Live : public ::testing::Test
 {
 protected:
-	void SetUp() override { ASSERT_TRUE(server.ready()) << "jackd -d dummy did not start"; }
+	void SetUp () override { ASSERT_TRUE (server.ready ()) << "jackd -d dummy did not start"; }
 
-	std::map<std::string, double> status(LiveProcess& live)
+	std::map<std::string, double> status (LiveProcess& live)
 	{
-		live.send("status");
-		const auto line = live.waitFor("status ");
-		EXPECT_TRUE(line);
-		return line ? fields(*line) : std::map<std::string, double> {};
+		live.send ("status");
+		const auto line = live.waitFor ("status ");
+		EXPECT_TRUE (line);
+		return line ? fields (*line) : std::map<std::string, double> {};
 	}
 
 	JackServer server;
@@ -88,238 +89,241 @@ protected:
 class LiveCapture : public ::testing::Test
 {
 protected:
-	void SetUp() override { ASSERT_TRUE(server.ready()) << "jackd -d dummy did not start"; }
+	void SetUp () override { ASSERT_TRUE (server.ready ()) << "jackd -d dummy did not start"; }
 
 	JackServer server {{}, 1024};
 };
 
-TEST_F(LiveCapture, TheLoopCapturesThroughJackAsInTheEngine)
+TEST_F (LiveCapture, TheLoopCapturesThroughJackAsInTheEngine)
 {
 	TestClient::Options options;
 	options.timebaseMaster = true;
-	options.recordCapacity = static_cast<size_t>(6 * kBar);
-	TestClient client("counter", options);
-	ASSERT_TRUE(client.isOpen());
-	LiveProcess live(liveCommand({"--name", "looper"}));
-	ASSERT_TRUE(live.started()) << live.errors();
-	ASSERT_TRUE(client.connectTo("looper"));
-	live.send("set " + std::to_string(Steinberg::Vst::kLoopSize) + " 0"); // one bar
+	options.recordCapacity = static_cast<size_t> (6 * kBar);
+	TestClient client ("counter", options);
+	ASSERT_TRUE (client.isOpen ());
+	LiveProcess live (liveCommand ({"--name", "looper"}));
+	ASSERT_TRUE (live.started ()) << live.errors ();
+	ASSERT_TRUE (client.connectTo ("looper"));
+	live.send ("set " + std::to_string (Steinberg::Vst::kLoopSize) + " 0"); // one bar
 
-	client.startRecording();
-	jack_transport_start(client.client());
-	ASSERT_TRUE(client.waitForFrame(kBar + kBar / 3));
-	live.send("set " + std::to_string(Steinberg::Vst::kLoopOn) + " 1");
-	ASSERT_TRUE(client.waitForFrame(5 * kBar));
-	client.stopRecording();
-	EXPECT_EQ(live.quit(), 0) << live.errors();
+	client.startRecording ();
+	jack_transport_start (client.client ());
+	ASSERT_TRUE (client.waitForFrame (kBar + kBar / 3));
+	live.send ("set " + std::to_string (Steinberg::Vst::kLoopOn) + " 1");
+	ASSERT_TRUE (client.waitForFrame (5 * kBar));
+	client.stopRecording ();
+	EXPECT_EQ (live.quit (), 0) << live.errors ();
 
 	// The output comes back `latency` frames later than the plug-in made it: the period that the
 	// feedback connection through the application costs, as the server reports for our input.
-	const auto& frames = client.frames();
-	const auto& left = client.left();
+	const auto& frames = client.frames ();
+	const auto& left = client.left ();
 	std::map<std::int64_t, int> latencies;
-	for (size_t i = 0; i < client.recorded(); ++i)
+	for (size_t i = 0; i < client.recorded (); ++i)
 		if (frames[i] >= 0 && left[i] >= 1.f && frames[i] < kBar)
-			++latencies[frames[i] - (std::lround(left[i]) - 1)];
-	ASSERT_FALSE(latencies.empty());
-	const auto usual = std::max_element(latencies.begin(), latencies.end(),
-	                                    [](const auto& a, const auto& b) { return a.second < b.second; });
+			++latencies[frames[i] - (std::lround (left[i]) - 1)];
+	ASSERT_FALSE (latencies.empty ());
+	const auto usual = std::max_element (latencies.begin (), latencies.end (),
+	                                     [] (const auto& a, const auto& b) { return a.second < b.second; });
 	const std::int64_t latency = usual->first;
 	jack_latency_range_t reported {};
-	jack_port_get_latency_range(jack_port_by_name(client.client(), "counter:in_1"), JackCaptureLatency, &reported);
-	EXPECT_TRUE(latency == 0 || latency == 1024 || latency == static_cast<std::int64_t>(reported.max))
+	jack_port_get_latency_range (jack_port_by_name (client.client (), "counter:in_1"), JackCaptureLatency, &reported);
+	EXPECT_TRUE (latency == 0 || latency == 1024 || latency == static_cast<std::int64_t> (reported.max))
 	    << "latency " << latency << ", reported " << reported.max;
 
 	const bw3test::RecordedLoop loop =
-	    bw3test::checkRecordedOneBarLoop(frames, left, client.recorded(), latency, 1024, {kBeat, kBar, kFade});
-	EXPECT_GT(loop.start, kBar) << "the loop starts on a beat after a bar of input";
-	EXPECT_EQ(loop.start % kBeat, 0);
-	EXPECT_GE(loop.lastPosition, loop.start + 2 * kBar - kBeat) << "two bars of the loop recorded";
-	EXPECT_EQ(loop.unexplained, 0) << client.xruns() << " xruns; loop from " << loop.start << ", first at recorded sample " << loop.firstUnexplained << " (frame "
-	                               << (loop.firstUnexplained >= 0 ? frames[static_cast<size_t>(loop.firstUnexplained)] : -1)
-	                               << ", value " << (loop.firstUnexplained >= 0 ? left[static_cast<size_t>(loop.firstUnexplained)] : 0.f) << ")";
+	    bw3test::checkRecordedOneBarLoop (frames, left, client.recorded (), latency, 1024, {kBeat, kBar, kFade});
+	EXPECT_GT (loop.start, kBar) << "the loop starts on a beat after a bar of input";
+	EXPECT_EQ (loop.start % kBeat, 0);
+	EXPECT_GE (loop.lastPosition, loop.start + 2 * kBar - kBeat) << "two bars of the loop recorded";
+	EXPECT_EQ (loop.unexplained, 0)
+	    << client.xruns () << " xruns; loop from " << loop.start << ", first at recorded sample "
+	    << loop.firstUnexplained << " (frame "
+	    << (loop.firstUnexplained >= 0 ? frames[static_cast<size_t> (loop.firstUnexplained)] : -1) << ", value "
+	    << (loop.firstUnexplained >= 0 ? left[static_cast<size_t> (loop.firstUnexplained)] : 0.f) << ")";
 	// Periods that the machine delivered late (xruns) are few, or the check would say little.
-	EXPECT_LT(loop.late * 50, loop.checked) << loop.late << " of " << loop.checked << " samples came back late";
+	EXPECT_LT (loop.late * 50, loop.checked) << loop.late << " of " << loop.checked << " samples came back late";
 }
 
-TEST_F(Live, RendersOfflineThroughTheSameEngine)
+TEST_F (Live, RendersOfflineThroughTheSameEngine)
 {
 	bw3host::Audio input;
 	input.sampleRate = kRate;
-	input.channels.assign(2, std::vector<float>(static_cast<size_t>(4 * kBar)));
-	for (size_t n = 0; n < input.frames(); ++n)
+	input.channels.assign (2, std::vector<float> (static_cast<size_t> (4 * kBar)));
+	for (size_t n = 0; n < input.frames (); ++n)
 	{
-		input.channels[0][n] = static_cast<float>(n + 1);
-		input.channels[1][n] = -static_cast<float>(n + 1);
+		input.channels[0][n] = static_cast<float> (n + 1);
+		input.channels[1][n] = -static_cast<float> (n + 1);
 	}
-	const std::string in = temporaryPath("counter.wav");
-	const std::string out = temporaryPath("rendered.wav");
-	const std::string timeline = temporaryPath("render.timeline");
+	const std::string in = temporaryPath ("counter.wav");
+	const std::string out = temporaryPath ("rendered.wav");
+	const std::string timeline = temporaryPath ("render.timeline");
 	std::string error;
-	ASSERT_TRUE(bw3host::writeWav(in, input, error)) << error;
-	std::ofstream(timeline) << "0 param 4 0\n5.5 param 0 1\n";
+	ASSERT_TRUE (bw3host::writeWav (in, input, error)) << error;
+	std::ofstream (timeline) << "0 param 4 0\n5.5 param 0 1\n";
 
-	std::vector<std::string> command = liveCommand({"--no-jack", "--render", in, out, "--timeline", timeline}, false);
-	LiveProcess live(command);
-	ASSERT_EQ(live.wait(), 0) << live.errors();
+	std::vector<std::string> command = liveCommand ({"--no-jack", "--render", in, out, "--timeline", timeline}, false);
+	LiveProcess live (command);
+	ASSERT_EQ (live.wait (), 0) << live.errors ();
 	bw3host::Audio output;
-	ASSERT_TRUE(bw3host::readWav(out, output, error)) << error;
-	ASSERT_EQ(output.frames(), input.frames());
-	EXPECT_EQ(bw3test::expectOneBarLoop(output.channels[0], 0, {kBeat, kBar, kFade}), 6 * kBeat);
+	ASSERT_TRUE (bw3host::readWav (out, output, error)) << error;
+	ASSERT_EQ (output.frames (), input.frames ());
+	EXPECT_EQ (bw3test::expectOneBarLoop (output.channels[0], 0, {kBeat, kBar, kFade}), 6 * kBeat);
 }
 
-TEST_F(Live, FollowsTheTimebaseMasterThroughStartStopAndRelocation)
+TEST_F (Live, FollowsTheTimebaseMasterThroughStartStopAndRelocation)
 {
 	TestClient::Options options;
 	options.timebaseMaster = true;
 	options.tempo = 140.0;
-	TestClient master("master", options);
-	ASSERT_TRUE(master.isOpen());
-	LiveProcess live(liveCommand({"--tempo", "90"}));
-	ASSERT_TRUE(live.started()) << live.errors();
+	TestClient master ("master", options);
+	ASSERT_TRUE (master.isOpen ());
+	LiveProcess live (liveCommand ({"--tempo", "90"}));
+	ASSERT_TRUE (live.started ()) << live.errors ();
 
-	auto stopped = status(live);
-	EXPECT_EQ(stopped["following"], 1);
-	EXPECT_EQ(stopped["playing"], 0);
-	EXPECT_DOUBLE_EQ(stopped["tempo"], 140.0);
+	auto stopped = status (live);
+	EXPECT_EQ (stopped["following"], 1);
+	EXPECT_EQ (stopped["playing"], 0);
+	EXPECT_DOUBLE_EQ (stopped["tempo"], 140.0);
 
-	jack_transport_start(master.client());
-	ASSERT_TRUE(master.waitForFrame(kRate / 4));
-	std::this_thread::sleep_for(50ms);
-	auto rolling = status(live);
-	EXPECT_EQ(rolling["playing"], 1);
-	EXPECT_GT(rolling["samples"], kRate / 4);
+	jack_transport_start (master.client ());
+	ASSERT_TRUE (master.waitForFrame (kRate / 4));
+	std::this_thread::sleep_for (50ms);
+	auto rolling = status (live);
+	EXPECT_EQ (rolling["playing"], 1);
+	EXPECT_GT (rolling["samples"], kRate / 4);
 
-	jack_transport_stop(master.client());
+	jack_transport_stop (master.client ());
 	const std::int64_t target = 10 * kRate; // 10 s: beat 23⅓ at 140 bpm
-	jack_transport_locate(master.client(), static_cast<jack_nframes_t>(target));
-	std::this_thread::sleep_for(300ms);
-	auto located = status(live);
-	EXPECT_EQ(located["playing"], 0);
-	EXPECT_EQ(located["samples"], target);
-	EXPECT_NEAR(located["beats"], 10.0 * 140.0 / 60.0, 1e-3);
-	EXPECT_EQ(located["bar"], 6); // beat 23⅓ lies in bar 6 (beats 20-24)
+	jack_transport_locate (master.client (), static_cast<jack_nframes_t> (target));
+	std::this_thread::sleep_for (300ms);
+	auto located = status (live);
+	EXPECT_EQ (located["playing"], 0);
+	EXPECT_EQ (located["samples"], target);
+	EXPECT_NEAR (located["beats"], 10.0 * 140.0 / 60.0, 1e-3);
+	EXPECT_EQ (located["bar"], 6); // beat 23⅓ lies in bar 6 (beats 20-24)
 
-	EXPECT_EQ(live.quit(), 0) << live.errors();
+	EXPECT_EQ (live.quit (), 0) << live.errors ();
 }
 
-TEST_F(Live, AsTimebaseMasterItGivesOthersItsTempoAndStarts)
+TEST_F (Live, AsTimebaseMasterItGivesOthersItsTempoAndStarts)
 {
-	LiveProcess live(liveCommand({"--master", "--tempo", "90"}));
-	ASSERT_TRUE(live.started()) << live.errors();
-	TestClient follower("follower", {});
-	ASSERT_TRUE(follower.isOpen());
-	live.send("p");
-	ASSERT_TRUE(follower.waitForFrame(kRate / 10, 10s));
+	LiveProcess live (liveCommand ({"--master", "--tempo", "90"}));
+	ASSERT_TRUE (live.started ()) << live.errors ();
+	TestClient follower ("follower", {});
+	ASSERT_TRUE (follower.isOpen ());
+	live.send ("p");
+	ASSERT_TRUE (follower.waitForFrame (kRate / 10, 10s));
 	jack_position_t position {};
-	EXPECT_EQ(jack_transport_query(follower.client(), &position), JackTransportRolling);
-	ASSERT_TRUE(position.valid & JackPositionBBT);
-	EXPECT_DOUBLE_EQ(position.beats_per_minute, 90.0);
-	EXPECT_EQ(status(live)["following"], 1) << "its own position comes back through the JACK transport";
-	EXPECT_EQ(live.quit(), 0) << live.errors();
+	EXPECT_EQ (jack_transport_query (follower.client (), &position), JackTransportRolling);
+	ASSERT_TRUE (position.valid & JackPositionBBT);
+	EXPECT_DOUBLE_EQ (position.beats_per_minute, 90.0);
+	EXPECT_EQ (status (live)["following"], 1) << "its own position comes back through the JACK transport";
+	EXPECT_EQ (live.quit (), 0) << live.errors ();
 }
 
-TEST_F(Live, MidiLearnMapsAControllerToAParameterTheSessionKeepsItAndMidiStartsTheClock)
+TEST_F (Live, MidiLearnMapsAControllerToAParameterTheSessionKeepsItAndMidiStartsTheClock)
 {
-	const std::string session = temporaryPath("learn.bw3live");
-	std::remove(session.c_str());
-	const auto dryWet = std::to_string(Steinberg::Vst::kLoopDryWet + 1);
-	TestClient client("midi", {});
-	ASSERT_TRUE(client.isOpen());
+	const std::string session = temporaryPath ("learn.bw3live");
+	std::remove (session.c_str ());
+	const auto dryWet = std::to_string (Steinberg::Vst::kLoopDryWet + 1);
+	TestClient client ("midi", {});
+	ASSERT_TRUE (client.isOpen ());
 	{
-		LiveProcess live(liveCommand({"--name", "looper", "--session", session}));
-		ASSERT_TRUE(live.started()) << live.errors();
-		ASSERT_TRUE(client.connectTo("looper"));
-		live.send("learn " + dryWet);
-		ASSERT_TRUE(live.waitFor("learn:"));
-		client.sendControlChange(2, 21, 10);
-		EXPECT_TRUE(live.waitFor("learned channel 3 cc 21 -> parameter " + dryWet));
-		client.sendControlChange(2, 21, 127);
-		std::this_thread::sleep_for(200ms);
-		live.send("get " + dryWet);
-		EXPECT_EQ(live.waitFor("value " + dryWet).value_or("").substr(0, 17), "value " + dryWet + " 1.000000");
-		EXPECT_EQ(live.quit(), 0) << live.errors();
+		LiveProcess live (liveCommand ({"--name", "looper", "--session", session}));
+		ASSERT_TRUE (live.started ()) << live.errors ();
+		ASSERT_TRUE (client.connectTo ("looper"));
+		live.send ("learn " + dryWet);
+		ASSERT_TRUE (live.waitFor ("learn:"));
+		client.sendControlChange (2, 21, 10);
+		EXPECT_TRUE (live.waitFor ("learned channel 3 cc 21 -> parameter " + dryWet));
+		client.sendControlChange (2, 21, 127);
+		std::this_thread::sleep_for (200ms);
+		live.send ("get " + dryWet);
+		EXPECT_EQ (live.waitFor ("value " + dryWet).value_or ("").substr (0, 17), "value " + dryWet + " 1.000000");
+		EXPECT_EQ (live.quit (), 0) << live.errors ();
 	}
-	const bw3live::Session saved = readSession(session);
-	ASSERT_EQ(saved.midiAssignments.size(), 1u);
-	EXPECT_EQ(saved.midiAssignments[0], (bw3live::MidiAssignment {2, 21, static_cast<std::uint32_t>(std::stoi(dryWet))}));
+	const bw3live::Session saved = readSession (session);
+	ASSERT_EQ (saved.midiAssignments.size (), 1u);
+	EXPECT_EQ (saved.midiAssignments[0],
+	           (bw3live::MidiAssignment {2, 21, static_cast<std::uint32_t> (std::stoi (dryWet))}));
 
-	LiveProcess again(liveCommand({"--name", "looper", "--session", session}));
-	ASSERT_TRUE(again.started()) << again.errors();
-	ASSERT_TRUE(client.connectTo("looper"));
-	client.sendControlChange(2, 21, 0);
-	std::this_thread::sleep_for(200ms);
-	again.send("get " + dryWet);
-	EXPECT_EQ(again.waitFor("value " + dryWet).value_or("").substr(0, 17), "value " + dryWet + " 0.000000");
+	LiveProcess again (liveCommand ({"--name", "looper", "--session", session}));
+	ASSERT_TRUE (again.started ()) << again.errors ();
+	ASSERT_TRUE (client.connectTo ("looper"));
+	client.sendControlChange (2, 21, 0);
+	std::this_thread::sleep_for (200ms);
+	again.send ("get " + dryWet);
+	EXPECT_EQ (again.waitFor ("value " + dryWet).value_or ("").substr (0, 17), "value " + dryWet + " 0.000000");
 
 	// MIDI start and stop run the own clock.
-	client.sendRealtime(0xfa);
-	std::this_thread::sleep_for(200ms);
-	EXPECT_EQ(status(again)["playing"], 1);
-	client.sendRealtime(0xfc);
-	std::this_thread::sleep_for(200ms);
-	EXPECT_EQ(status(again)["playing"], 0);
-	EXPECT_EQ(again.quit(), 0) << again.errors();
+	client.sendRealtime (0xfa);
+	std::this_thread::sleep_for (200ms);
+	EXPECT_EQ (status (again)["playing"], 1);
+	client.sendRealtime (0xfc);
+	std::this_thread::sleep_for (200ms);
+	EXPECT_EQ (status (again)["playing"], 0);
+	EXPECT_EQ (again.quit (), 0) << again.errors ();
 }
 
-TEST_F(Live, ASessionSavedAndLoadedGivesTheSameStateBytes)
+TEST_F (Live, ASessionSavedAndLoadedGivesTheSameStateBytes)
 {
-	const std::string path = temporaryPath("roundtrip.bw3live");
-	std::remove(path.c_str());
-	TestClient other("other", {});
-	ASSERT_TRUE(other.isOpen());
+	const std::string path = temporaryPath ("roundtrip.bw3live");
+	std::remove (path.c_str ());
+	TestClient other ("other", {});
+	ASSERT_TRUE (other.isOpen ());
 	{
-		LiveProcess live(liveCommand({"--name", "looper", "--session", path, "--tempo", "97"}));
-		ASSERT_TRUE(live.started()) << live.errors();
-		ASSERT_TRUE(other.connectTo("looper"));
-		live.send("set 5 0.3");
-		live.send("set 26 0.75");
-		live.send("set 57 1");
-		ASSERT_EQ(live.quit(), 0) << live.errors();
+		LiveProcess live (liveCommand ({"--name", "looper", "--session", path, "--tempo", "97"}));
+		ASSERT_TRUE (live.started ()) << live.errors ();
+		ASSERT_TRUE (other.connectTo ("looper"));
+		live.send ("set 5 0.3");
+		live.send ("set 26 0.75");
+		live.send ("set 57 1");
+		ASSERT_EQ (live.quit (), 0) << live.errors ();
 	}
-	const bw3live::Session first = readSession(path);
-	EXPECT_EQ(first.tempo, 97.0);
-	EXPECT_EQ(first.connections.size(), 5u) << "four audio connections and the MIDI one";
+	const bw3live::Session first = readSession (path);
+	EXPECT_EQ (first.tempo, 97.0);
+	EXPECT_EQ (first.connections.size (), 5u) << "four audio connections and the MIDI one";
 
 	// The edits are in the state: a fresh session's differs.
-	const std::string freshPath = temporaryPath("fresh.bw3live");
-	std::remove(freshPath.c_str());
-	LiveProcess fresh(liveCommand({"--name", "fresh", "--session", freshPath}));
-	ASSERT_TRUE(fresh.started());
-	ASSERT_EQ(fresh.quit(), 0);
-	EXPECT_NE(readSession(freshPath).processorState, first.processorState);
+	const std::string freshPath = temporaryPath ("fresh.bw3live");
+	std::remove (freshPath.c_str ());
+	LiveProcess fresh (liveCommand ({"--name", "fresh", "--session", freshPath}));
+	ASSERT_TRUE (fresh.started ());
+	ASSERT_EQ (fresh.quit (), 0);
+	EXPECT_NE (readSession (freshPath).processorState, first.processorState);
 
-	LiveProcess live(liveCommand({"--name", "looper", "--session", path}));
-	ASSERT_TRUE(live.waitFor("brindlewave3-live: restored")) << live.errors();
-	ASSERT_TRUE(live.started()) << live.errors();
-	live.send("get 26");
-	EXPECT_EQ(live.waitFor("value 26").value_or("").substr(0, 17), "value 26 0.750000");
-	ASSERT_EQ(live.quit(), 0) << live.errors();
-	const bw3live::Session second = readSession(path);
-	EXPECT_EQ(second.processorState, first.processorState);
-	EXPECT_EQ(second.controllerState, first.controllerState);
-	EXPECT_EQ(second.connections, first.connections) << "the connections are restored";
-	EXPECT_EQ(second.tempo, 97.0);
+	LiveProcess live (liveCommand ({"--name", "looper", "--session", path}));
+	ASSERT_TRUE (live.waitFor ("brindlewave3-live: restored")) << live.errors ();
+	ASSERT_TRUE (live.started ()) << live.errors ();
+	live.send ("get 26");
+	EXPECT_EQ (live.waitFor ("value 26").value_or ("").substr (0, 17), "value 26 0.750000");
+	ASSERT_EQ (live.quit (), 0) << live.errors ();
+	const bw3live::Session second = readSession (path);
+	EXPECT_EQ (second.processorState, first.processorState);
+	EXPECT_EQ (second.controllerState, first.controllerState);
+	EXPECT_EQ (second.connections, first.connections) << "the connections are restored";
+	EXPECT_EQ (second.tempo, 97.0);
 }
 
-TEST_F(Live, ADamagedOrForeignSessionIsRefusedAndLeftAsItIs)
+TEST_F (Live, ADamagedOrForeignSessionIsRefusedAndLeftAsItIs)
 {
-	const std::string path = temporaryPath("damaged.bw3live");
-	std::remove(path.c_str());
+	const std::string path = temporaryPath ("damaged.bw3live");
+	std::remove (path.c_str ());
 	{
-		LiveProcess live(liveCommand({"--session", path}));
-		ASSERT_TRUE(live.started()) << live.errors();
-		ASSERT_EQ(live.quit(), 0);
+		LiveProcess live (liveCommand ({"--session", path}));
+		ASSERT_TRUE (live.started ()) << live.errors ();
+		ASSERT_EQ (live.quit (), 0);
 	}
 	bw3live::Bytes good;
 	std::string error;
-	ASSERT_TRUE(bw3live::readFile(path, good, error));
-	bw3live::Session session = readSession(path);
+	ASSERT_TRUE (bw3live::readFile (path, good, error));
+	bw3live::Session session = readSession (path);
 	session.processorClass[0] ^= 0xff;
-	const bw3live::Bytes otherPlugin = bw3live::encodeSession(session);
-	session = readSession(path);
-	session.processorState.assign(7, 0x55);
-	const bw3live::Bytes badState = bw3live::encodeSession(session);
+	const bw3live::Bytes otherPlugin = bw3live::encodeSession (session);
+	session = readSession (path);
+	session.processorState.assign (7, 0x55);
+	const bw3live::Bytes badState = bw3live::encodeSession (session);
 
 	struct Case
 	{
@@ -328,147 +332,148 @@ TEST_F(Live, ADamagedOrForeignSessionIsRefusedAndLeftAsItIs)
 		const char* reason;
 	};
 	bw3live::Bytes flipped = good;
-	flipped[flipped.size() / 2] ^= 0x10;
-	const bw3live::Bytes cut(good.begin(), good.begin() + static_cast<long>(good.size() - 3));
+	flipped[flipped.size () / 2] ^= 0x10;
+	const bw3live::Bytes cut (good.begin (), good.begin () + static_cast<long> (good.size () - 3));
 	const std::string text = "<project>not a session</project>\n";
 	const std::vector<Case> cases = {
 	    {"one bit flipped", flipped, "checksum"},
 	    {"cut short", cut, "cut short"},
-	    {"foreign file", bw3live::Bytes(text.begin(), text.end()), "not a Brindlewave3 Live session"},
+	    {"foreign file", bw3live::Bytes (text.begin (), text.end ()), "not a Brindlewave3 Live session"},
 	    {"another plug-in", otherPlugin, "another plug-in"},
 	    {"a state the plug-in refuses", badState, "does not accept"},
 	};
 	for (const Case& c : cases)
 	{
-		SCOPED_TRACE(c.name);
-		ASSERT_TRUE(bw3live::writeFileAtomically(path, c.bytes, error)) << error;
-		LiveProcess live(liveCommand({"--session", path}));
-		EXPECT_EQ(live.wait(), 1);
-		EXPECT_NE(live.errors().find(c.reason), std::string::npos) << live.errors();
-		EXPECT_NE(live.errors().find("left as it is"), std::string::npos) << live.errors();
+		SCOPED_TRACE (c.name);
+		ASSERT_TRUE (bw3live::writeFileAtomically (path, c.bytes, error)) << error;
+		LiveProcess live (liveCommand ({"--session", path}));
+		EXPECT_EQ (live.wait (), 1);
+		EXPECT_NE (live.errors ().find (c.reason), std::string::npos) << live.errors ();
+		EXPECT_NE (live.errors ().find ("left as it is"), std::string::npos) << live.errors ();
 		bw3live::Bytes after;
-		ASSERT_TRUE(bw3live::readFile(path, after, error));
-		EXPECT_EQ(after, c.bytes) << "the file was overwritten";
+		ASSERT_TRUE (bw3live::readFile (path, after, error));
+		EXPECT_EQ (after, c.bytes) << "the file was overwritten";
 	}
 }
 
-TEST_F(Live, SigtermWhilePlayingLeavesAValidSession)
+TEST_F (Live, SigtermWhilePlayingLeavesAValidSession)
 {
-	const std::string path = temporaryPath("sigterm.bw3live");
-	std::remove(path.c_str());
-	LiveProcess live(liveCommand({"--session", path}));
-	ASSERT_TRUE(live.started()) << live.errors();
-	live.send("p");
-	live.send("set 0 1");
-	live.send("set 29 0.25");
-	std::this_thread::sleep_for(500ms);
-	EXPECT_EQ(status(live)["playing"], 1);
-	live.signal(SIGTERM);
-	EXPECT_EQ(live.wait(), 0) << live.errors();
-	const bw3live::Session saved = readSession(path);
-	EXPECT_FALSE(saved.processorState.empty());
+	const std::string path = temporaryPath ("sigterm.bw3live");
+	std::remove (path.c_str ());
+	LiveProcess live (liveCommand ({"--session", path}));
+	ASSERT_TRUE (live.started ()) << live.errors ();
+	live.send ("p");
+	live.send ("set 0 1");
+	live.send ("set 29 0.25");
+	std::this_thread::sleep_for (500ms);
+	EXPECT_EQ (status (live)["playing"], 1);
+	live.signal (SIGTERM);
+	EXPECT_EQ (live.wait (), 0) << live.errors ();
+	const bw3live::Session saved = readSession (path);
+	EXPECT_FALSE (saved.processorState.empty ());
 
-	LiveProcess again(liveCommand({"--session", path}));
-	ASSERT_TRUE(again.waitFor("brindlewave3-live: restored")) << again.errors();
-	again.send("get 29");
-	EXPECT_EQ(again.waitFor("value 29").value_or("").substr(0, 17), "value 29 0.250000");
-	EXPECT_EQ(again.quit(), 0);
+	LiveProcess again (liveCommand ({"--session", path}));
+	ASSERT_TRUE (again.waitFor ("brindlewave3-live: restored")) << again.errors ();
+	again.send ("get 29");
+	EXPECT_EQ (again.waitFor ("value 29").value_or ("").substr (0, 17), "value 29 0.250000");
+	EXPECT_EQ (again.quit (), 0);
 }
 
-TEST_F(Live, FollowsAChangeOfThePeriodSize)
+TEST_F (Live, FollowsAChangeOfThePeriodSize)
 {
-	LiveProcess live(liveCommand({"--name", "looper"}));
-	ASSERT_TRUE(live.started()) << live.errors();
-	TestClient client("resizer", {});
-	ASSERT_TRUE(client.isOpen());
-	ASSERT_EQ(jack_set_buffer_size(client.client(), 256), 0);
-	EXPECT_TRUE(live.waitFor("brindlewave3-live: now 48000 Hz, periods of 256 frames"));
-	const double silentAfterChange = status(live)["silent"];
-	live.send("p");
-	std::this_thread::sleep_for(300ms);
-	auto after = status(live);
-	EXPECT_EQ(after["silent"], silentAfterChange) << "every period after the change reaches the plug-in";
-	EXPECT_GT(after["samples"], 0);
-	EXPECT_EQ(live.quit(), 0) << live.errors();
+	LiveProcess live (liveCommand ({"--name", "looper"}));
+	ASSERT_TRUE (live.started ()) << live.errors ();
+	TestClient client ("resizer", {});
+	ASSERT_TRUE (client.isOpen ());
+	ASSERT_EQ (jack_set_buffer_size (client.client (), 256), 0);
+	EXPECT_TRUE (live.waitFor ("brindlewave3-live: now 48000 Hz, periods of 256 frames"));
+	const double silentAfterChange = status (live)["silent"];
+	live.send ("p");
+	std::this_thread::sleep_for (300ms);
+	auto after = status (live);
+	EXPECT_EQ (after["silent"], silentAfterChange) << "every period after the change reaches the plug-in";
+	EXPECT_GT (after["samples"], 0);
+	EXPECT_EQ (live.quit (), 0) << live.errors ();
 }
 
-TEST_F(Live, TheWindowShowsTheEditor)
+TEST_F (Live, TheWindowShowsTheEditor)
 {
 	bw3test::PrivateXServer display;
-	ASSERT_TRUE(display.ready()) << "Xvfb did not start";
-	const std::string picture = std::string(BW3_TEST_OUTPUT_DIR) + "/live_window.png";
-	std::remove(picture.c_str());
-	LiveProcess live(liveCommand({"--tempo", "128"}, false));
-	ASSERT_TRUE(live.started()) << live.errors();
-	EXPECT_EQ(status(live)["playing"], 0);
+	ASSERT_TRUE (display.ready ()) << "Xvfb did not start";
+	const std::string picture = std::string (BW3_TEST_OUTPUT_DIR) + "/live_window.png";
+	std::remove (picture.c_str ());
+	LiveProcess live (liveCommand ({"--tempo", "128"}, false));
+	ASSERT_TRUE (live.started ()) << live.errors ();
+	EXPECT_EQ (status (live)["playing"], 0);
 	// A click on the transport bar starts the transport (no window manager: the window is at 0, 0).
 	// The server is ours alone, so the pointer moves no other test's window.
 	bw3test::X11Driver driver;
-	driver.fakeMotion(100, 712 + 12);
-	driver.press();
-	driver.release();
-	std::this_thread::sleep_for(500ms);
-	EXPECT_EQ(status(live)["playing"], 1);
+	driver.fakeMotion (100, 712 + 12);
+	driver.press ();
+	driver.release ();
+	std::this_thread::sleep_for (500ms);
+	EXPECT_EQ (status (live)["playing"], 1);
 
 	// The editor's own size setting resizes the window, the bar staying below the view.
-	const std::string larger = std::string(BW3_TEST_OUTPUT_DIR) + "/live_window_150.png";
-	live.send("set " + std::to_string(Steinberg::Vst::kViewSize) + " " + std::to_string(bw3host::viewSizeValue(150)));
-	std::this_thread::sleep_for(300ms);
-	live.send("screenshot " + larger);
-	ASSERT_EQ(live.waitFor("screenshot").value_or(""), "screenshot " + larger);
-	cairo_surface_t* zoomed = cairo_image_surface_create_from_png(larger.c_str());
-	EXPECT_EQ(cairo_image_surface_get_width(zoomed), 504);
-	EXPECT_EQ(cairo_image_surface_get_height(zoomed), 1068 + 24);
-	cairo_surface_destroy(zoomed);
-	live.send("set " + std::to_string(Steinberg::Vst::kViewSize) + " " + std::to_string(bw3host::viewSizeValue(100)));
-	std::this_thread::sleep_for(300ms);
+	const std::string larger = std::string (BW3_TEST_OUTPUT_DIR) + "/live_window_150.png";
+	live.send ("set " + std::to_string (Steinberg::Vst::kViewSize) + " " +
+	           std::to_string (bw3host::viewSizeValue (150)));
+	std::this_thread::sleep_for (300ms);
+	live.send ("screenshot " + larger);
+	ASSERT_EQ (live.waitFor ("screenshot").value_or (""), "screenshot " + larger);
+	cairo_surface_t* zoomed = cairo_image_surface_create_from_png (larger.c_str ());
+	EXPECT_EQ (cairo_image_surface_get_width (zoomed), 504);
+	EXPECT_EQ (cairo_image_surface_get_height (zoomed), 1068 + 24);
+	cairo_surface_destroy (zoomed);
+	live.send ("set " + std::to_string (Steinberg::Vst::kViewSize) + " " +
+	           std::to_string (bw3host::viewSizeValue (100)));
+	std::this_thread::sleep_for (300ms);
 
-	live.send("screenshot " + picture);
-	EXPECT_EQ(live.waitFor("screenshot").value_or(""), "screenshot " + picture);
-	EXPECT_EQ(live.quit(), 0) << live.errors();
-	cairo_surface_t* image = cairo_image_surface_create_from_png(picture.c_str());
-	ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
-	const int width = cairo_image_surface_get_width(image);
-	const int height = cairo_image_surface_get_height(image);
-	EXPECT_EQ(width, 336) << "the editor at 100 %";
-	EXPECT_EQ(height, 712 + 24) << "the editor and the transport bar below it";
+	live.send ("screenshot " + picture);
+	EXPECT_EQ (live.waitFor ("screenshot").value_or (""), "screenshot " + picture);
+	EXPECT_EQ (live.quit (), 0) << live.errors ();
+	cairo_surface_t* image = cairo_image_surface_create_from_png (picture.c_str ());
+	ASSERT_EQ (cairo_surface_status (image), CAIRO_STATUS_SUCCESS);
+	const int width = cairo_image_surface_get_width (image);
+	const int height = cairo_image_surface_get_height (image);
+	EXPECT_EQ (width, 336) << "the editor at 100 %";
+	EXPECT_EQ (height, 712 + 24) << "the editor and the transport bar below it";
 	// The bar's light is green while the transport plays.
-	const auto* pixels = cairo_image_surface_get_data(image);
-	const auto* light = pixels + (height - 12) * cairo_image_surface_get_stride(image) + 12 * 4; // B, G, R, A
-	EXPECT_GT(light[1], 150);
-	EXPECT_LT(light[2], 120);
-	cairo_surface_destroy(image);
+	const auto* pixels = cairo_image_surface_get_data (image);
+	const auto* light = pixels + (height - 12) * cairo_image_surface_get_stride (image) + 12 * 4; // B, G, R, A
+	EXPECT_GT (light[1], 150);
+	EXPECT_LT (light[2], 120);
+	cairo_surface_destroy (image);
 }
 
 class LiveErrors : public ::testing::Test
-{
-};
+{};
 
-TEST_F(LiveErrors, ClearMessagesAndAFailureExitForWhatAUserMeets)
+TEST_F (LiveErrors, ClearMessagesAndAFailureExitForWhatAUserMeets)
 {
 	{
-		::setenv("JACK_DEFAULT_SERVER", ("nowhere" + std::to_string(::getpid())).c_str(), 1);
-		LiveProcess live(liveCommand({}));
-		EXPECT_EQ(live.wait(), 1);
-		EXPECT_NE(live.errors().find("no JACK server is running"), std::string::npos) << live.errors();
+		::setenv ("JACK_DEFAULT_SERVER", ("nowhere" + std::to_string (::getpid ())).c_str (), 1);
+		LiveProcess live (liveCommand ({}));
+		EXPECT_EQ (live.wait (), 1);
+		EXPECT_NE (live.errors ().find ("no JACK server is running"), std::string::npos) << live.errors ();
 	}
 	{
-		LiveProcess live({BW3_LIVE_PATH, "--bundle", "/nonexistent/Brindlewave3.vst3", "--headless"});
-		EXPECT_EQ(live.wait(), 1);
-		EXPECT_NE(live.errors().find("cannot load the plug-in /nonexistent/Brindlewave3.vst3"), std::string::npos)
-		    << live.errors();
+		LiveProcess live ({BW3_LIVE_PATH, "--bundle", "/nonexistent/Brindlewave3.vst3", "--headless"});
+		EXPECT_EQ (live.wait (), 1);
+		EXPECT_NE (live.errors ().find ("cannot load the plug-in /nonexistent/Brindlewave3.vst3"), std::string::npos)
+		    << live.errors ();
 	}
 	{
-		JackServer withoutSystemPorts({"-C", "0", "-P", "0"});
-		ASSERT_TRUE(withoutSystemPorts.ready());
-		LiveProcess live(liveCommand({"--connect"}));
-		EXPECT_EQ(live.wait(), 1);
-		EXPECT_NE(live.errors().find("cannot connect to the system ports"), std::string::npos) << live.errors();
+		JackServer withoutSystemPorts ({"-C", "0", "-P", "0"});
+		ASSERT_TRUE (withoutSystemPorts.ready ());
+		LiveProcess live (liveCommand ({"--connect"}));
+		EXPECT_EQ (live.wait (), 1);
+		EXPECT_NE (live.errors ().find ("cannot connect to the system ports"), std::string::npos) << live.errors ();
 	}
 	{
-		LiveProcess live({BW3_LIVE_PATH, "--render", "in.wav"});
-		EXPECT_EQ(live.wait(), 2);
-		EXPECT_NE(live.errors().find("--render wants IN.wav OUT.wav"), std::string::npos) << live.errors();
+		LiveProcess live ({BW3_LIVE_PATH, "--render", "in.wav"});
+		EXPECT_EQ (live.wait (), 2);
+		EXPECT_NE (live.errors ().find ("--render wants IN.wav OUT.wav"), std::string::npos) << live.errors ();
 	}
 }
 

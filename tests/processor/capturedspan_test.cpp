@@ -19,7 +19,10 @@ constexpr int32 kRing = 64;
 class Recorder
 {
 public:
-	Recorder () : ring (kRing), loop (kRing) {}
+	Recorder ()
+	: ring (kRing)
+	, loop (kRing)
+	{}
 
 	void record ()
 	{
@@ -84,8 +87,7 @@ struct Case
 };
 
 class CapturedSpanTest : public ::testing::TestWithParam<Case>
-{
-};
+{};
 
 TEST_P (CapturedSpanTest, ReadsWhatAnImmediateCopyWouldHoldAtEverySample)
 {
@@ -115,8 +117,8 @@ TEST_P (CapturedSpanTest, ReadsWhatAnImmediateCopyWouldHoldAtEverySample)
 
 INSTANTIATE_TEST_SUITE_P (Spans, CapturedSpanTest,
                           ::testing::Values (Case {0, 16, 0}, Case {1, 1, 0}, Case {5, 7, 6}, Case {32, 16, 3},
-                                             Case {62, 16, 15}, Case {63, 1, 0}, Case {63, 64, 0},
-                                             Case {63, 64, 63}, Case {40, 200, 100}));
+                                             Case {62, 16, 15}, Case {63, 1, 0}, Case {63, 64, 0}, Case {63, 64, 63},
+                                             Case {40, 200, 100}));
 
 TEST (CapturedSpan, ANewCaptureFirstCopiesWhatTheOldOneHeldBeyondIt)
 {

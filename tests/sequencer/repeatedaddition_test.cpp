@@ -35,7 +35,8 @@ TEST (RepeatedAddition, MatchesTheLoopForSequencerIncrements)
 {
 	// 1 / samples per beat (and scaled by the track speeds) at common rates and tempos, from the
 	// positions a track takes after a wrap, a jump or a speed change.
-	const double samplesPerBeat[] = {22050.0, 24000.0, 48000.0 * 60 / 128, 96000.0 * 60 / 97, 16384.0, 44100.0 * 60 / 300, 1.0};
+	const double samplesPerBeat[] = {
+	    22050.0, 24000.0, 48000.0 * 60 / 128, 96000.0 * 60 / 97, 16384.0, 44100.0 * 60 / 300, 1.0};
 	const double speeds[] = {1.0, 0.5, 0.25, 0.75};
 	const double starts[] = {0.0, 1e-300, 3e-6, 0.015625, 0.25, 1.0 / 3, 0.999999, 1.0, 2.5, 3.9999};
 	const int counts[] = {0, 1, 2, 3, 511, 5512, 100000};
@@ -71,7 +72,7 @@ TEST (RepeatedAddition, MatchesTheLoopForRandomValues)
 TEST (RepeatedAddition, OddStepsFallBackToTheLoop)
 {
 	// Zero, negative, non-finite and huge steps, negative and non-finite starts.
-	const double cases[][2] = {{1.0, 0.0},   {1.0, -0.001}, {-2.0, 0.001}, {1.0, INFINITY},
+	const double cases[][2] = {{1.0, 0.0},   {1.0, -0.001}, {-2.0, 0.001},  {1.0, INFINITY},
 	                           {NAN, 0.001}, {1.0, 1e300},  {1e308, 1e308}, {0.5, 1e-30}};
 	for (const auto& c : cases)
 	{
@@ -112,9 +113,11 @@ TEST (RepeatedAddition, RemembersTheBinadeAcrossBlocksAndFollowsChanges)
 TEST (RepeatedAddition, CachedAdditionsFallBackLikeTheFunction)
 {
 	RepeatedAddition additions;
-	const double cases[][2] = {{1.0, 0x1p-53}, {1.0, 0x1.8p-52}, {0.0, 0.001}, {1.0, -0.001}, {1.0, 1e300}, {1e16, 0.1}};
+	const double cases[][2] = {{1.0, 0x1p-53}, {1.0, 0x1.8p-52}, {0.0, 0.001},
+	                           {1.0, -0.001},  {1.0, 1e300},     {1e16, 0.1}};
 	for (const auto& c : cases)
-		EXPECT_EQ (bitsOf (additions.add (c[0], c[1], 1000)), bitsOf (addOneByOne (c[0], c[1], 1000))) << c[0] << " + " << c[1];
+		EXPECT_EQ (bitsOf (additions.add (c[0], c[1], 1000)), bitsOf (addOneByOne (c[0], c[1], 1000)))
+		    << c[0] << " + " << c[1];
 	additions.add (1.0, 0.001, 10);
 	EXPECT_EQ (additions.add (1.0, 0.001, -5), 1.0) << "a negative count adds nothing";
 }

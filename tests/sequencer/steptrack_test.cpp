@@ -52,8 +52,7 @@ std::ostream& operator<< (std::ostream& os, const TimingCase& c)
 }
 
 class StepTrackTiming : public testing::TestWithParam<TimingCase>
-{
-};
+{};
 
 TEST_P (StepTrackTiming, PostsStepAtFirstSampleReachingItsStart)
 {
@@ -67,16 +66,15 @@ TEST_P (StepTrackTiming, PostsStepAtFirstSampleReachingItsStart)
 }
 
 // Step boundaries deliberately fall between samples, so the expectation does not hang on rounding.
-INSTANTIATE_TEST_SUITE_P (
-    TemposAndSpeeds, StepTrackTiming,
-    testing::Values (TimingCase {22050.0, 1.0, 0, 0},         // 120 BPM at 44.1 kHz
-                     TimingCase {22050.0, 1.0, 1, 5513},      // 5512.5
-                     TimingCase {22050.0, 1.0, 3, 16538},     // 16537.5
-                     TimingCase {44100.0 * 60 / 130, 1.0, 1, 5089},   // 5088.46
-                     TimingCase {44100.0 * 60 / 130, 0.5, 1, 10177},  // 10176.92
-                     TimingCase {44100.0 * 60 / 130, 0.5, 5, 50885},  // 50884.62
-                     TimingCase {44100.0 * 60 / 130, 0.25, 1, 20354}, // 20353.85
-                     TimingCase {44100.0 * 60 / 130, 0.25, 15, 305308})); // 305307.69
+INSTANTIATE_TEST_SUITE_P (TemposAndSpeeds, StepTrackTiming,
+                          testing::Values (TimingCase {22050.0, 1.0, 0, 0},                     // 120 BPM at 44.1 kHz
+                                           TimingCase {22050.0, 1.0, 1, 5513},                  // 5512.5
+                                           TimingCase {22050.0, 1.0, 3, 16538},                 // 16537.5
+                                           TimingCase {44100.0 * 60 / 130, 1.0, 1, 5089},       // 5088.46
+                                           TimingCase {44100.0 * 60 / 130, 0.5, 1, 10177},      // 10176.92
+                                           TimingCase {44100.0 * 60 / 130, 0.5, 5, 50885},      // 50884.62
+                                           TimingCase {44100.0 * 60 / 130, 0.25, 1, 20354},     // 20353.85
+                                           TimingCase {44100.0 * 60 / 130, 0.25, 15, 305308})); // 305307.69
 
 TEST (StepTrack, FirstBlockAtTheBarPostsOnlyStepZeroAtSampleZero)
 {
@@ -135,8 +133,7 @@ std::ostream& operator<< (std::ostream& os, const PlayCase& c)
 }
 
 class StepTrackPlay : public testing::TestWithParam<PlayCase>
-{
-};
+{};
 
 TEST_P (StepTrackPlay, RelocatesToHostPositionAndPostsCurrentStepNext)
 {
@@ -153,13 +150,10 @@ TEST_P (StepTrackPlay, RelocatesToHostPositionAndPostsCurrentStepNext)
 }
 
 INSTANTIATE_TEST_SUITE_P (Positions, StepTrackPlay,
-                          testing::Values (PlayCase {1.0, 5.3, 1.3, 5},
-                                           PlayCase {0.5, 5.3, 2.65, 10},
-                                           PlayCase {0.25, 5.3, 1.325, 5},
-                                           PlayCase {1.0, 16.0, 0.0, 0},
+                          testing::Values (PlayCase {1.0, 5.3, 1.3, 5}, PlayCase {0.5, 5.3, 2.65, 10},
+                                           PlayCase {0.25, 5.3, 1.325, 5}, PlayCase {1.0, 16.0, 0.0, 0},
                                            // Pre-roll: beat −1 is the last beat of the cycle.
-                                           PlayCase {1.0, -1.0, 3.0, 12},
-                                           PlayCase {0.5, -1.0, 3.5, 14}));
+                                           PlayCase {1.0, -1.0, 3.0, 12}, PlayCase {0.5, -1.0, 3.5, 14}));
 
 TEST (StepTrack, SpeedChangeRelocatesFromBasePositionAndDropsPendingSteps)
 {

@@ -40,7 +40,7 @@ Bytes randomState (std::mt19937& random)
 	stream.add<std::uint64_t> (3);
 	for (int slot = 0; slot < 4; ++slot)
 	{
-		const float fields[] = {entry (2), entry (12), unit (random), entry (2), entry (2),
+		const float fields[] = {entry (2), entry (12),    unit (random), entry (2), entry (2),
 		                        entry (6), unit (random), unit (random), entry (2)};
 		for (float field : fields)
 			stream.add (field);
@@ -70,7 +70,9 @@ class AudioThread
 public:
 	// With `flushes`, every fourth block becomes what some hosts do from their audio thread:
 	// processing off, a zero-sample block that only carries a view-size change, processing on.
-	explicit AudioThread (IAudioProcessor& target, bool flushes = false) : processor (target), flushing (flushes)
+	explicit AudioThread (IAudioProcessor& target, bool flushes = false)
+	: processor (target)
+	, flushing (flushes)
 	{
 		transport.setTempo (120.0);
 		transport.setPlaying (true);
@@ -196,12 +198,14 @@ protected:
 				break;
 			}
 			case 2:
-				notifyProcessor (stepMessage (MessageIds::kSetStepValue, MessageIds::kStepValue,
-				                              StepMessage {index (random), index (random), 0, {}, index (random) * 5, value}));
+				notifyProcessor (
+				    stepMessage (MessageIds::kSetStepValue, MessageIds::kStepValue,
+				                 StepMessage {index (random), index (random), 0, {}, index (random) * 5, value}));
 				break;
 			case 3:
-				instance->sendToProcessor (stepMessage (MessageIds::kSetSpeed, MessageIds::kSetSpeedValue,
-				                                        StepMessage {index (random), index (random), 0, {}, 0, index (random) / 3.0}));
+				instance->sendToProcessor (
+				    stepMessage (MessageIds::kSetSpeed, MessageIds::kSetSpeedValue,
+				                 StepMessage {index (random), index (random), 0, {}, 0, index (random) / 3.0}));
 				runLoop.pump ();
 				break;
 			case 4:

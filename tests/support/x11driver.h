@@ -28,7 +28,8 @@ struct Pixel
 class X11Driver
 {
 public:
-	X11Driver () : connection (connectToServer ())
+	X11Driver ()
+	: connection (connectToServer ())
 	{
 		screen = xcb_setup_roots_iterator (xcb_get_setup (connection)).data;
 		source = xcb_generate_id (connection);
@@ -82,17 +83,18 @@ public:
 	std::pair<int, int> size (xcb_window_t window)
 	{
 		auto reply = xcb_get_geometry_reply (connection, xcb_get_geometry (connection, window), nullptr);
-		const std::pair<int, int> result = reply ? std::pair<int, int> (reply->width, reply->height) : std::pair<int, int> (0, 0);
+		const std::pair<int, int> result =
+		    reply ? std::pair<int, int> (reply->width, reply->height) : std::pair<int, int> (0, 0);
 		std::free (reply);
 		return result;
 	}
 
 	Pixel pixel (xcb_window_t window, int x, int y)
 	{
-		auto reply = xcb_get_image_reply (
-		    connection, xcb_get_image (connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t> (x),
-		                               static_cast<int16_t> (y), 1, 1, ~0u),
-		    nullptr);
+		auto reply = xcb_get_image_reply (connection,
+		                                  xcb_get_image (connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window,
+		                                                 static_cast<int16_t> (x), static_cast<int16_t> (y), 1, 1, ~0u),
+		                                  nullptr);
 		if (!reply)
 			return {};
 		const uint8_t* data = xcb_get_image_data (reply);

@@ -62,13 +62,14 @@ protected:
 	{
 		catchUp ();
 		if (vst2Left.size () != outLeft.size ())
-			return ::testing::AssertionFailure () << vst2Left.size () << " VST 2 samples, " << outLeft.size () << " VST 3";
+			return ::testing::AssertionFailure ()
+			       << vst2Left.size () << " VST 2 samples, " << outLeft.size () << " VST 3";
 		for (size_t t = 0; t < outLeft.size (); ++t)
 		{
 			if (vst2Left[t] != outLeft[t] || vst2Right[t] != outRight[t])
-				return ::testing::AssertionFailure () << "sample " << t << ": VST 2 (" << vst2Left[t] << ", "
-				                                      << vst2Right[t] << "), VST 3 (" << outLeft[t] << ", "
-				                                      << outRight[t] << ")";
+				return ::testing::AssertionFailure ()
+				       << "sample " << t << ": VST 2 (" << vst2Left[t] << ", " << vst2Right[t] << "), VST 3 ("
+				       << outLeft[t] << ", " << outRight[t] << ")";
 		}
 		outLeft = vst2Left;
 		outRight = vst2Right;

@@ -43,7 +43,9 @@ struct ViewRecord
 class CountingTimer : public Linux::ITimerHandler
 {
 public:
-	explicit CountingTimer (int& counter) : calls (counter) {}
+	explicit CountingTimer (int& counter)
+	: calls (counter)
+	{}
 	void PLUGIN_API onTimer () override { ++calls; }
 	tresult PLUGIN_API queryInterface (const TUID, void** obj) override
 	{
@@ -63,7 +65,10 @@ class StandInView : public CPluginView
 {
 public:
 	StandInView (ViewRecord& views, bool x11)
-	: CPluginView (nullptr), record (views), acceptsX11 (x11), timer (views.timerCalls)
+	: CPluginView (nullptr)
+	, record (views)
+	, acceptsX11 (x11)
+	, timer (views.timerCalls)
 	{
 		rect = ViewRect (0, 0, 400, 300);
 		++record.created;
@@ -119,7 +124,10 @@ enum class ViewKind
 class StandInController : public EditController
 {
 public:
-	StandInController (ViewRecord& views, ViewKind viewKind) : record (views), kind (viewKind) {}
+	StandInController (ViewRecord& views, ViewKind viewKind)
+	: record (views)
+	, kind (viewKind)
+	{}
 	IPlugView* PLUGIN_API createView (FIDString name) override
 	{
 		if (kind == ViewKind::kNone || std::string (name) != ViewType::kEditor)

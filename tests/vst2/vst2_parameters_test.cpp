@@ -76,9 +76,8 @@ TEST_F (Vst2Test, OutOfRangeIndexesAreRefusedWithoutTouchingTheBuffer)
 
 TEST_F (Vst2Test, TextToValueAndAutomatability)
 {
-	EXPECT_EQ (effect->dispatch (vst2::effString2Parameter, Steinberg::Vst::kLoopFxType, 0,
-	                             const_cast<char*> ("Phaser")),
-	           1);
+	EXPECT_EQ (
+	    effect->dispatch (vst2::effString2Parameter, Steinberg::Vst::kLoopFxType, 0, const_cast<char*> ("Phaser")), 1);
 	EXPECT_FLOAT_EQ (effect->getParameter (Steinberg::Vst::kLoopFxType), 0.8f);
 	EXPECT_EQ (effect->dispatch (vst2::effString2Parameter, Steinberg::Vst::kLoopFxType, 0,
 	                             const_cast<char*> ("no such effect")),

@@ -17,10 +17,11 @@ TEST (StringConvert, Utf16ToUtf8)
 	} cases[] = {
 	    {u"Renoise", "Renoise"},
 	    {u"size 150% ", "size 150% "},
-	    {u"Gr\u00fc\u00dfe \u20ac", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac"},
+	    {u"Gr\u00fc\u00dfe \u20ac", "Gr\xc3\xbc\xc3\x9f"
+	                                "e \xe2\x82\xac"},
 	    {u"\U0001F3B5", "\xf0\x9f\x8e\xb5"},
 	    {std::u16string (1, char16_t (0xD800)) + u"x", "\xef\xbf\xbdx"}, // lone high surrogate
-	    {std::u16string (1, char16_t (0xDC00)), "\xef\xbf\xbd"},          // lone low surrogate
+	    {std::u16string (1, char16_t (0xDC00)), "\xef\xbf\xbd"},         // lone low surrogate
 	};
 	for (const auto& c : cases)
 		EXPECT_EQ (VST3::StringConvert::convert (chars (c.utf16)), c.utf8);

@@ -54,8 +54,7 @@ struct ZoomCase
 };
 
 class VstguiZoomDrawing : public ::testing::TestWithParam<ZoomCase>
-{
-};
+{};
 
 TEST_P (VstguiZoomDrawing, ZoomScalesTheWindowAndTheDrawing)
 {
@@ -281,7 +280,10 @@ TEST_F (VstguiBitmaps, SourceOffsetAndAlphaSelectPartOfAStrip)
 	class StripView : public CView
 	{
 	public:
-		StripView (const CRect& size, CBitmap* stripBitmap) : CView (size), bitmap (stripBitmap) {}
+		StripView (const CRect& size, CBitmap* stripBitmap)
+		: CView (size)
+		, bitmap (stripBitmap)
+		{}
 		void draw (CDrawContext* context) override
 		{
 			context->drawBitmap (bitmap, CRect (0, 0, 10, 10), CPoint (0, 10), 1.f);

@@ -88,9 +88,9 @@ TEST (VstguiEditorBase, AttachOpensTheFrameInTheHostWindowAndReportsItsSize)
 	auto editor = Steinberg::owned (new TestEditor (&controller, &size));
 	editor->setFrame (plugFrame);
 	editor->setContentScaleFactor (2.f);
-	ASSERT_EQ (editor->attached (reinterpret_cast<void*> (static_cast<uintptr_t> (parent)),
-	                             kPlatformTypeX11EmbedWindowID),
-	           kResultTrue);
+	ASSERT_EQ (
+	    editor->attached (reinterpret_cast<void*> (static_cast<uintptr_t> (parent)), kPlatformTypeX11EmbedWindowID),
+	    kResultTrue);
 	EXPECT_EQ (editor->opens, 1);
 	ASSERT_EQ (plugFrame->resizes.size (), 1u);
 	EXPECT_EQ (plugFrame->resizes[0].getWidth (), 240) << "the content scale doubles the window";

@@ -17,7 +17,10 @@ namespace bw3test {
 
 // Its run loop's time moves when the test says so. Once the host has closed it (after the view is
 // removed and released), every call the plug-in makes into it counts as a fault.
-class TestPlugFrame : public Steinberg::FObject, public Steinberg::IPlugFrame, public Steinberg::Linux::IRunLoop
+class TestPlugFrame
+: public Steinberg::FObject
+, public Steinberg::IPlugFrame
+, public Steinberg::Linux::IRunLoop
 {
 public:
 	Steinberg::tresult PLUGIN_API resizeView (Steinberg::IPlugView* view, Steinberg::ViewRect* newSize) override
@@ -57,8 +60,8 @@ public:
 
 	OBJ_METHODS (TestPlugFrame, FObject)
 	DEFINE_INTERFACES
-		DEF_INTERFACE (Steinberg::IPlugFrame)
-		DEF_INTERFACE (Steinberg::Linux::IRunLoop)
+	DEF_INTERFACE (Steinberg::IPlugFrame)
+	DEF_INTERFACE (Steinberg::Linux::IRunLoop)
 	END_DEFINE_INTERFACES (FObject)
 	REFCOUNT_METHODS (FObject)
 
@@ -84,9 +87,10 @@ class TickingView : public VSTGUI::CView
 {
 public:
 	TickingView (const VSTGUI::CRect& size, ViewTicks& counts)
-	: CView (size), seen (counts), timer (VSTGUI::owned (new VSTGUI::CVSTGUITimer (this, 10, true)))
-	{
-	}
+	: CView (size)
+	, seen (counts)
+	, timer (VSTGUI::owned (new VSTGUI::CVSTGUITimer (this, 10, true)))
+	{}
 	~TickingView () noexcept override { timer->stop (); }
 
 	VSTGUI::CMessageResult notify (VSTGUI::CBaseObject*, VSTGUI::IdStringPtr message) override

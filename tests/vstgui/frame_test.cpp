@@ -8,8 +8,7 @@ namespace bw3test {
 namespace {
 
 class VstguiZoomEvents : public ::testing::TestWithParam<double>
-{
-};
+{};
 
 TEST_P (VstguiZoomEvents, EventsInWindowPixelsReachViewsInFrameCoordinates)
 {
@@ -51,7 +50,10 @@ TEST (VstguiFrame, CloseReleasesTheViewsAndTheCallersReference)
 	class Probe : public CView
 	{
 	public:
-		Probe (bool& destroyedFlag) : CView (CRect (0, 0, 1, 1)), destroyed (destroyedFlag) {}
+		Probe (bool& destroyedFlag)
+		: CView (CRect (0, 0, 1, 1))
+		, destroyed (destroyedFlag)
+		{}
 		~Probe () noexcept override { destroyed = true; }
 		bool& destroyed;
 	};

@@ -23,10 +23,14 @@ namespace {
 
 using namespace Steinberg;
 
-class TimedProcessor : public Vst::AudioEffect, public ITimerCallback
+class TimedProcessor
+: public Vst::AudioEffect
+, public ITimerCallback
 {
 public:
-	TimedProcessor () : timer (owned (Timer::create (this, 10, getRunLoop ()))) {}
+	TimedProcessor ()
+	: timer (owned (Timer::create (this, 10, getRunLoop ())))
+	{}
 	~TimedProcessor () override { timer->stop (); }
 	void onTimer (Timer*) override { ++ticks; }
 	int ticks {0};
@@ -164,10 +168,7 @@ protected:
 	std::array<xcb_window_t, 2> parents {};
 };
 
-TEST_P (TwoInstances, EveryTimerRunsOnALiveLoopOfItsOwn)
-{
-	runOrder ();
-}
+TEST_P (TwoInstances, EveryTimerRunsOnALiveLoopOfItsOwn) { runOrder (); }
 
 INSTANTIATE_TEST_SUITE_P (EveryOrder, TwoInstances, ::testing::ValuesIn (everyEditorOrder ()), editorOrderName);
 

@@ -12,10 +12,7 @@ namespace bw3test {
 
 using namespace VSTGUI;
 
-inline std::string outputPath (const std::string& name)
-{
-	return std::string (BW3_TEST_OUTPUT_DIR) + "/" + name;
-}
+inline std::string outputPath (const std::string& name) { return std::string (BW3_TEST_OUTPUT_DIR) + "/" + name; }
 
 // A frame without window, released when the test ends.
 struct OffscreenFrame
@@ -28,7 +25,7 @@ struct OffscreenFrame
 	~OffscreenFrame () { frame->close (); }
 	OffscreenFrame (const OffscreenFrame&) = delete;
 	OffscreenFrame& operator= (const OffscreenFrame&) = delete;
-	CFrame* operator-> () const { return frame; }
+	CFrame* operator->() const { return frame; }
 	CFrame& operator* () const { return *frame; }
 
 	CFrame* frame;
@@ -39,9 +36,10 @@ class RecordingView : public CView
 {
 public:
 	explicit RecordingView (const CRect& size, std::vector<std::string>* sharedLog = nullptr, std::string viewName = "")
-	: CView (size), log (sharedLog ? sharedLog : &ownLog), name (std::move (viewName))
-	{
-	}
+	: CView (size)
+	, log (sharedLog ? sharedLog : &ownLog)
+	, name (std::move (viewName))
+	{}
 
 	CMouseEventResult onMouseDown (CPoint& where, const CButtonState& buttons) override
 	{
@@ -96,7 +94,10 @@ public:
 class RecordingContainer : public CViewContainer
 {
 public:
-	RecordingContainer (const CRect& size, std::vector<std::string>* sharedLog) : CViewContainer (size), log (sharedLog) {}
+	RecordingContainer (const CRect& size, std::vector<std::string>* sharedLog)
+	: CViewContainer (size)
+	, log (sharedLog)
+	{}
 	CMouseEventResult onMouseEntered (CPoint&, const CButtonState&) override
 	{
 		log->push_back ("container:entered");
@@ -114,7 +115,10 @@ public:
 class ColourView : public CView
 {
 public:
-	ColourView (const CRect& size, CColor fillColour) : CView (size), colour (fillColour) {}
+	ColourView (const CRect& size, CColor fillColour)
+	: CView (size)
+	, colour (fillColour)
+	{}
 	void draw (CDrawContext* context) override
 	{
 		context->setFillColor (colour);

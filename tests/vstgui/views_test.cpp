@@ -100,7 +100,9 @@ TEST (VstguiViews, EnterAndExitFollowThePointerThroughNestedViews)
 class OrderObserver : public IMouseObserver
 {
 public:
-	explicit OrderObserver (Log& sharedLog) : log (sharedLog) {}
+	explicit OrderObserver (Log& sharedLog)
+	: log (sharedLog)
+	{}
 	void onMouseEntered (CView*, CFrame*) override { log.push_back ("observer:entered"); }
 	void onMouseExited (CView*, CFrame*) override { log.push_back ("observer:exited"); }
 	CMouseEventResult onMouseMoved (CFrame*, const CPoint&, const CButtonState&) override
@@ -135,8 +137,8 @@ TEST (VstguiViews, MouseObserversSeeEventsFirstInFrameCoordinates)
 	Testing::mouseDown (*frame, CPoint (120, 120));
 	EXPECT_EQ (observer.lastWhere, CPoint (60, 60));
 	EXPECT_EQ (view->lastWhere, CPoint (10, 10));
-	const Log expected {"observer:moved", "observer:entered", "view:entered", "observer:entered", "view:moved",
-	                    "observer:down", "view:down"};
+	const Log expected {"observer:moved", "observer:entered", "view:entered", "observer:entered",
+	                    "view:moved",     "observer:down",    "view:down"};
 	EXPECT_EQ (log, expected);
 
 	log.clear ();

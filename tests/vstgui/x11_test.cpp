@@ -126,8 +126,8 @@ TEST (VstguiX11, FrameInAParentWindowDrawsTakesClicksAndFileDrops)
 	auto* probe = new ProbeView (CRect (50, 20, 100, 70));
 	frame->addView (probe);
 	frame->setDropTarget (&dropTarget);
-	ASSERT_TRUE (frame->open (reinterpret_cast<void*> (static_cast<uintptr_t> (host.parent)),
-	                          PlatformType::kX11EmbedWindowID));
+	ASSERT_TRUE (
+	    frame->open (reinterpret_cast<void*> (static_cast<uintptr_t> (host.parent)), PlatformType::kX11EmbedWindowID));
 	const xcb_window_t child = host.child ();
 	ASSERT_NE (child, XCB_WINDOW_NONE);
 
@@ -169,9 +169,11 @@ TEST (VstguiX11, FrameInAParentWindowDrawsTakesClicksAndFileDrops)
 	// An XDND drop of a file from another client.
 	const std::string uriList = "file:///tmp/my%20preset.vstpreset\r\n";
 	host.beginDrop (child, 30, 15);
-	ASSERT_TRUE (pumpUntil (*loop, [&] { return host.statusAccepted; }, [&] { host.handleEvents (uriList); }));
+	ASSERT_TRUE (pumpUntil (
+	    *loop, [&] { return host.statusAccepted; }, [&] { host.handleEvents (uriList); }));
 	host.drop (child);
-	ASSERT_TRUE (pumpUntil (*loop, [&] { return host.finished; }, [&] { host.handleEvents (uriList); }));
+	ASSERT_TRUE (pumpUntil (
+	    *loop, [&] { return host.finished; }, [&] { host.handleEvents (uriList); }));
 	EXPECT_TRUE (host.finishedAccepted);
 	EXPECT_EQ (dropTarget.paths, std::vector<std::string> {"/tmp/my preset.vstpreset"});
 	EXPECT_EQ (dropTarget.dropPosition, CPoint (20, 10)) << "window pixels undone by the zoom";
@@ -198,7 +200,9 @@ public:
 class ClosingDropTarget : public IDropTarget
 {
 public:
-	explicit ClosingDropTarget (CFrame* target) : frame (target) {}
+	explicit ClosingDropTarget (CFrame* target)
+	: frame (target)
+	{}
 	DragOperation onDragEnter (DragEventData) override { return DragOperation::Copy; }
 	DragOperation onDragMove (DragEventData) override { return DragOperation::Copy; }
 	void onDragLeave (DragEventData) override {}
@@ -274,7 +278,8 @@ TEST (VstguiX11, ADropThatClosesTheFrameStillAnswersTheSource)
 	xcb_set_selection_owner (host.connection, host.source, host.atom ("XdndSelection"), XCB_CURRENT_TIME);
 	host.sendXdnd (child, "XdndEnter", 5u << 24, host.atom ("text/uri-list"), 0, 0);
 	host.sendXdnd (child, "XdndPosition", 0, (30u << 16) | 15u, XCB_CURRENT_TIME, host.atom ("XdndActionCopy"));
-	ASSERT_TRUE (pumpUntil (*closing.loop, [&] { return host.statusAccepted; }, [&] { host.handleEvents (uriList); }));
+	ASSERT_TRUE (pumpUntil (
+	    *closing.loop, [&] { return host.statusAccepted; }, [&] { host.handleEvents (uriList); }));
 	host.sendXdnd (child, "XdndDrop", 0, XCB_CURRENT_TIME, 0, 0);
 	// Pointer events queue up behind the data that makes the frame close.
 	bool queuedMore = false;
@@ -287,8 +292,10 @@ TEST (VstguiX11, ADropThatClosesTheFrameStillAnswersTheSource)
 				host.fakeMotion (x, 30);
 		}
 	};
-	ASSERT_TRUE (pumpUntil (*closing.loop, [&] { return host.finished; }, hostSide))
-	    << "answered " << host.selectionAnswered << " closes " << dropTarget.closes << " child " << host.child () << " error " << xcb_connection_has_error (host.connection);
+	ASSERT_TRUE (pumpUntil (
+	    *closing.loop, [&] { return host.finished; }, hostSide))
+	    << "answered " << host.selectionAnswered << " closes " << dropTarget.closes << " child " << host.child ()
+	    << " error " << xcb_connection_has_error (host.connection);
 	EXPECT_TRUE (host.finishedAccepted);
 	EXPECT_EQ (dropTarget.closes, 1);
 	EXPECT_TRUE (pumpUntil (*closing.loop, [&] { return host.child () == XCB_WINDOW_NONE; }));

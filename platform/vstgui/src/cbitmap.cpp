@@ -13,7 +13,9 @@ namespace {
 class CairoBitmap : public IPlatformBitmap
 {
 public:
-	explicit CairoBitmap (cairo_surface_t* imageSurface) : surface (imageSurface) {}
+	explicit CairoBitmap (cairo_surface_t* imageSurface)
+	: surface (imageSurface)
+	{}
 	~CairoBitmap () noexcept override { cairo_surface_destroy (surface); }
 	CairoBitmap (const CairoBitmap&) = delete;
 	CairoBitmap& operator= (const CairoBitmap&) = delete;
@@ -53,9 +55,8 @@ PlatformBitmapPtr IPlatformBitmap::createFromPath (const std::string& path)
 
 PlatformBitmapPtr IPlatformBitmap::create (const CPoint& pixelSize)
 {
-	cairo_surface_t* surface =
-	    cairo_image_surface_create (CAIRO_FORMAT_ARGB32, static_cast<int> (std::ceil (pixelSize.x)),
-	                                static_cast<int> (std::ceil (pixelSize.y)));
+	cairo_surface_t* surface = cairo_image_surface_create (
+	    CAIRO_FORMAT_ARGB32, static_cast<int> (std::ceil (pixelSize.x)), static_cast<int> (std::ceil (pixelSize.y)));
 	if (cairo_surface_status (surface) != CAIRO_STATUS_SUCCESS)
 	{
 		cairo_surface_destroy (surface);
@@ -64,15 +65,9 @@ PlatformBitmapPtr IPlatformBitmap::create (const CPoint& pixelSize)
 	return owned<IPlatformBitmap> (new CairoBitmap (surface));
 }
 
-void setResourcePath (const std::string& path)
-{
-	resourcePath () = path;
-}
+void setResourcePath (const std::string& path) { resourcePath () = path; }
 
-const std::string& getResourcePath ()
-{
-	return resourcePath ();
-}
+const std::string& getResourcePath () { return resourcePath (); }
 
 std::string resolveResourcePath (const CResourceDescription& desc)
 {
@@ -89,7 +84,8 @@ std::string resolveResourcePath (const CResourceDescription& desc)
 	return folder.back () == '/' ? folder + name : folder + "/" + name;
 }
 
-CBitmap::CBitmap (const CResourceDescription& desc) : resourceDesc (desc)
+CBitmap::CBitmap (const CResourceDescription& desc)
+: resourceDesc (desc)
 {
 	if (desc.type == CResourceDescription::kStringType && desc.u.name)
 	{
@@ -122,10 +118,7 @@ CCoord CBitmap::getHeight () const
 	return bitmaps.empty () ? 0. : bitmaps.front ()->getSize ().y / bitmaps.front ()->getScaleFactor ();
 }
 
-PlatformBitmapPtr CBitmap::getPlatformBitmap () const
-{
-	return bitmaps.empty () ? nullptr : bitmaps.front ();
-}
+PlatformBitmapPtr CBitmap::getPlatformBitmap () const { return bitmaps.empty () ? nullptr : bitmaps.front (); }
 
 void CBitmap::setPlatformBitmap (const PlatformBitmapPtr& bitmap)
 {

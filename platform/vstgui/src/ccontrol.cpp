@@ -7,7 +7,9 @@
 namespace VSTGUI {
 
 CControl::CControl (const CRect& rect, IControlListener* l, int32_t t, CBitmap* bitmap)
-: CView (rect), listener (l), tag (t)
+: CView (rect)
+, listener (l)
+, tag (t)
 {
 	if (bitmap)
 		setBackground (bitmap);
@@ -22,13 +24,9 @@ CControl::CControl (const CControl& c)
 , defaultValue (c.defaultValue)
 , vmin (c.vmin)
 , vmax (c.vmax)
-{
-}
+{}
 
-void CControl::setValue (float val)
-{
-	value = std::clamp (val, std::min (vmin, vmax), std::max (vmin, vmax));
-}
+void CControl::setValue (float val) { value = std::clamp (val, std::min (vmin, vmax), std::max (vmin, vmax)); }
 
 void CControl::setValueNormalized (float val)
 {
@@ -47,10 +45,7 @@ float CControl::getValueNormalized () const
 	return (value - vmin) / getRange ();
 }
 
-void CControl::bounceValue ()
-{
-	value = std::clamp (value, std::min (vmin, vmax), std::max (vmin, vmax));
-}
+void CControl::bounceValue () { value = std::clamp (value, std::min (vmin, vmax), std::max (vmin, vmax)); }
 
 bool CControl::checkDefaultValue (CButtonState button)
 {

@@ -18,10 +18,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double toRadians (double degrees)
-{
-	return degrees * kPi / 180.;
-}
+double toRadians (double degrees) { return degrees * kPi / 180.; }
 
 cairo_matrix_t toCairo (const CGraphicsTransform& t)
 {
@@ -50,21 +47,22 @@ void appendEllipticArc (cairo_t* cr, const CRect& rect, double startAngle, doubl
 } // namespace
 
 CDrawContext::CDrawContext (cairo_t* cairoContext, const CRect& rect, double scale)
-: cr (cairo_reference (cairoContext)), surfaceRect (rect), scaleFactor (scale)
+: cr (cairo_reference (cairoContext))
+, surfaceRect (rect)
+, scaleFactor (scale)
 {
 	init ();
 }
 
 CDrawContext::CDrawContext (cairo_surface_t* surface, const CRect& rect, double scale)
-: cr (cairo_create (surface)), surfaceRect (rect), scaleFactor (scale)
+: cr (cairo_create (surface))
+, surfaceRect (rect)
+, scaleFactor (scale)
 {
 	init ();
 }
 
-CDrawContext::~CDrawContext () noexcept
-{
-	cairo_destroy (cr);
-}
+CDrawContext::~CDrawContext () noexcept { cairo_destroy (cr); }
 
 void CDrawContext::init ()
 {
@@ -105,10 +103,7 @@ CDrawContext::Transform::Transform (CDrawContext& drawContext, const CGraphicsTr
 	context.pushTransform (transformation);
 }
 
-CDrawContext::Transform::~Transform () noexcept
-{
-	context.popTransform ();
-}
+CDrawContext::Transform::~Transform () noexcept { context.popTransform (); }
 
 void CDrawContext::setClipRect (const CRect& clip)
 {
@@ -123,15 +118,9 @@ CRect& CDrawContext::getClipRect (CRect& clip) const
 	return clip;
 }
 
-void CDrawContext::resetClipRect ()
-{
-	currentState.clipDevice = surfaceRect;
-}
+void CDrawContext::resetClipRect () { currentState.clipDevice = surfaceRect; }
 
-void CDrawContext::saveGlobalState ()
-{
-	stateStack.push_back (currentState);
-}
+void CDrawContext::saveGlobalState () { stateStack.push_back (currentState); }
 
 void CDrawContext::restoreGlobalState ()
 {
@@ -154,10 +143,7 @@ void CDrawContext::beginDrawing ()
 	cairo_new_path (cr);
 }
 
-void CDrawContext::endDrawing ()
-{
-	cairo_restore (cr);
-}
+void CDrawContext::endDrawing () { cairo_restore (cr); }
 
 void CDrawContext::setSourceColor (const CColor& color)
 {
@@ -170,8 +156,7 @@ void CDrawContext::applyLineStyle ()
 	const CLineStyle& style = currentState.lineStyle;
 	cairo_set_line_width (cr, currentState.lineWidth);
 	static constexpr cairo_line_cap_t caps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_ROUND, CAIRO_LINE_CAP_SQUARE};
-	static constexpr cairo_line_join_t joins[] = {CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_ROUND,
-	                                               CAIRO_LINE_JOIN_BEVEL};
+	static constexpr cairo_line_join_t joins[] = {CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_ROUND, CAIRO_LINE_JOIN_BEVEL};
 	cairo_set_line_cap (cr, caps[style.cap]);
 	cairo_set_line_join (cr, joins[style.join]);
 	std::vector<double> dashes;
@@ -299,8 +284,7 @@ void CDrawContext::drawRect (const CRect& rect, const CDrawStyle drawStyle)
 	endDrawing ();
 }
 
-void CDrawContext::drawArc (const CRect& rect, const float startAngle, const float endAngle,
-                            const CDrawStyle drawStyle)
+void CDrawContext::drawArc (const CRect& rect, const float startAngle, const float endAngle, const CDrawStyle drawStyle)
 {
 	beginDrawing ();
 	appendEllipticArc (cr, rect, startAngle, endAngle, true);
@@ -361,8 +345,8 @@ void CDrawContext::drawBitmap (CBitmap* bitmap, const CRect& dest, const CPoint&
 	// Pixels that map one to one stay sharp; anything else is filtered.
 	cairo_matrix_t m;
 	cairo_get_matrix (cr, &m);
-	const bool oneToOne = m.xx == 1. && m.yy == 1. && m.xy == 0. && m.yx == 0. && m.x0 == std::floor (m.x0) &&
-	                      m.y0 == std::floor (m.y0);
+	const bool oneToOne =
+	    m.xx == 1. && m.yy == 1. && m.xy == 0. && m.yx == 0. && m.x0 == std::floor (m.x0) && m.y0 == std::floor (m.y0);
 	cairo_pattern_set_filter (pattern, oneToOne ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
 	cairo_paint_with_alpha (cr, static_cast<double> (alpha * currentState.globalAlpha));
 	endDrawing ();
@@ -454,10 +438,7 @@ void CDrawContext::drawString (UTF8StringPtr string, const CPoint& point, bool a
 	endDrawing ();
 }
 
-CGraphicsPath* CDrawContext::createGraphicsPath ()
-{
-	return new CGraphicsPath ();
-}
+CGraphicsPath* CDrawContext::createGraphicsPath () { return new CGraphicsPath (); }
 
 void CDrawContext::appendPath (const CGraphicsPath& path)
 {
@@ -478,7 +459,9 @@ void CDrawContext::appendPath (const CGraphicsPath& path)
 				appendEllipticArc (cr, e.rect, 0., 360., true);
 				cairo_close_path (cr);
 				break;
-			case Type::kRect: cairo_rectangle (cr, e.rect.left, e.rect.top, e.rect.getWidth (), e.rect.getHeight ()); break;
+			case Type::kRect:
+				cairo_rectangle (cr, e.rect.left, e.rect.top, e.rect.getWidth (), e.rect.getHeight ());
+				break;
 			case Type::kRoundRect:
 			{
 				const CRect& r = e.rect;

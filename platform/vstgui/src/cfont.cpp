@@ -3,9 +3,10 @@
 namespace VSTGUI {
 
 CFontDesc::CFontDesc (const UTF8String& fontName, const CCoord& fontSize, const int32_t fontStyle)
-: name (fontName), size (fontSize), style (fontStyle)
-{
-}
+: name (fontName)
+, size (fontSize)
+, style (fontStyle)
+{}
 
 namespace {
 // The standard fonts live as long as the module, not on the heap: views hold them for the life of

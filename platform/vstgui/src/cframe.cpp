@@ -9,7 +9,9 @@
 namespace VSTGUI {
 
 CFrame::CFrame (const CRect& rect, VSTGUIEditorInterface* frameEditor)
-: CViewContainer (rect), editor (frameEditor), runLoop (std::make_shared<X11::RunLoop> ())
+: CViewContainer (rect)
+, editor (frameEditor)
+, runLoop (std::make_shared<X11::RunLoop> ())
 {
 	CRect origin (rect);
 	origin.originize ();
@@ -78,7 +80,8 @@ void CFrame::resizeToZoom ()
 {
 	// From the remembered extent: window sizes are rounded, and deriving the extent back from them
 	// would let it drift a pixel with every zoom.
-	setViewSize (CRect (0., 0., std::round (localExtent.x * getScaleFactor ()), std::round (localExtent.y * getScaleFactor ())));
+	setViewSize (
+	    CRect (0., 0., std::round (localExtent.x * getScaleFactor ()), std::round (localExtent.y * getScaleFactor ())));
 	invalid ();
 }
 
@@ -108,10 +111,7 @@ void CFrame::setViewSize (const CRect& rect, bool doInvalid)
 		invalid ();
 }
 
-CRect CFrame::getLocalRect () const
-{
-	return {0., 0., localExtent.x, localExtent.y};
-}
+CRect CFrame::getLocalRect () const { return {0., 0., localExtent.x, localExtent.y}; }
 
 void CFrame::registerMouseObserver (IMouseObserver* observer)
 {
@@ -125,10 +125,7 @@ void CFrame::unregisterMouseObserver (IMouseObserver* observer)
 	                      mouseObservers.end ());
 }
 
-CView* CFrame::getMouseOverView () const
-{
-	return mouseOverChain.empty () ? nullptr : mouseOverChain.back ().get ();
-}
+CView* CFrame::getMouseOverView () const { return mouseOverChain.empty () ? nullptr : mouseOverChain.back ().get (); }
 
 CGraphicsTransform CFrame::windowToFrame () const
 {
@@ -137,10 +134,7 @@ CGraphicsTransform CFrame::windowToFrame () const
 	return t;
 }
 
-CPoint CFrame::toFrame (const CPoint& windowPoint) const
-{
-	return windowToFrame ().transform (windowPoint);
-}
+CPoint CFrame::toFrame (const CPoint& windowPoint) const { return windowToFrame ().transform (windowPoint); }
 
 CPoint CFrame::toViewCoordinates (const CView* view, CPoint framePoint)
 {
@@ -173,10 +167,7 @@ void CFrame::drawRect (CDrawContext* context, const CRect& updateRect)
 	setDirty (false);
 }
 
-void CFrame::invalid ()
-{
-	invalidRect (getLocalRect ());
-}
+void CFrame::invalid () { invalidRect (getLocalRect ()); }
 
 void CFrame::invalidRect (const CRect& rect)
 {
@@ -192,10 +183,7 @@ void CFrame::invalidRect (const CRect& rect)
 		platformFrame->invalidRect (windowRect);
 }
 
-CRect CFrame::takeDirtyRect ()
-{
-	return std::exchange (dirtyRect, CRect ());
-}
+CRect CFrame::takeDirtyRect () { return std::exchange (dirtyRect, CRect ()); }
 
 // Mouse -----------------------------------------------------------------------------------------
 

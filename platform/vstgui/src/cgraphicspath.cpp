@@ -61,10 +61,7 @@ void CGraphicsPath::beginSubpath (const CPoint& start)
 	elements.push_back (e);
 }
 
-void CGraphicsPath::closeSubpath ()
-{
-	elements.push_back (Element {Type::kCloseSubpath});
-}
+void CGraphicsPath::closeSubpath () { elements.push_back (Element {Type::kCloseSubpath}); }
 
 void CGraphicsPath::addPath (const CGraphicsPath& path, CGraphicsTransform* transformation)
 {

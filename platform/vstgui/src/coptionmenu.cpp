@@ -9,9 +9,10 @@
 namespace VSTGUI {
 
 CMenuItem::CMenuItem (const UTF8String& itemTitle, int32_t itemTag, int32_t itemFlags)
-: title (itemTitle), tag (itemTag), flags (itemFlags)
-{
-}
+: title (itemTitle)
+, tag (itemTag)
+, flags (itemFlags)
+{}
 
 // The open list: covers the whole frame so that a click anywhere ends the popup.
 class COptionMenu::Overlay : public CView
@@ -21,7 +22,9 @@ public:
 	static constexpr CCoord kPadding = 6.;
 
 	Overlay (COptionMenu* owner, CFrame* frame, const CPoint& location, PopupCallback callback)
-	: CView (frame->getLocalRect ()), menu (owner), onPicked (std::move (callback))
+	: CView (frame->getLocalRect ())
+	, menu (owner)
+	, onPicked (std::move (callback))
 	{
 		setTransparency (true);
 		listRect = CRect (location, CPoint (listWidth (), kRowHeight * menu->getNbEntries ()));
@@ -59,8 +62,9 @@ public:
 				context->setFillColor (CColor (0, 120, 215, 255));
 				context->drawRect (row, kDrawFilled);
 			}
-			context->setFontColor (highlighted ? kWhiteCColor
-			                                   : item->isEnabled () ? kBlackCColor : CColor (150, 150, 150, 255));
+			context->setFontColor (highlighted          ? kWhiteCColor
+			                       : item->isEnabled () ? kBlackCColor
+			                                            : CColor (150, 150, 150, 255));
 			CRect textRect (row);
 			textRect.inset (kPadding, 0.);
 			context->drawString (item->getTitle ().get (), textRect, kLeftText, true);
@@ -151,10 +155,12 @@ private:
 	bool done {false};
 };
 
-COptionMenu::COptionMenu () : COptionMenu (CRect (), nullptr, -1) {}
+COptionMenu::COptionMenu ()
+: COptionMenu (CRect (), nullptr, -1)
+{}
 
-COptionMenu::COptionMenu (const CRect& rect, IControlListener* l, int32_t t, CBitmap* bitmap,
-                          CBitmap* bgWhenClick, const int32_t menuStyle)
+COptionMenu::COptionMenu (const CRect& rect, IControlListener* l, int32_t t, CBitmap* bitmap, CBitmap* bgWhenClick,
+                          const int32_t menuStyle)
 : CParamDisplay (rect, bitmap, menuStyle)
 {
 	(void)bgWhenClick;
@@ -165,7 +171,9 @@ COptionMenu::COptionMenu (const CRect& rect, IControlListener* l, int32_t t, CBi
 }
 
 COptionMenu::COptionMenu (const COptionMenu& menu)
-: CParamDisplay (menu), currentIndex (menu.currentIndex), lastResult (menu.lastResult)
+: CParamDisplay (menu)
+, currentIndex (menu.currentIndex)
+, lastResult (menu.lastResult)
 {
 	for (const auto& entry : menu.entries)
 		entries.push_back (owned (new CMenuItem (*entry)));
@@ -226,10 +234,7 @@ CMenuItem* COptionMenu::getEntry (int32_t index) const
 	return entries[static_cast<size_t> (index)].get ();
 }
 
-CMenuItem* COptionMenu::getCurrent () const
-{
-	return getEntry (currentIndex);
-}
+CMenuItem* COptionMenu::getCurrent () const { return getEntry (currentIndex); }
 
 int32_t COptionMenu::indexWithoutSeparators (int32_t index) const
 {
@@ -275,10 +280,7 @@ bool COptionMenu::setCurrent (int32_t index, bool countSeparator)
 	return true;
 }
 
-void COptionMenu::setValue (float val)
-{
-	setCurrent (static_cast<int32_t> (val), true);
-}
+void COptionMenu::setValue (float val) { setCurrent (static_cast<int32_t> (val), true); }
 
 void COptionMenu::popup (CFrame* frame, const CPoint& frameLocation, const PopupCallback& callback)
 {

@@ -10,7 +10,9 @@
 namespace VSTGUI {
 
 CParamDisplay::CParamDisplay (const CRect& rect, CBitmap* bitmap, int32_t styleFlags)
-: CControl (rect, nullptr, -1, bitmap), displayStyle (styleFlags), fontID (kNormalFont)
+: CControl (rect, nullptr, -1, bitmap)
+, displayStyle (styleFlags)
+, fontID (kNormalFont)
 {
 	fontID->remember ();
 }
@@ -189,9 +191,9 @@ void CParamDisplay::drawPlatformText (CDrawContext* context, UTF8StringPtr strin
 }
 
 CTextLabel::CTextLabel (const CRect& rect, UTF8StringPtr txt, CBitmap* bitmap, const int32_t styleFlags)
-: CParamDisplay (rect, bitmap, styleFlags), labelText (txt)
-{
-}
+: CParamDisplay (rect, bitmap, styleFlags)
+, labelText (txt)
+{}
 
 void CTextLabel::setText (const UTF8String& txt)
 {

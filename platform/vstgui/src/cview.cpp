@@ -9,7 +9,10 @@
 
 namespace VSTGUI {
 
-CView::CView (const CRect& rect) : viewSize (rect), mouseableRect (rect) {}
+CView::CView (const CRect& rect)
+: viewSize (rect)
+, mouseableRect (rect)
+{}
 
 CView::CView (const CView& view)
 : CBaseObject (view)
@@ -65,45 +68,21 @@ void CView::invalidRect (const CRect& rect)
 		parentContainerView->invalidRect (rect);
 }
 
-CMouseEventResult CView::onMouseDown (CPoint&, const CButtonState&)
-{
-	return kMouseEventNotImplemented;
-}
+CMouseEventResult CView::onMouseDown (CPoint&, const CButtonState&) { return kMouseEventNotImplemented; }
 
-CMouseEventResult CView::onMouseUp (CPoint&, const CButtonState&)
-{
-	return kMouseEventNotImplemented;
-}
+CMouseEventResult CView::onMouseUp (CPoint&, const CButtonState&) { return kMouseEventNotImplemented; }
 
-CMouseEventResult CView::onMouseMoved (CPoint&, const CButtonState&)
-{
-	return kMouseEventNotImplemented;
-}
+CMouseEventResult CView::onMouseMoved (CPoint&, const CButtonState&) { return kMouseEventNotImplemented; }
 
-CMouseEventResult CView::onMouseCancel ()
-{
-	return kMouseEventNotImplemented;
-}
+CMouseEventResult CView::onMouseCancel () { return kMouseEventNotImplemented; }
 
-CMouseEventResult CView::onMouseEntered (CPoint&, const CButtonState&)
-{
-	return kMouseEventNotImplemented;
-}
+CMouseEventResult CView::onMouseEntered (CPoint&, const CButtonState&) { return kMouseEventNotImplemented; }
 
-CMouseEventResult CView::onMouseExited (CPoint&, const CButtonState&)
-{
-	return kMouseEventNotImplemented;
-}
+CMouseEventResult CView::onMouseExited (CPoint&, const CButtonState&) { return kMouseEventNotImplemented; }
 
-bool CView::onWheel (const CPoint&, const CMouseWheelAxis&, const float&, const CButtonState&)
-{
-	return false;
-}
+bool CView::onWheel (const CPoint&, const CMouseWheelAxis&, const float&, const CButtonState&) { return false; }
 
-bool CView::hitTest (const CPoint& where, const CButtonState&)
-{
-	return mouseableRect.pointInside (where);
-}
+bool CView::hitTest (const CPoint& where, const CButtonState&) { return mouseableRect.pointInside (where); }
 
 void CView::setViewSize (const CRect& rect, bool doInvalid)
 {

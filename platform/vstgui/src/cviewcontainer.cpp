@@ -8,25 +8,22 @@
 
 namespace VSTGUI {
 
-CViewContainer::CViewContainer (const CRect& rect) : CView (rect) {}
+CViewContainer::CViewContainer (const CRect& rect)
+: CView (rect)
+{}
 
 CViewContainer::CViewContainer (const CViewContainer& other)
-: CView (other), containerBackgroundColor (other.containerBackgroundColor)
+: CView (other)
+, containerBackgroundColor (other.containerBackgroundColor)
 {
 	for (CView* child : other.childViews)
 		if (auto* copy = dynamic_cast<CView*> (child->newCopy ()))
 			addView (copy);
 }
 
-CViewContainer::~CViewContainer () noexcept
-{
-	removeAll (true);
-}
+CViewContainer::~CViewContainer () noexcept { removeAll (true); }
 
-bool CViewContainer::addView (CView* view)
-{
-	return addView (view, nullptr);
-}
+bool CViewContainer::addView (CView* view) { return addView (view, nullptr); }
 
 bool CViewContainer::addView (CView* view, CView* before)
 {
@@ -214,10 +211,7 @@ void CViewContainer::drawBackgroundRect (CDrawContext* context, const CRect& upd
 	context->drawRect (client, kDrawFilled);
 }
 
-void CViewContainer::invalid ()
-{
-	invalidRect (getClientRect ());
-}
+void CViewContainer::invalid () { invalidRect (getClientRect ()); }
 
 void CViewContainer::invalidRect (const CRect& rect)
 {
@@ -338,9 +332,6 @@ CPoint& CViewContainer::localToFrame (CPoint& point) const
 	return CView::localToFrame (point);
 }
 
-void CViewContainer::clearMouseDownView ()
-{
-	mouseDownView = nullptr;
-}
+void CViewContainer::clearMouseDownView () { mouseDownView = nullptr; }
 
 } // namespace VSTGUI

@@ -8,10 +8,14 @@ namespace VSTGUI {
 
 IdStringPtr CVSTGUITimer::kMsgTimer = "timer fired";
 
-class CVSTGUITimer::Handler : public X11::ITimerHandler, public IViewListener
+class CVSTGUITimer::Handler
+: public X11::ITimerHandler
+, public IViewListener
 {
 public:
-	explicit Handler (CVSTGUITimer& owner) : timer (owner) {}
+	explicit Handler (CVSTGUITimer& owner)
+	: timer (owner)
+	{}
 	void onTimer () override { timer.fire (); }
 	void viewAttached (CView*) override { timer.bind (); }
 	void viewRemoved (CView*) override { timer.unbind (); }
@@ -26,7 +30,9 @@ private:
 };
 
 CVSTGUITimer::CVSTGUITimer (CBaseObject* object, uint32_t time, bool doStart)
-: fireTime (time), timerObject (object), handler (std::make_unique<Handler> (*this))
+: fireTime (time)
+, timerObject (object)
+, handler (std::make_unique<Handler> (*this))
 {
 	setView (dynamic_cast<CView*> (object));
 	if (doStart)
@@ -34,7 +40,9 @@ CVSTGUITimer::CVSTGUITimer (CBaseObject* object, uint32_t time, bool doStart)
 }
 
 CVSTGUITimer::CVSTGUITimer (const CallbackFunc& callback, uint32_t time, bool doStart)
-: fireTime (time), callbackFunc (callback), handler (std::make_unique<Handler> (*this))
+: fireTime (time)
+, callbackFunc (callback)
+, handler (std::make_unique<Handler> (*this))
 {
 	if (doStart)
 		start ();

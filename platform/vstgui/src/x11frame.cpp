@@ -150,16 +150,19 @@ std::vector<std::string> filePathsFromUriList (const std::string& uriList)
 
 namespace {
 
-class Window : public IPlatformFrame,
-               public IEventHandler,
-               public ITimerHandler,
-               public std::enable_shared_from_this<Window>
+class Window
+: public IPlatformFrame
+, public IEventHandler
+, public ITimerHandler
+, public std::enable_shared_from_this<Window>
 {
 public:
 	Window (CFrame* owner, std::shared_ptr<RunLoop> frameRunLoop, xcb_connection_t* conn, xcb_window_t parentWindow)
-	: frame (owner), runLoop (std::move (frameRunLoop)), connection (conn), parent (parentWindow)
-	{
-	}
+	: frame (owner)
+	, runLoop (std::move (frameRunLoop))
+	, connection (conn)
+	, parent (parentWindow)
+	{}
 
 	bool create ()
 	{
@@ -183,11 +186,11 @@ public:
 		height = std::max (1, static_cast<int> (size.getHeight ()));
 		window = xcb_generate_id (connection);
 		const uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK;
-		const uint32_t values[] = {XCB_BACK_PIXMAP_NONE,
-		                           XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
-		                               XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
-		                               XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
-		                               XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+		const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
+		                                                     XCB_EVENT_MASK_BUTTON_RELEASE |
+		                                                     XCB_EVENT_MASK_POINTER_MOTION |
+		                                                     XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
+		                                                     XCB_EVENT_MASK_STRUCTURE_NOTIFY};
 		xcb_create_window (connection, XCB_COPY_FROM_PARENT, window, parent, 0, 0, static_cast<uint16_t> (width),
 		                   static_cast<uint16_t> (height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visualId, mask, values);
 
@@ -297,7 +300,10 @@ private:
 	class Guard
 	{
 	public:
-		explicit Guard (Window& window) : self (window.shared_from_this ()), frame (window.frame) {}
+		explicit Guard (Window& window)
+		: self (window.shared_from_this ())
+		, frame (window.frame)
+		{}
 
 	private:
 		const std::shared_ptr<Window> self;
@@ -438,8 +444,8 @@ private:
 		if (e->property != XCB_ATOM_NONE)
 		{
 			auto reply = xcb_get_property_reply (
-			    connection, xcb_get_property (connection, 1, window, e->property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24),
-			    nullptr);
+			    connection,
+			    xcb_get_property (connection, 1, window, e->property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24), nullptr);
 			if (reply)
 			{
 				const std::string text (static_cast<const char*> (xcb_get_property_value (reply)),
@@ -570,7 +576,8 @@ std::shared_ptr<IPlatformFrame> Frame::create (CFrame* frame, std::shared_ptr<Ru
 		xcb_disconnect (connection);
 		return nullptr;
 	}
-	auto window = std::make_shared<Window> (frame, std::move (runLoop), connection, static_cast<xcb_window_t> (parentWindow));
+	auto window =
+	    std::make_shared<Window> (frame, std::move (runLoop), connection, static_cast<xcb_window_t> (parentWindow));
 	if (!window->create ())
 		return nullptr;
 	return window;

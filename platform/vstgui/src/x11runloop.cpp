@@ -5,10 +5,7 @@
 namespace VSTGUI {
 namespace X11 {
 
-RunLoop::~RunLoop () noexcept
-{
-	withdrawAll ();
-}
+RunLoop::~RunLoop () noexcept { withdrawAll (); }
 
 void RunLoop::install (std::shared_ptr<IRunLoop> runLoop)
 {

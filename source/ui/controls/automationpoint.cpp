@@ -17,7 +17,8 @@ constexpr CColor kDotRim {127, 127, 127, 255};
 
 } // namespace
 
-AutomationPoint::AutomationPoint (const CRect& size) : CView (size)
+AutomationPoint::AutomationPoint (const CRect& size)
+: CView (size)
 {
 	setMouseEnabled (false);
 }

@@ -7,14 +7,14 @@
 class BackgroundView : public VSTGUI::CViewContainer
 {
 public:
-    explicit BackgroundView(const VSTGUI::CRect& size);
+	explicit BackgroundView (const VSTGUI::CRect& size);
 
-    void drawRect(VSTGUI::CDrawContext* context, const VSTGUI::CRect& updateRect) override;
+	void drawRect (VSTGUI::CDrawContext* context, const VSTGUI::CRect& updateRect) override;
 
-    static constexpr int kStripCount = 4;
-    static constexpr VSTGUI::CCoord kStripHeight = 140.0;
+	static constexpr int kStripCount = 4;
+	static constexpr VSTGUI::CCoord kStripHeight = 140.0;
 
 private:
-    void addCaptions();
-    void drawDesign(VSTGUI::CDrawContext* context, const VSTGUI::CRect& update) const;
+	void addCaptions ();
+	void drawDesign (VSTGUI::CDrawContext* context, const VSTGUI::CRect& update) const;
 };

@@ -8,8 +8,7 @@ using namespace VSTGUI;
 
 Button::Button (const CRect& rect, IControlListener* controlListener, int32_t controlTag)
 : CControl (rect, controlListener, controlTag, nullptr)
-{
-}
+{}
 
 void Button::setNormalPix (CBitmap* bitmap)
 {
@@ -19,20 +18,11 @@ void Button::setNormalPix (CBitmap* bitmap)
 	currentPix = bitmap;
 }
 
-void Button::setHoverPix (CBitmap* bitmap)
-{
-	hoverPix = bitmap;
-}
+void Button::setHoverPix (CBitmap* bitmap) { hoverPix = bitmap; }
 
-void Button::setPressedPix (CBitmap* bitmap)
-{
-	pressedPix = bitmap;
-}
+void Button::setPressedPix (CBitmap* bitmap) { pressedPix = bitmap; }
 
-void Button::setActivePix (CBitmap* bitmap)
-{
-	activePix = bitmap;
-}
+void Button::setActivePix (CBitmap* bitmap) { activePix = bitmap; }
 
 void Button::setButtonMode (ButtonMode mode)
 {
@@ -49,10 +39,7 @@ void Button::setButtonMode (ButtonMode mode)
 	}
 }
 
-void Button::openURL () const
-{
-	UrlOpener::open (url.getString ());
-}
+void Button::openURL () const { UrlOpener::open (url.getString ()); }
 
 void Button::setValue (float val)
 {
@@ -161,15 +148,9 @@ CMouseEventResult Button::onMouseExited (CPoint&, const CButtonState&)
 	return kMouseEventHandled;
 }
 
-CBitmap* Button::onPix () const
-{
-	return activePix ? activePix.get () : pressedPix.get ();
-}
+CBitmap* Button::onPix () const { return activePix ? activePix.get () : pressedPix.get (); }
 
-void Button::show (CBitmap* bitmap)
-{
-	currentPix = bitmap;
-}
+void Button::show (CBitmap* bitmap) { currentPix = bitmap; }
 
 void Button::report (float newValue)
 {

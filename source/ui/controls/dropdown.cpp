@@ -17,9 +17,9 @@ constexpr CCoord kTextIndent = 4.;
 } // namespace
 
 DropDown::DropDown (const CRect& rect, IControlListener* controlListener, int32_t controlTag)
-: CControl (rect, controlListener, controlTag, nullptr), itemHeight (static_cast<int32_t> (rect.getHeight ()))
-{
-}
+: CControl (rect, controlListener, controlTag, nullptr)
+, itemHeight (static_cast<int32_t> (rect.getHeight ()))
+{}
 
 void DropDown::addItem (const std::string& item)
 {

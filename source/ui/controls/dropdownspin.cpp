@@ -22,9 +22,9 @@ CFontDesc& sharedFont ()
 } // namespace
 
 DropdownSpin::DropdownSpin (const CRect& rect, IControlListener* controlListener, int32_t controlTag)
-: CControl (rect, controlListener, controlTag, nullptr), menuCallbackFunction ([this] (COptionMenu* menu) { menuCallback (menu); })
-{
-}
+: CControl (rect, controlListener, controlTag, nullptr)
+, menuCallbackFunction ([this] (COptionMenu* menu) { menuCallback (menu); })
+{}
 
 DropdownSpin::DropdownSpin (const DropdownSpin& other)
 : CControl (other)
@@ -33,8 +33,7 @@ DropdownSpin::DropdownSpin (const DropdownSpin& other)
 , itemCount (other.itemCount)
 , currentText (other.currentText)
 , selectedIndex (other.selectedIndex)
-{
-}
+{}
 
 void DropdownSpin::addItem (const std::string& item)
 {
@@ -146,7 +145,8 @@ void DropdownSpin::popupMenu ()
 	CPoint location (std::trunc (getViewSize ().left), getViewSize ().bottom + kMenuGap);
 	localToFrame (location);
 	// The popup keeps this control alive until it closes.
-	menu->popup (frame, location, [self = shared (this)] (COptionMenu* picked) { self->menuCallbackFunction (picked); });
+	menu->popup (frame, location,
+	             [self = shared (this)] (COptionMenu* picked) { self->menuCallbackFunction (picked); });
 }
 
 void DropdownSpin::draw (CDrawContext* context)
@@ -162,8 +162,8 @@ void DropdownSpin::draw (CDrawContext* context)
 	font.setSize (kFontSize);
 	context->setFont (&font);
 	context->setFontColor (kBlackCColor);
-	context->drawString (currentText.get (), CRect (x0 + 4., y0 - 1., x0 + view.getWidth () - kSpinColumnWidth, y0 + 20.),
-	                     kLeftText, true);
+	context->drawString (currentText.get (),
+	                     CRect (x0 + 4., y0 - 1., x0 + view.getWidth () - kSpinColumnWidth, y0 + 20.), kLeftText, true);
 	drawTriangles (context, view);
 	setDirty (false);
 }

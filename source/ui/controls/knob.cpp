@@ -88,10 +88,7 @@ void Knob::report ()
 	invalid ();
 }
 
-int32_t Knob::pointerY (const CPoint& where) const
-{
-	return static_cast<int32_t> (where.y - getViewSize ().top);
-}
+int32_t Knob::pointerY (const CPoint& where) const { return static_cast<int32_t> (where.y - getViewSize ().top); }
 
 void Knob::draw (CDrawContext* context)
 {

@@ -9,8 +9,7 @@
 class Knob : public VSTGUI::CControl
 {
 public:
-	Knob (const VSTGUI::CRect& size, VSTGUI::IControlListener* listener, int32_t tag,
-	      VSTGUI::CBitmap* knobPix);
+	Knob (const VSTGUI::CRect& size, VSTGUI::IControlListener* listener, int32_t tag, VSTGUI::CBitmap* knobPix);
 
 	void setKnobPix (VSTGUI::CBitmap* bitmap);
 	void setRange (int32_t steps);

@@ -2,17 +2,19 @@
 
 using namespace VSTGUI;
 
-MyBitmap::MyBitmap(const CResourceDescription& description) : CBitmap(description) {}
+MyBitmap::MyBitmap (const CResourceDescription& description)
+: CBitmap (description)
+{}
 
-bool MyBitmap::addScaledRepresentation(const char* variantName)
+bool MyBitmap::addScaledRepresentation (const char* variantName)
 {
-    // Without a base image there is no width to derive a scale factor from.
-    if (!isLoaded() || getWidth() <= 0.0)
-        return false;
-    const auto variant = makeOwned<CBitmap>(CResourceDescription(variantName));
-    const PlatformBitmapPtr representation = variant->getPlatformBitmap();
-    if (!representation)
-        return false;
-    representation->setScaleFactor(representation->getSize().x / getWidth());
-    return addBitmap(representation);
+	// Without a base image there is no width to derive a scale factor from.
+	if (!isLoaded () || getWidth () <= 0.0)
+		return false;
+	const auto variant = makeOwned<CBitmap> (CResourceDescription (variantName));
+	const PlatformBitmapPtr representation = variant->getPlatformBitmap ();
+	if (!representation)
+		return false;
+	representation->setScaleFactor (representation->getSize ().x / getWidth ());
+	return addBitmap (representation);
 }

@@ -7,10 +7,10 @@
 class MyBitmap : public VSTGUI::CBitmap
 {
 public:
-    explicit MyBitmap(const VSTGUI::CResourceDescription& description);
+	explicit MyBitmap (const VSTGUI::CResourceDescription& description);
 
-    // Loads the named image and adds it as a representation whose scale factor is its pixel
-    // width over this bitmap's width. False when the image or this bitmap is missing, or when
-    // the image does not have this bitmap's proportions.
-    bool addScaledRepresentation(const char* variantName);
+	// Loads the named image and adds it as a representation whose scale factor is its pixel
+	// width over this bitmap's width. False when the image or this bitmap is missing, or when
+	// the image does not have this bitmap's proportions.
+	bool addScaledRepresentation (const char* variantName);
 };

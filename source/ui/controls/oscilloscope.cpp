@@ -29,13 +29,9 @@ Oscilloscope::Oscilloscope (const CRect& size)
 , minPoints (kMaxPoints, 0.f)
 , maxPoints (kMaxPoints, 0.f)
 , timer (owned (new CVSTGUITimer (this, kRedrawMs, true)))
-{
-}
+{}
 
-Oscilloscope::~Oscilloscope () noexcept
-{
-	timer->stop ();
-}
+Oscilloscope::~Oscilloscope () noexcept { timer->stop (); }
 
 void Oscilloscope::setSamplesPerPoint (int32_t samples)
 {
@@ -189,8 +185,8 @@ void Oscilloscope::drawTrace (CDrawContext* context) const
 		const auto yMin = static_cast<int32_t> (minPoints[static_cast<size_t> (i)] * scale);
 		const auto yMax = static_cast<int32_t> (maxPoints[static_cast<size_t> (i)] * scale);
 		// Older points fade out: 155 for the oldest, towards 255 for the newest.
-		const auto alpha = static_cast<uint8_t> (static_cast<float> (i) * kAlphaRise / static_cast<float> (pointCount) +
-		                                         kOldestAlpha);
+		const auto alpha =
+		    static_cast<uint8_t> (static_cast<float> (i) * kAlphaRise / static_cast<float> (pointCount) + kOldestAlpha);
 		if (alpha != colour.alpha && !run.empty ())
 			strokeRun ();
 		colour.alpha = alpha;

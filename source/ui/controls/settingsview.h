@@ -7,10 +7,10 @@
 class SettingsView : public VSTGUI::CViewContainer
 {
 public:
-    explicit SettingsView(const VSTGUI::CRect& size);
+	explicit SettingsView (const VSTGUI::CRect& size);
 
-    void drawRect(VSTGUI::CDrawContext* context, const VSTGUI::CRect& updateRect) override;
+	void drawRect (VSTGUI::CDrawContext* context, const VSTGUI::CRect& updateRect) override;
 
 private:
-    void drawPanel(VSTGUI::CDrawContext* context) const;
+	void drawPanel (VSTGUI::CDrawContext* context) const;
 };

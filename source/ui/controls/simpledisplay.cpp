@@ -2,20 +2,23 @@
 
 using namespace VSTGUI;
 
-SimpleDisplay::SimpleDisplay(const CRect& size, CControl* shownControl) : CView(size), control(shownControl) {}
+SimpleDisplay::SimpleDisplay (const CRect& size, CControl* shownControl)
+: CView (size)
+, control (shownControl)
+{}
 
-void SimpleDisplay::setText(const std::string& newText)
+void SimpleDisplay::setText (const std::string& newText)
 {
-    text = newText;
-    setDirty(true);
+	text = newText;
+	setDirty (true);
 }
 
-void SimpleDisplay::draw(CDrawContext* context)
+void SimpleDisplay::draw (CDrawContext* context)
 {
-    context->setFontColor(fontColor);
-    if (font)
-        context->setFont(font);
-    context->setDrawMode(kAntiAliasing);
-    context->drawString(text.c_str(), getViewSize(), kCenterText, true);
-    setDirty(false);
+	context->setFontColor (fontColor);
+	if (font)
+		context->setFont (font);
+	context->setDrawMode (kAntiAliasing);
+	context->drawString (text.c_str (), getViewSize (), kCenterText, true);
+	setDirty (false);
 }

@@ -17,8 +17,7 @@ constexpr uint8_t kIdleBarAlpha = 142;
 
 Slider::Slider (const CRect& size, IControlListener* controlListener, int32_t controlTag)
 : CControl (size, controlListener, controlTag, nullptr)
-{
-}
+{}
 
 void Slider::setColors (const CColor& back, const CColor& bar, const CColor& cap, const CColor& currentCap)
 {

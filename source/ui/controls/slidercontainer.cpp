@@ -8,27 +8,19 @@ using namespace VSTGUI;
 
 namespace {
 
-constexpr CColor kLoopColors[] = {
-    {200, 0, 0, 255}, {247, 128, 29, 255}, {0, 174, 239, 255}, {57, 181, 74, 255}};
+constexpr CColor kLoopColors[] = {{200, 0, 0, 255}, {247, 128, 29, 255}, {0, 174, 239, 255}, {57, 181, 74, 255}};
 
-uint8_t brighter (uint8_t component)
-{
-	return static_cast<uint8_t> (std::min (255, component + 30));
-}
+uint8_t brighter (uint8_t component) { return static_cast<uint8_t> (std::min (255, component + 30)); }
 
-uint8_t inverted (uint8_t component)
-{
-	return static_cast<uint8_t> (255 - component);
-}
+uint8_t inverted (uint8_t component) { return static_cast<uint8_t> (255 - component); }
 
 } // namespace
 
-SliderContainer::SliderContainer (const CRect& size) : CViewContainer (size) {}
+SliderContainer::SliderContainer (const CRect& size)
+: CViewContainer (size)
+{}
 
-uint32_t SliderContainer::stepCount () const
-{
-	return std::min (getNbViews (), kMaxSteps);
-}
+uint32_t SliderContainer::stepCount () const { return std::min (getNbViews (), kMaxSteps); }
 
 Slider* SliderContainer::getSlider (uint32_t step) const
 {

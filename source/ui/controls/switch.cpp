@@ -8,8 +8,7 @@ using namespace VSTGUI;
 
 Switch::Switch (const CRect& size, IControlListener* controlListener, int32_t controlTag)
 : CControl (size, controlListener, controlTag, nullptr)
-{
-}
+{}
 
 void Switch::setPix (CBitmap* bitmap)
 {
@@ -25,10 +24,7 @@ void Switch::setNbStep (int32_t steps)
 	currentStep = clampStep (currentStep);
 }
 
-int32_t Switch::clampStep (int32_t step) const
-{
-	return std::clamp (step, 0, nbStep - 1);
-}
+int32_t Switch::clampStep (int32_t step) const { return std::clamp (step, 0, nbStep - 1); }
 
 int32_t Switch::stepUnder (const CPoint& where) const
 {
@@ -36,11 +32,11 @@ int32_t Switch::stepUnder (const CPoint& where) const
 	switch (orientation)
 	{
 		case kHorizontal:
-			return clampStep (static_cast<int32_t> (static_cast<int32_t> (where.x - rect.left) /
-			                                        (rect.getWidth () / nbStep)));
+			return clampStep (
+			    static_cast<int32_t> (static_cast<int32_t> (where.x - rect.left) / (rect.getWidth () / nbStep)));
 		case kVertical:
-			return clampStep (static_cast<int32_t> (static_cast<int32_t> (where.y - rect.top) /
-			                                        (rect.getHeight () / nbStep)));
+			return clampStep (
+			    static_cast<int32_t> (static_cast<int32_t> (where.y - rect.top) / (rect.getHeight () / nbStep)));
 	}
 	return currentStep;
 }
@@ -63,8 +59,7 @@ void Switch::draw (CDrawContext* context)
 	if (pix)
 	{
 		const double frameHeight = pix->getHeight () / nbStep;
-		context->drawBitmap (pix, getViewSize (),
-		                     CPoint (0, static_cast<int32_t> (currentStep * frameHeight)), 1.f);
+		context->drawBitmap (pix, getViewSize (), CPoint (0, static_cast<int32_t> (currentStep * frameHeight)), 1.f);
 	}
 	setDirty (false);
 }

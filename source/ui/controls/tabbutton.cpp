@@ -6,8 +6,7 @@ using namespace VSTGUI;
 
 TabButton::TabButton (const CRect& rect, IControlListener* controlListener, int32_t controlTag)
 : CControl (rect, controlListener, controlTag, nullptr)
-{
-}
+{}
 
 void TabButton::setNormalPix (CBitmap* bitmap)
 {
@@ -15,25 +14,13 @@ void TabButton::setNormalPix (CBitmap* bitmap)
 	currentPix = bitmap;
 }
 
-void TabButton::setPressedPix (CBitmap* bitmap)
-{
-	pressedPix = bitmap;
-}
+void TabButton::setPressedPix (CBitmap* bitmap) { pressedPix = bitmap; }
 
-void TabButton::setActivePix (CBitmap* bitmap)
-{
-	activePix = bitmap;
-}
+void TabButton::setActivePix (CBitmap* bitmap) { activePix = bitmap; }
 
-CBitmap* TabButton::selectedPix () const
-{
-	return activePix ? activePix.get () : pressedPix.get ();
-}
+CBitmap* TabButton::selectedPix () const { return activePix ? activePix.get () : pressedPix.get (); }
 
-CBitmap* TabButton::clickedPix () const
-{
-	return pressedPix ? pressedPix.get () : activePix.get ();
-}
+CBitmap* TabButton::clickedPix () const { return pressedPix ? pressedPix.get () : activePix.get (); }
 
 void TabButton::setValue (float val)
 {
@@ -79,12 +66,6 @@ CMouseEventResult TabButton::onMouseUp (CPoint&, const CButtonState&)
 	return kMouseEventHandled;
 }
 
-CMouseEventResult TabButton::onMouseEntered (CPoint&, const CButtonState&)
-{
-	return kMouseEventHandled;
-}
+CMouseEventResult TabButton::onMouseEntered (CPoint&, const CButtonState&) { return kMouseEventHandled; }
 
-CMouseEventResult TabButton::onMouseExited (CPoint&, const CButtonState&)
-{
-	return kMouseEventHandled;
-}
+CMouseEventResult TabButton::onMouseExited (CPoint&, const CButtonState&) { return kMouseEventHandled; }

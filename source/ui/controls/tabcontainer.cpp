@@ -7,9 +7,9 @@
 using namespace VSTGUI;
 
 TabContainer::TabContainer (const CRect& rect)
-: CViewContainer (rect), tabControl (makeOwned<Button> (CRect (), nullptr, 0))
-{
-}
+: CViewContainer (rect)
+, tabControl (makeOwned<Button> (CRect (), nullptr, 0))
+{}
 
 void TabContainer::addTabbedView (CView* view)
 {

@@ -10,7 +10,9 @@
 // Shows one of several stacked views at a time, chosen by a row of tab buttons, and draws a white
 // separator line that opens under the selected tab. A user's choice of tab i of n is reported to
 // the listener as the value i / (n - 1) of a control carrying the container's tag.
-class TabContainer : public VSTGUI::CViewContainer, public VSTGUI::IControlListener
+class TabContainer
+: public VSTGUI::CViewContainer
+, public VSTGUI::IControlListener
 {
 public:
 	explicit TabContainer (const VSTGUI::CRect& size);

@@ -47,7 +47,8 @@ std::string findExecutable (const std::string& program)
 class DescriptorAbove2
 {
 public:
-	explicit DescriptorAbove2 (int descriptor) : fd (descriptor)
+	explicit DescriptorAbove2 (int descriptor)
+	: fd (descriptor)
 	{
 		if (fd >= 0 && fd <= 2)
 		{
@@ -77,7 +78,9 @@ private:
 class ExecReport
 {
 public:
-	ExecReport () : ExecReport (makePipe ()) {}
+	ExecReport ()
+	: ExecReport (makePipe ())
+	{}
 
 	bool valid () const { return readEnd.valid () && writeEnd.valid (); }
 	int writeDescriptor () const { return writeEnd.get (); }
@@ -105,7 +108,10 @@ private:
 			return {-1, -1};
 		return {ends[0], ends[1]};
 	}
-	explicit ExecReport (Ends ends) : readEnd (ends.read), writeEnd (ends.write) {}
+	explicit ExecReport (Ends ends)
+	: readEnd (ends.read)
+	, writeEnd (ends.write)
+	{}
 
 	DescriptorAbove2 readEnd;
 	mutable DescriptorAbove2 writeEnd;
@@ -151,7 +157,8 @@ constexpr int kReportDescriptor = 3;
 	sigset_t none;
 	sigemptyset (&none);
 	sigprocmask (SIG_SETMASK, &none, nullptr);
-	struct sigaction defaultAction {};
+	struct sigaction defaultAction
+	{};
 	defaultAction.sa_handler = SIG_DFL;
 	for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber)
 		sigaction (signalNumber, &defaultAction, nullptr);
@@ -222,9 +229,6 @@ bool launchDetached (const std::string& program, const std::string& url)
 	return started && WIFEXITED (status) && WEXITSTATUS (status) == 0;
 }
 
-bool openWithDesktop (const std::string& url)
-{
-	return launchDetached ("xdg-open", url);
-}
+bool openWithDesktop (const std::string& url) { return launchDetached ("xdg-open", url); }
 
 } // namespace UrlOpener

@@ -15,8 +15,7 @@ Image::Image (int width, int height)
 : imageSurface (cairo_image_surface_create (CAIRO_FORMAT_ARGB32, width, height))
 , imageWidth (width)
 , imageHeight (height)
-{
-}
+{}
 
 Image::~Image ()
 {
@@ -25,9 +24,10 @@ Image::~Image ()
 }
 
 Image::Image (Image&& other) noexcept
-: imageSurface (std::exchange (other.imageSurface, nullptr)), imageWidth (other.imageWidth), imageHeight (other.imageHeight)
-{
-}
+: imageSurface (std::exchange (other.imageSurface, nullptr))
+, imageWidth (other.imageWidth)
+, imageHeight (other.imageHeight)
+{}
 
 Image& Image::operator= (Image&& other) noexcept
 {

@@ -21,7 +21,9 @@ enum CButton : int32_t
 
 struct CButtonState
 {
-	constexpr CButtonState (int32_t s = 0) : state (s) {}
+	constexpr CButtonState (int32_t s = 0)
+	: state (s)
+	{}
 
 	static constexpr int32_t kButtonMask = kLButton | kMButton | kRButton | kButton4 | kButton5;
 	static constexpr int32_t kModifierMask = kShift | kControl | kAlt | kApple;

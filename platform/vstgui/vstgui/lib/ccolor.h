@@ -7,9 +7,12 @@ namespace VSTGUI {
 struct CColor
 {
 	constexpr CColor () = default;
-	constexpr CColor (uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) : red (r), green (g), blue (b), alpha (a)
-	{
-	}
+	constexpr CColor (uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
+	: red (r)
+	, green (g)
+	, blue (b)
+	, alpha (a)
+	{}
 
 	constexpr bool operator== (const CColor& o) const
 	{
@@ -28,10 +31,7 @@ struct CColor
 	uint8_t alpha {255};
 };
 
-constexpr CColor MakeCColor (uint8_t r = 0, uint8_t g = 0, uint8_t b = 0, uint8_t a = 255)
-{
-	return {r, g, b, a};
-}
+constexpr CColor MakeCColor (uint8_t r = 0, uint8_t g = 0, uint8_t b = 0, uint8_t a = 255) { return {r, g, b, a}; }
 
 constexpr CColor kTransparentCColor {255, 255, 255, 0};
 constexpr CColor kBlackCColor {0, 0, 0, 255};

@@ -32,9 +32,11 @@ struct CLineStyle
 
 	CLineStyle (LineCap lineCap = kLineCapButt, LineJoin lineJoin = kLineJoinMiter, CCoord dashPhase = 0.,
 	            CoordVector dashLengths = {})
-	: cap (lineCap), join (lineJoin), phase (dashPhase), lengths (std::move (dashLengths))
-	{
-	}
+	: cap (lineCap)
+	, join (lineJoin)
+	, phase (dashPhase)
+	, lengths (std::move (dashLengths))
+	{}
 	bool operator== (const CLineStyle& o) const
 	{
 		return cap == o.cap && join == o.join && phase == o.phase && lengths == o.lengths;
@@ -53,7 +55,9 @@ extern const CLineStyle kLineOnOffDash;
 class CDrawMode
 {
 public:
-	constexpr CDrawMode (int32_t m = kAliasing) : mode (m) {}
+	constexpr CDrawMode (int32_t m = kAliasing)
+	: mode (m)
+	{}
 	constexpr int32_t modeIgnoringIntegralMode () const { return mode & ~kNonIntegralMode; }
 	constexpr bool integralMode () const { return (mode & kNonIntegralMode) == 0; }
 	constexpr bool antiAliasing () const { return modeIgnoringIntegralMode () == kAntiAliasing; }

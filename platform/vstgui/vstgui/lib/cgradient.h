@@ -18,7 +18,9 @@ public:
 		return new CGradient (color1Start, color2Start, color1, color2);
 	}
 
-	explicit CGradient (const ColorStopMap& colorStopMap) : colorStops (colorStopMap) {}
+	explicit CGradient (const ColorStopMap& colorStopMap)
+	: colorStops (colorStopMap)
+	{}
 	CGradient (double color1Start, double color2Start, const CColor& color1, const CColor& color2)
 	{
 		addColorStop (color1Start, color1);

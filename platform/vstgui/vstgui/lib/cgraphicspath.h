@@ -27,7 +27,7 @@ public:
 			kCloseSubpath
 		};
 		Type type;
-		CRect rect {};   // arc, ellipse, rect, round rect
+		CRect rect {};       // arc, ellipse, rect, round rect
 		CPoint points[3] {}; // begin subpath / line target / bezier control1, control2, end
 		double radius {0.};
 		double startAngle {0.};

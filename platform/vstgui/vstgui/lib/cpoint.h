@@ -9,7 +9,10 @@ namespace VSTGUI {
 struct CPoint
 {
 	constexpr CPoint () = default;
-	constexpr CPoint (CCoord xValue, CCoord yValue) : x (xValue), y (yValue) {}
+	constexpr CPoint (CCoord xValue, CCoord yValue)
+	: x (xValue)
+	, y (yValue)
+	{}
 
 	CPoint& offset (CCoord dx, CCoord dy)
 	{

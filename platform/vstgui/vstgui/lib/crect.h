@@ -10,11 +10,18 @@ namespace VSTGUI {
 struct CRect
 {
 	constexpr CRect () = default;
-	constexpr CRect (CCoord l, CCoord t, CCoord r, CCoord b) : left (l), top (t), right (r), bottom (b) {}
+	constexpr CRect (CCoord l, CCoord t, CCoord r, CCoord b)
+	: left (l)
+	, top (t)
+	, right (r)
+	, bottom (b)
+	{}
 	constexpr CRect (const CPoint& origin, const CPoint& size)
-	: left (origin.x), top (origin.y), right (origin.x + size.x), bottom (origin.y + size.y)
-	{
-	}
+	: left (origin.x)
+	, top (origin.y)
+	, right (origin.x + size.x)
+	, bottom (origin.y + size.y)
+	{}
 
 	constexpr CCoord getWidth () const { return right - left; }
 	constexpr CCoord getHeight () const { return bottom - top; }
@@ -139,9 +146,6 @@ struct CRect
 	CCoord bottom {0.};
 };
 
-inline bool CPoint::isInside (const CRect& r) const
-{
-	return r.pointInside (*this);
-}
+inline bool CPoint::isInside (const CRect& r) const { return r.pointInside (*this); }
 
 } // namespace VSTGUI

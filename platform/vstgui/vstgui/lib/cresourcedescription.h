@@ -18,8 +18,16 @@ struct CResourceDescription
 	};
 
 	CResourceDescription () = default;
-	CResourceDescription (int32_t id) : type (kIntegerType) { u.id = id; }
-	CResourceDescription (UTF8StringPtr name) : type (kStringType) { u.name = name; }
+	CResourceDescription (int32_t id)
+	: type (kIntegerType)
+	{
+		u.id = id;
+	}
+	CResourceDescription (UTF8StringPtr name)
+	: type (kStringType)
+	{
+		u.name = name;
+	}
 
 	int32_t type {kUnknownType};
 	union

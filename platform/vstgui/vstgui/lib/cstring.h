@@ -10,8 +10,12 @@ namespace VSTGUI {
 class UTF8String
 {
 public:
-	UTF8String (UTF8StringPtr str = nullptr) : string (str ? str : "") {}
-	UTF8String (std::string str) : string (std::move (str)) {}
+	UTF8String (UTF8StringPtr str = nullptr)
+	: string (str ? str : "")
+	{}
+	UTF8String (std::string str)
+	: string (std::move (str))
+	{}
 
 	UTF8StringPtr get () const { return string.c_str (); }
 	UTF8StringPtr data () const { return string.c_str (); }

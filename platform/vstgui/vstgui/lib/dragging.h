@@ -9,7 +9,7 @@ namespace VSTGUI {
 struct DragEventData
 {
 	IDataPackage* drag;
-	CPoint pos;                // in the target view's parent coordinates (frame coordinates for the frame)
+	CPoint pos; // in the target view's parent coordinates (frame coordinates for the frame)
 	CButtonState modifiers;
 };
 

@@ -22,7 +22,9 @@ class ReferenceCounted : virtual public IReference
 {
 public:
 	ReferenceCounted () = default;
-	ReferenceCounted (const ReferenceCounted&) : nbReference (1) {}
+	ReferenceCounted (const ReferenceCounted&)
+	: nbReference (1)
+	{}
 	ReferenceCounted& operator= (const ReferenceCounted&) { return *this; }
 
 	void remember () override { ++nbReference; }
@@ -64,7 +66,7 @@ public:
 	virtual CBaseObject* newCopy () const { return nullptr; }
 };
 
-#define CLASS_METHODS(name, parent) \
+#define CLASS_METHODS(name, parent)                                                                                    \
 	VSTGUI::CBaseObject* newCopy () const override { return new name (*this); }
 #define CLASS_METHODS_NOCOPY(name, parent)
 
@@ -75,17 +77,22 @@ class SharedPointer
 public:
 	SharedPointer () noexcept = default;
 	SharedPointer (std::nullptr_t) noexcept {}
-	SharedPointer (I* ptr, bool remember = true) noexcept : object (ptr)
+	SharedPointer (I* ptr, bool remember = true) noexcept
+	: object (ptr)
 	{
 		if (object && remember)
 			object->remember ();
 	}
-	SharedPointer (const SharedPointer& other) noexcept : SharedPointer (other.object) {}
+	SharedPointer (const SharedPointer& other) noexcept
+	: SharedPointer (other.object)
+	{}
 	template <class T>
-	SharedPointer (const SharedPointer<T>& other) noexcept : SharedPointer (other.get ())
-	{
-	}
-	SharedPointer (SharedPointer&& other) noexcept : object (std::exchange (other.object, nullptr)) {}
+	SharedPointer (const SharedPointer<T>& other) noexcept
+	: SharedPointer (other.get ())
+	{}
+	SharedPointer (SharedPointer&& other) noexcept
+	: object (std::exchange (other.object, nullptr))
+	{}
 	~SharedPointer () noexcept
 	{
 		if (object)
@@ -120,7 +127,7 @@ public:
 	}
 
 	I* get () const noexcept { return object; }
-	I* operator-> () const noexcept { return object; }
+	I* operator->() const noexcept { return object; }
 	I& operator* () const noexcept { return *object; }
 	operator I* () const noexcept { return object; }
 	explicit operator bool () const noexcept { return object != nullptr; }

@@ -54,8 +54,7 @@ public:
 
 	// Takes over the caller's reference of item. index -1 appends.
 	virtual CMenuItem* addEntry (CMenuItem* item, int32_t index = -1);
-	virtual CMenuItem* addEntry (const UTF8String& title, int32_t index = -1,
-	                             int32_t itemFlags = CMenuItem::kNoFlags);
+	virtual CMenuItem* addEntry (const UTF8String& title, int32_t index = -1, int32_t itemFlags = CMenuItem::kNoFlags);
 	virtual CMenuItem* addSeparator (int32_t index = -1);
 	virtual bool removeEntry (int32_t index);
 	virtual bool removeAllEntry ();
