@@ -101,8 +101,8 @@ private:
 	// Applies the step values due at this sample, one per track; returns the sample at which the
 	// next pending one is due.
 	int32 takeSequencerValues (int32 sample, StepTrack* const (&tracks)[kNumSeqTracks]);
-	// While the playing slot's LoopSize track is active.
-	void applyLoopSizeAutomation ();
+	// On every sample while the playing slot's LoopSize track is active: part of the loop, not a call.
+	[[gnu::always_inline]] inline void applyLoopSizeAutomation ();
 	void copyRecentInput (int32 count);
 	void fitLoopLengthToRing ();
 	void copyLoop ();
@@ -127,9 +127,13 @@ private:
 	};
 	uint64 setAutopanRate (double x) const;
 	void updateTimeExpand (EffectContext& block);
+	static bool readsLoopFrames (int32 type);
+	// The effects that read the loop at other positions than the play position.
 	template <typename Frames>
-	void runEffect (int32 type, float x, float& left, float& right, double& r, const EffectContext& block,
-	                const Frames& frames);
+	void runLoopReadingEffect (int32 type, float x, float& left, float& right, double& r, const EffectContext& block,
+	                           const Frames& frames);
+	// The others; kept out of the template so that their code exists once, the phaser's inlined.
+	void runEffect (int32 type, float x, float& left, float& right, const EffectContext& block);
 	void autopan (float x, float& left, float& right, double panStep);
 	void hipass (float x, float& left, float& right);
 

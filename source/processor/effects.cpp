@@ -172,9 +172,40 @@ void Brindlewave3::hipass (float x, float& left, float& right)
 	right = hipassRight.work (right, cutoff, resonance, kHighPassMode);
 }
 
+bool Brindlewave3::readsLoopFrames (int32 type) { return type == kBitReducer || type == kTimeExpand; }
+
 template <typename Frames>
-void Brindlewave3::runEffect (int32 type, float x, float& left, float& right, double& r, const EffectContext& block,
-                              const Frames& frames)
+void Brindlewave3::runLoopReadingEffect (int32 type, float x, float& left, float& right, double& r,
+                                         const EffectContext& block, const Frames& frames)
+{
+	if (type == kBitReducer)
+	{
+		// At double speed every second position would be skipped and the hold never renewed.
+		if (r == 2.0)
+			r = 1.99;
+		const int32 held = bufferIndex (holdIndex);
+		frames.read (held, left, right);
+		const int32 step = std::max (static_cast<int32> (x * 20 + 1), 1);
+		const int32 position = bufferIndex (playPos);
+		if (position % step == 0)
+			holdIndex = position;
+	}
+	else
+	{
+		const int32 position = bufferIndex (stretchPos);
+		const auto env = static_cast<float> (block.env);
+		frames.read (position, left, right);
+		left *= env;
+		right *= env;
+	}
+}
+
+template void Brindlewave3::runLoopReadingEffect (int32, float, float&, float&, double&, const EffectContext&,
+                                                  const LoopFrameReader<false>&);
+template void Brindlewave3::runLoopReadingEffect (int32, float, float&, float&, double&, const EffectContext&,
+                                                  const LoopFrameReader<true>&);
+
+void Brindlewave3::runEffect (int32 type, float x, float& left, float& right, const EffectContext& block)
 {
 	switch (type)
 	{
@@ -183,19 +214,6 @@ void Brindlewave3::runEffect (int32 type, float x, float& left, float& right, do
 			const auto gain = static_cast<float> (gate.process (x, playPos, loopLength, samplesPerBeat));
 			left *= gain;
 			right *= gain;
-			break;
-		}
-		case kBitReducer:
-		{
-			// At double speed every second position would be skipped and the hold never renewed.
-			if (r == 2.0)
-				r = 1.99;
-			const int32 held = bufferIndex (holdIndex);
-			frames.read (held, left, right);
-			const int32 step = std::max (static_cast<int32> (x * 20 + 1), 1);
-			const int32 position = bufferIndex (playPos);
-			if (position % step == 0)
-				holdIndex = position;
 			break;
 		}
 		case kAutopan:
@@ -208,23 +226,9 @@ void Brindlewave3::runEffect (int32 type, float x, float& left, float& right, do
 			left *= kPhaserGain;
 			right *= kPhaserGain;
 			break;
-		case kTimeExpand:
-		{
-			const int32 position = bufferIndex (stretchPos);
-			const auto env = static_cast<float> (block.env);
-			frames.read (position, left, right);
-			left *= env;
-			right *= env;
-			break;
-		}
 		default: break;
 	}
 }
-
-template void Brindlewave3::runEffect (int32, float, float&, float&, double&, const EffectContext&,
-                                       const LoopFrameReader<false>&);
-template void Brindlewave3::runEffect (int32, float, float&, float&, double&, const EffectContext&,
-                                       const LoopFrameReader<true>&);
 
 } // namespace Vst
 } // namespace Steinberg

@@ -235,6 +235,7 @@ void Brindlewave3::processPlaying (ProcessData& data)
 	const bool fixedPitch = currentLoop && currentLoop->freePitch == 0;
 	const bool effectOn = currentLoop && currentLoop->fxOn;
 	const int32 effect = currentLoop ? currentLoop->fxType : 0;
+	const bool effectReadsLoop = readsLoopFrames (effect);
 	const float effectParam = currentLoop ? currentLoop->param : 0;
 	const float effectDryWet = currentLoop ? currentLoop->dryWet : 0;
 
@@ -402,7 +403,10 @@ void Brindlewave3::processPlaying (ProcessData& data)
 			{
 				const float wet = dryWetSequenced ? static_cast<float> (seqValues[kDryWetTrack]) : effectDryWet;
 				const float x = paramSequenced ? static_cast<float> (seqValues[kParamTrack]) : effectParam;
-				runEffect (effect, x, left, right, r, block, frames);
+				if (effectReadsLoop)
+					runLoopReadingEffect (effect, x, left, right, r, block, frames);
+				else
+					runEffect (effect, x, left, right, block);
 				left = dryLeft * (1 - wet) + left * wet;
 				right = dryRight * (1 - wet) + right * wet;
 			}
