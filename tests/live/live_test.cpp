@@ -81,6 +81,28 @@ protected:
 		return line ? fields (*line) : std::map<std::string, double> {};
 	}
 
+	// "value ID 0.250000" cut to six decimals, or "" when no answer came.
+	static std::string value (LiveProcess& live, const std::string& id)
+	{
+		live.send ("get " + id);
+		return live.waitFor ("value " + id + " ").value_or ("").substr (0, 15 + id.size ());
+	}
+
+	// Keyboard lines, MIDI and transport reach the engine some periods later, on a loaded machine
+	// much later: ask again until the answer holds.
+	template <typename Holds>
+	static bool eventually (Holds holds)
+	{
+		const auto deadline = std::chrono::steady_clock::now () + 10s;
+		while (!holds ())
+		{
+			if (std::chrono::steady_clock::now () > deadline)
+				return false;
+			std::this_thread::sleep_for (20ms);
+		}
+		return true;
+	}
+
 	JackServer server;
 };
 
@@ -188,18 +210,19 @@ TEST_F (Live, FollowsTheTimebaseMasterThroughStartStopAndRelocation)
 
 	jack_transport_start (master.client ());
 	ASSERT_TRUE (master.waitForFrame (kRate / 4));
-	std::this_thread::sleep_for (50ms);
-	auto rolling = status (live);
-	EXPECT_EQ (rolling["playing"], 1);
-	EXPECT_GT (rolling["samples"], kRate / 4);
+	EXPECT_TRUE (eventually ([&] {
+		auto rolling = status (live);
+		return rolling["playing"] == 1 && rolling["samples"] > kRate / 4;
+	}));
 
 	jack_transport_stop (master.client ());
 	const std::int64_t target = 10 * kRate; // 10 s: beat 23⅓ at 140 bpm
 	jack_transport_locate (master.client (), static_cast<jack_nframes_t> (target));
-	std::this_thread::sleep_for (300ms);
-	auto located = status (live);
-	EXPECT_EQ (located["playing"], 0);
-	EXPECT_EQ (located["samples"], target);
+	std::map<std::string, double> located;
+	EXPECT_TRUE (eventually ([&] {
+		located = status (live);
+		return located["playing"] == 0 && located["samples"] == target;
+	}));
 	EXPECT_NEAR (located["beats"], 10.0 * 140.0 / 60.0, 1e-3);
 	EXPECT_EQ (located["bar"], 6); // beat 23⅓ lies in bar 6 (beats 20-24)
 
@@ -238,9 +261,7 @@ TEST_F (Live, MidiLearnMapsAControllerToAParameterTheSessionKeepsItAndMidiStarts
 		client.sendControlChange (2, 21, 10);
 		EXPECT_TRUE (live.waitFor ("learned channel 3 cc 21 -> parameter " + dryWet));
 		client.sendControlChange (2, 21, 127);
-		std::this_thread::sleep_for (200ms);
-		live.send ("get " + dryWet);
-		EXPECT_EQ (live.waitFor ("value " + dryWet).value_or ("").substr (0, 17), "value " + dryWet + " 1.000000");
+		EXPECT_TRUE (eventually ([&] { return value (live, dryWet) == "value " + dryWet + " 1.000000"; }));
 		EXPECT_EQ (live.quit (), 0) << live.errors ();
 	}
 	const bw3live::Session saved = readSession (session);
@@ -252,17 +273,13 @@ TEST_F (Live, MidiLearnMapsAControllerToAParameterTheSessionKeepsItAndMidiStarts
 	ASSERT_TRUE (again.started ()) << again.errors ();
 	ASSERT_TRUE (client.connectTo ("looper"));
 	client.sendControlChange (2, 21, 0);
-	std::this_thread::sleep_for (200ms);
-	again.send ("get " + dryWet);
-	EXPECT_EQ (again.waitFor ("value " + dryWet).value_or ("").substr (0, 17), "value " + dryWet + " 0.000000");
+	EXPECT_TRUE (eventually ([&] { return value (again, dryWet) == "value " + dryWet + " 0.000000"; }));
 
 	// MIDI start and stop run the own clock.
 	client.sendRealtime (0xfa);
-	std::this_thread::sleep_for (200ms);
-	EXPECT_EQ (status (again)["playing"], 1);
+	EXPECT_TRUE (eventually ([&] { return status (again)["playing"] == 1; }));
 	client.sendRealtime (0xfc);
-	std::this_thread::sleep_for (200ms);
-	EXPECT_EQ (status (again)["playing"], 0);
+	EXPECT_TRUE (eventually ([&] { return status (again)["playing"] == 0; }));
 	EXPECT_EQ (again.quit (), 0) << again.errors ();
 }
 
@@ -297,7 +314,7 @@ TEST_F (Live, ASessionSavedAndLoadedGivesTheSameStateBytes)
 	ASSERT_TRUE (live.waitFor ("brindlewave3-live: restored")) << live.errors ();
 	ASSERT_TRUE (live.started ()) << live.errors ();
 	live.send ("get 26");
-	EXPECT_EQ (live.waitFor ("value 26").value_or ("").substr (0, 17), "value 26 0.750000");
+	EXPECT_EQ (value (live, "26"), "value 26 0.750000");
 	ASSERT_EQ (live.quit (), 0) << live.errors ();
 	const bw3live::Session second = readSession (path);
 	EXPECT_EQ (second.processorState, first.processorState);
@@ -365,8 +382,8 @@ TEST_F (Live, SigtermWhilePlayingLeavesAValidSession)
 	live.send ("p");
 	live.send ("set 0 1");
 	live.send ("set 29 0.25");
-	std::this_thread::sleep_for (500ms);
-	EXPECT_EQ (status (live)["playing"], 1);
+	EXPECT_TRUE (eventually ([&] { return status (live)["playing"] == 1; }));
+	EXPECT_EQ (value (live, "29"), "value 29 0.250000");
 	live.signal (SIGTERM);
 	EXPECT_EQ (live.wait (), 0) << live.errors ();
 	const bw3live::Session saved = readSession (path);
@@ -374,8 +391,7 @@ TEST_F (Live, SigtermWhilePlayingLeavesAValidSession)
 
 	LiveProcess again (liveCommand ({"--session", path}));
 	ASSERT_TRUE (again.waitFor ("brindlewave3-live: restored")) << again.errors ();
-	again.send ("get 29");
-	EXPECT_EQ (again.waitFor ("value 29").value_or ("").substr (0, 17), "value 29 0.250000");
+	EXPECT_EQ (value (again, "29"), "value 29 0.250000");
 	EXPECT_EQ (again.quit (), 0);
 }
 
@@ -389,10 +405,9 @@ TEST_F (Live, FollowsAChangeOfThePeriodSize)
 	EXPECT_TRUE (live.waitFor ("brindlewave3-live: now 48000 Hz, periods of 256 frames"));
 	const double silentAfterChange = status (live)["silent"];
 	live.send ("p");
-	std::this_thread::sleep_for (300ms);
-	auto after = status (live);
+	std::map<std::string, double> after;
+	EXPECT_TRUE (eventually ([&] { return (after = status (live))["samples"] > 0; }));
 	EXPECT_EQ (after["silent"], silentAfterChange) << "every period after the change reaches the plug-in";
-	EXPECT_GT (after["samples"], 0);
 	EXPECT_EQ (live.quit (), 0) << live.errors ();
 }
 
@@ -411,8 +426,7 @@ TEST_F (Live, TheWindowShowsTheEditor)
 	driver.fakeMotion (100, 712 + 12);
 	driver.press ();
 	driver.release ();
-	std::this_thread::sleep_for (500ms);
-	EXPECT_EQ (status (live)["playing"], 1);
+	EXPECT_TRUE (eventually ([&] { return status (live)["playing"] == 1; }));
 
 	// The editor's own size setting resizes the window, the bar staying below the view.
 	const std::string larger = std::string (BW3_TEST_OUTPUT_DIR) + "/live_window_150.png";
