@@ -39,16 +39,21 @@ void paintEmblem (cairo_t* cr, double cx, double cy, double radius)
 	cairo_stroke (cr);
 }
 
+// The emblem at the left of a bar, the word mark centred in the rest.
+void paintEmblemAndWordMark (cairo_t* cr, double width, double height, double margin, double radius, double textSize,
+                             double baselineDrop, Colour colour)
+{
+	paintEmblem (cr, margin + radius, height / 2.0, radius);
+	const double textLeft = 2.0 * margin + 2.0 * radius + 4.0;
+	const double textWidth = width - textLeft - 2.0;
+	centredText (cr, kWordMark, textLeft + textWidth / 2.0, height / 2.0 + baselineDrop, textSize, textWidth, colour);
+}
+
 } // namespace
 
 void paintLogo (cairo_t* cr)
 {
-	constexpr double emblemRadius = 14.0;
-	paintEmblem (cr, 4.0 + emblemRadius, kLogoHeight / 2.0, emblemRadius);
-	constexpr double textLeft = 8.0 + 2.0 * emblemRadius + 4.0;
-	constexpr double textWidth = kLogoWidth - textLeft - 2.0;
-	centredText (cr, kWordMark, textLeft + textWidth / 2.0, kLogoHeight / 2.0 + 4.5, 13.0, textWidth,
-	             palette::lightText);
+	paintEmblemAndWordMark (cr, kLogoWidth, kLogoHeight, 4.0, 14.0, 13.0, 4.5, palette::lightText);
 }
 
 void paintBigLogo (cairo_t* cr)
@@ -61,12 +66,7 @@ void paintBigLogo (cairo_t* cr)
 
 void paintSmallLogo (cairo_t* cr)
 {
-	constexpr double emblemRadius = 10.0;
-	paintEmblem (cr, 2.0 + emblemRadius, kSmallLogoHeight / 2.0, emblemRadius);
-	constexpr double textLeft = 4.0 + 2.0 * emblemRadius + 4.0;
-	constexpr double textWidth = kSmallLogoWidth - textLeft - 2.0;
-	centredText (cr, kWordMark, textLeft + textWidth / 2.0, kSmallLogoHeight / 2.0 + 4.0, 11.0, textWidth,
-	             rgb (200, 200, 200));
+	paintEmblemAndWordMark (cr, kSmallLogoWidth, kSmallLogoHeight, 2.0, 10.0, 11.0, 4.0, rgb (200, 200, 200));
 }
 
 } // namespace bw3::artwork
