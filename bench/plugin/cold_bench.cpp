@@ -2,9 +2,9 @@
 // transport plays, the input is recorded for a few seconds, then slot 1 ("1 bar" at 120 bpm) is
 // switched on and captures at the next beat. Per block it measures the time of the process call
 // and the page faults the calling thread took inside it (getrusage(RUSAGE_THREAD)), and reports
-// p50, p99 and maximum for the recording blocks and for the blocks of the first capture (the block
-// of the capture is the one with the most CPU time in the second after switching on), each over
-// several fresh instances. Then one instance plays ten minutes of audio offline and the resident
+// p50, p99 and maximum for the recording blocks, for the block of the first capture (the first
+// whose output is no longer the input: the loop starts in it), for the second after switching on,
+// and for that second's slowest block, each over several fresh instances. Then one instance plays ten minutes of audio offline and the resident
 // memory of an idle, an active and that instance is reported.
 //
 // Usage: bw3_cold_bench [INSTANCES [BUNDLE]]   (default 5 instances of the bundle built here; another
@@ -124,6 +124,17 @@ public:
 
 	void switchSlotOn () { instance->inputChanges ().add (0, 0, 1.0); }
 
+	// Until the capture the looper passes its input through unchanged.
+	bool outputIsInput ()
+	{
+		for (Steinberg::int32 channel = 0; channel < 2; ++channel)
+		{
+			if (!std::equal (buffers.input (channel), buffers.input (channel) + kBlock, buffers.output (channel)))
+				return false;
+		}
+		return true;
+	}
+
 	BlockCost processBlock ()
 	{
 		for (Steinberg::int32 i = 0; i < kBlock; ++i)
@@ -172,6 +183,12 @@ int main (int argc, char** argv)
 		return 1;
 	}
 
+	// The clocks and counters are read once first: their own first use maps pages, which the
+	// first block would be blamed for.
+	threadFaults ();
+	threadCpuMicros ();
+	std::chrono::steady_clock::now ();
+
 	// The ten minutes' block times are kept in memory reserved before the first reading.
 	Summary tenMinutes;
 	tenMinutes.micros.reserve (static_cast<size_t> (blocksFor (kLongRunSeconds)));
@@ -195,6 +212,7 @@ int main (int argc, char** argv)
 	Summary recording;
 	Summary capture;
 	Summary captureBlock;
+	Summary slowestBlock;
 	for (int run = 0; run < instances; ++run)
 	{
 		ColdInstance cold (module);
@@ -204,25 +222,38 @@ int main (int argc, char** argv)
 		cold.switchSlotOn ();
 		BlockCost slowest;
 		int slowestIndex = 0;
+		int captureIndex = -1;
 		for (int block = 0; block < blocksFor (kCaptureWindowSeconds); ++block)
 		{
 			const BlockCost cost = cold.processBlock ();
 			capture.add (cost);
+			if (captureIndex < 0 && !cold.outputIsInput ())
+			{
+				captureIndex = block;
+				captureBlock.add (cost);
+			}
 			if (cost.cpuMicros > slowest.cpuMicros)
 			{
 				slowest = cost;
 				slowestIndex = block;
 			}
 		}
+		if (captureIndex < 0)
+		{
+			std::fprintf (stderr, "no capture within %.1f s of switching on\n", kCaptureWindowSeconds);
+			return 1;
+		}
 		if (getenv ("BW3_COLD_VERBOSE"))
-			std::printf ("slowest block %d after switching on: cpu %.1f us\n", slowestIndex, slowest.cpuMicros);
-		captureBlock.add (slowest);
+			std::printf ("capture in block %d after switching on; slowest block %d: cpu %.1f us\n", captureIndex,
+			             slowestIndex, slowest.cpuMicros);
+		slowestBlock.add (slowest);
 	}
 	std::printf ("%d fresh instances, %.0f Hz, %d-sample blocks (budget %.0f us), slot 1 \"1 bar\" at %.0f bpm\n",
 	             instances, kSampleRate, kBlock, 1e6 * kBlock / kSampleRate, kTempo);
 	recording.print ("recording");
 	capture.print ("first second of the loop");
 	captureBlock.print ("capture block");
+	slowestBlock.print ("slowest block of the second");
 
 	return 0;
 }
