@@ -1,10 +1,13 @@
 // The audio thread must never allocate: heap calls are counted while a block is processed, in every
 // state of the engine, the plug-in's own (a separate shared object) included (support/heapcounter).
+// Nor may it fault memory in: the buffers are resident from activation.
 
 #include "enginefixture.h"
 
 #include "host/editorwindow.h"
 #include "support/heapcounter.h"
+
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cstddef>
@@ -155,6 +158,46 @@ TEST_F (EngineAllocation, TheCounterSeesThePlugInsHeapCalls)
 	counting = false;
 	EXPECT_EQ (result, Steinberg::kResultOk);
 	EXPECT_GT (bw3test::heapCalls (), 0);
+}
+
+long threadPageFaults ()
+{
+	rusage usage {};
+	getrusage (RUSAGE_THREAD, &usage);
+	return usage.ru_minflt + usage.ru_majflt;
+}
+
+// A real-time host's audio thread has its stack resident before the first block; so has this one.
+[[gnu::noinline]] void touchStack ()
+{
+	volatile char area[256 * 1024];
+	for (size_t at = 0; at < sizeof (area); at += 4096)
+		area[at] = 0;
+}
+
+class EnginePageFaults : public EngineTest
+{};
+
+TEST_F (EnginePageFaults, AFreshInstanceTakesNoPageFaultInProcess)
+{
+	touchStack ();
+	startEngine ({96000.0, 128});
+	long faults = 0;
+	long before = 0;
+	aroundProcess = [&] (bool starting) {
+		const long now = threadPageFaults ();
+		if (starting)
+			before = now;
+		else
+			faults += now - before;
+	};
+	transport ().setPlaying (true);
+	run (static_cast<int64_t> (8 * samplesPerBeat ()));
+	EXPECT_EQ (faults, 0) << "two bars of recording";
+	switchLoop (0, true);
+	run (static_cast<int64_t> (6 * samplesPerBeat ()));
+	EXPECT_EQ (faults, 0) << "the capture and the copy of the captured bar after it";
+	aroundProcess = nullptr;
 }
 
 } // namespace

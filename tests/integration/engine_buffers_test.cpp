@@ -1,31 +1,13 @@
 // The record ring and loop buffer live from the first activation to terminate: switching the
-// component off and on keeps what was recorded, terminate gives fresh zeroed buffers. They are
-// resident from activation: the audio thread never faults them in.
+// component off and on keeps what was recorded, terminate gives fresh zeroed buffers.
 
 #include "enginefixture.h"
 
 #include "pluginterfaces/vst/ivstcomponent.h"
 
-#include <sys/resource.h>
-
 namespace {
 
 using namespace Steinberg;
-
-long threadPageFaults ()
-{
-	rusage usage {};
-	getrusage (RUSAGE_THREAD, &usage);
-	return usage.ru_minflt + usage.ru_majflt;
-}
-
-// A real-time host's audio thread has its stack resident before the first block; so has this one.
-[[gnu::noinline]] void touchStack ()
-{
-	volatile char area[256 * 1024];
-	for (size_t at = 0; at < sizeof (area); at += 4096)
-		area[at] = 0;
-}
 
 class EngineBuffers : public bw3test::EngineTest
 {
@@ -82,28 +64,6 @@ TEST_F (EngineBuffers, TerminateFreesThemAndTheNextActivationStartsSilent)
 	ASSERT_EQ (component->initialize (&instance->hostContext ()), kResultOk);
 	ASSERT_EQ (instance->start ({options.sampleRate, options.blockSize, false}), kResultOk);
 	EXPECT_EQ (loudestLoopSample (), 0.f);
-}
-
-TEST_F (EngineBuffers, AFreshInstanceTakesNoPageFaultInProcess)
-{
-	touchStack ();
-	startEngine ({96000.0, 128});
-	long faults = 0;
-	long before = 0;
-	aroundProcess = [&] (bool starting) {
-		const long now = threadPageFaults ();
-		if (starting)
-			before = now;
-		else
-			faults += now - before;
-	};
-	transport ().setPlaying (true);
-	run (static_cast<int64_t> (8 * samplesPerBeat ()));
-	EXPECT_EQ (faults, 0) << "two bars of recording";
-	switchLoop (0, true);
-	run (static_cast<int64_t> (6 * samplesPerBeat ()));
-	EXPECT_EQ (faults, 0) << "the capture and the copy of the captured bar after it";
-	aroundProcess = nullptr;
 }
 
 } // namespace
