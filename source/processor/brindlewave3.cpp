@@ -1,6 +1,7 @@
 #include "brindlewave3.h"
 
 #include "pluginids.h"
+#include "residentcode.h"
 #include "stringconvert.h"
 
 #include "pluginterfaces/vst/ivstprocesscontext.h"
@@ -148,6 +149,7 @@ tresult PLUGIN_API Brindlewave3::setActive (TBool state)
 
 bool Brindlewave3::prepareForActivation ()
 {
+	makeCodeResident ();
 	// Only the main thread replaces the buffers; making them resident takes a while, so it happens
 	// before the engine is held.
 	std::unique_ptr<StereoBuffer> newRecord;

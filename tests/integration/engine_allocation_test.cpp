@@ -197,6 +197,12 @@ TEST_F (EnginePageFaults, AFreshInstanceTakesNoPageFaultInProcess)
 	switchLoop (0, true);
 	run (static_cast<int64_t> (6 * samplesPerBeat ()));
 	EXPECT_EQ (faults, 0) << "the capture and the copy of the captured bar after it";
+	for (int effect = 0; effect < 6; ++effect)
+	{
+		setEffect (0, effect, 0.6);
+		run (static_cast<int64_t> (4 * samplesPerBeat ()));
+		EXPECT_EQ (faults, 0) << "effect " << effect;
+	}
 	aroundProcess = nullptr;
 }
 

@@ -1,7 +1,8 @@
-// The JACK process callback never allocates and never takes a lock: heap calls and mutex locks are
-// counted on the audio thread while the engine handles a period, through every state the live
-// application goes through (stopped, rolling, capture, looping, effects, MIDI, relocation), the
-// plug-in's own calls included (support/heapcounter; the lock counter works the same way).
+// The JACK process callback never allocates, never takes a lock and never faults memory in: heap
+// calls, mutex locks and page faults are counted on the audio thread while the engine handles a
+// period, through every state the live application goes through (stopped, rolling, capture,
+// looping, effects, MIDI, relocation), the plug-in's own calls included (support/heapcounter; the
+// lock counter works the same way).
 
 #include "jackfixture.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cstddef>
@@ -28,6 +30,15 @@ namespace {
 thread_local bool auditing = false;
 std::atomic<long> locks {0};
 std::atomic<long> auditedPeriods {0};
+std::atomic<long> pageFaults {0};
+thread_local long faultsBefore = 0;
+
+long threadPageFaults ()
+{
+	rusage usage {};
+	getrusage (RUSAGE_THREAD, &usage);
+	return usage.ru_minflt + usage.ru_majflt;
+}
 
 bool auditingNow () { return auditing; }
 
@@ -35,7 +46,12 @@ void audit (bool entering)
 {
 	auditing = entering;
 	if (entering)
+	{
 		auditedPeriods.fetch_add (1, std::memory_order_relaxed);
+		faultsBefore = threadPageFaults ();
+	}
+	else
+		pageFaults.fetch_add (threadPageFaults () - faultsBefore, std::memory_order_relaxed);
 }
 } // namespace
 
@@ -51,7 +67,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace Steinberg::Vst;
 
-TEST (LiveAllocation, TheProcessCallbackNeitherAllocatesNorLocks)
+TEST (LiveAllocation, TheProcessCallbackNeitherAllocatesLocksNorFaults)
 {
 	// The counters see what they are for.
 	bw3test::countHeapCallsWhen (&auditingNow);
@@ -65,6 +81,7 @@ TEST (LiveAllocation, TheProcessCallbackNeitherAllocatesNorLocks)
 	ASSERT_EQ (bw3test::heapCalls (), 1);
 	bw3test::resetHeapCalls ();
 	ASSERT_EQ (locks.exchange (0), 1);
+	pageFaults.store (0);
 
 	bw3test::JackServer server;
 	ASSERT_TRUE (server.ready ());
@@ -121,6 +138,7 @@ TEST (LiveAllocation, TheProcessCallbackNeitherAllocatesNorLocks)
 		EXPECT_GT (auditedPeriods.load () - periodsBefore, 100) << "the engine did not run";
 		EXPECT_EQ (bw3test::heapCalls (), 0) << phase.name;
 		EXPECT_EQ (locks.load (), 0) << phase.name;
+		EXPECT_EQ (pageFaults.load (), 0) << phase.name;
 	}
 	live.engine ().setProcessObserver (nullptr);
 	EXPECT_EQ (live.instance ().normalized (kLoopDryWet), 39.0 / 127.0)
