@@ -9,13 +9,13 @@ using namespace Steinberg;
 // Not an SDK interface: only this host's lists answer it.
 const FUID AttributeList::iid (0x6277B3A1, 0x4C8E41D2, 0x9A51C0DE, 0x3B7F11A5);
 
-AttributeList::AttributeList () {FUNKNOWN_CTOR}
+AttributeList::AttributeList () { FUNKNOWN_CTOR }
 
-AttributeList::~AttributeList () {FUNKNOWN_DTOR}
+AttributeList::~AttributeList () { FUNKNOWN_DTOR }
 
 IMPLEMENT_REFCOUNT (AttributeList)
 
-    tresult PLUGIN_API AttributeList::queryInterface (const TUID queriedIid, void** obj)
+tresult PLUGIN_API AttributeList::queryInterface (const TUID queriedIid, void** obj)
 {
 	QUERY_INTERFACE (queriedIid, obj, FUnknown::iid, Vst::IAttributeList)
 	QUERY_INTERFACE (queriedIid, obj, Vst::IAttributeList::iid, Vst::IAttributeList)
@@ -116,13 +116,16 @@ tresult PLUGIN_API AttributeList::getBinary (AttrID id, const void*& data, uint3
 }
 
 Message::Message ()
-: attributes_ (owned (new AttributeList)) {FUNKNOWN_CTOR}
+: attributes_ (owned (new AttributeList))
+{
+	FUNKNOWN_CTOR
+}
 
-Message::~Message () {FUNKNOWN_DTOR}
+Message::~Message () { FUNKNOWN_DTOR }
 
 IMPLEMENT_FUNKNOWN_METHODS (Message, Vst::IMessage, Vst::IMessage::iid)
 
-    IPtr<Message> Message::create (const std::string& id)
+IPtr<Message> Message::create (const std::string& id)
 {
 	auto message = owned (new Message);
 	message->setMessageID (id.c_str ());

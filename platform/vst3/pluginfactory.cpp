@@ -9,7 +9,10 @@ namespace Steinberg {
 IPluginFactory* gPluginFactory = nullptr;
 
 CPluginFactory::CPluginFactory (const PFactoryInfo& info)
-: factoryInfo (info) {FUNKNOWN_CTOR}
+: factoryInfo (info)
+{
+	FUNKNOWN_CTOR
+}
 
 CPluginFactory::~CPluginFactory ()
 {
