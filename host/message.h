@@ -1,75 +1,19 @@
 #pragma once
 
-#include "pluginterfaces/base/smartpointer.h"
-#include "pluginterfaces/vst/ivstattributes.h"
-#include "pluginterfaces/vst/ivstmessage.h"
+#include "platform/vst3/listablemessage.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace bw3host {
 
-using Bytes = std::vector<std::uint8_t>;
-using AttributeValue = std::variant<std::int64_t, double, std::u16string, Bytes>;
-using AttributeMap = std::map<std::string, AttributeValue>;
-
-// The host's IAttributeList. Unlike the interface it can list what it holds, which is what lets the
-// host record the messages that pass through it.
-class AttributeList : public Steinberg::Vst::IAttributeList
-{
-public:
-	AttributeList ();
-	virtual ~AttributeList ();
-
-	const AttributeMap& values () const { return values_; }
-
-	Steinberg::tresult PLUGIN_API setInt (AttrID id, Steinberg::int64 value) override;
-	Steinberg::tresult PLUGIN_API getInt (AttrID id, Steinberg::int64& value) override;
-	Steinberg::tresult PLUGIN_API setFloat (AttrID id, double value) override;
-	Steinberg::tresult PLUGIN_API getFloat (AttrID id, double& value) override;
-	Steinberg::tresult PLUGIN_API setString (AttrID id, const Steinberg::Vst::TChar* string) override;
-	Steinberg::tresult PLUGIN_API getString (AttrID id, Steinberg::Vst::TChar* string,
-	                                         Steinberg::uint32 sizeInBytes) override;
-	Steinberg::tresult PLUGIN_API setBinary (AttrID id, const void* data, Steinberg::uint32 sizeInBytes) override;
-	Steinberg::tresult PLUGIN_API getBinary (AttrID id, const void*& data, Steinberg::uint32& sizeInBytes) override;
-
-	DECLARE_FUNKNOWN_METHODS
-
-	// Lets the host recognise its own lists behind an IAttributeList pointer.
-	static const Steinberg::FUID iid;
-
-private:
-	template <typename T>
-	const T* find (AttrID id) const;
-
-	AttributeMap values_;
-};
-
-// The host's IMessage, handed out by IHostApplication::createInstance and used for the messages
-// that tests send to the plug-in.
-class Message : public Steinberg::Vst::IMessage
-{
-public:
-	Message ();
-	virtual ~Message ();
-
-	static Steinberg::IPtr<Message> create (const std::string& id);
-
-	const char* PLUGIN_API getMessageID () override;
-	void PLUGIN_API setMessageID (const char* id) override;
-	Steinberg::Vst::IAttributeList* PLUGIN_API getAttributes () override;
-
-	DECLARE_FUNKNOWN_METHODS
-
-private:
-	std::string id_;
-	bool hasId_ = false;
-	Steinberg::IPtr<AttributeList> attributes_;
-};
+using Bytes = Steinberg::Vst::AttributeBytes;
+using AttributeValue = Steinberg::Vst::AttributeValue;
+using AttributeMap = Steinberg::Vst::AttributeMap;
+using AttributeList = Steinberg::Vst::ListableAttributeList;
+using Message = Steinberg::Vst::ListableMessage;
 
 enum class Direction
 {

@@ -1,6 +1,6 @@
 #include "hostcontext.h"
 
-#include "hostmessage.h"
+#include "listablemessage.h"
 #include "stringconvert.h"
 
 namespace Steinberg {
@@ -25,9 +25,9 @@ tresult PLUGIN_API Vst2HostContext::createInstance (TUID cid, TUID interfaceIid,
 	const FUID interfaceId = FUID::fromTUID (interfaceIid);
 	*obj = nullptr;
 	if (classId == IMessage::iid && interfaceId == IMessage::iid)
-		*obj = static_cast<IMessage*> (new Vst2Message);
+		*obj = static_cast<IMessage*> (new ListableMessage);
 	else if (classId == IAttributeList::iid && interfaceId == IAttributeList::iid)
-		*obj = static_cast<IAttributeList*> (new Vst2AttributeList);
+		*obj = static_cast<IAttributeList*> (new ListableAttributeList);
 	return *obj ? kResultTrue : kResultFalse;
 }
 
