@@ -3,6 +3,7 @@
 
 #include "enginefixture.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -11,6 +12,7 @@ namespace {
 using namespace Steinberg::Vst;
 using bw3test::EngineTest;
 using bw3test::kBeat;
+using bw3test::kSwitchAt;
 
 // Slot 1 plays a one-beat loop through the Phaser (switched on at kLoopOnAt, captured at the beat
 // after it); its Dry/Wet and Param tracks come from a restored state, which forgives one manual
@@ -109,6 +111,16 @@ protected:
 		}
 		return outLeft;
 	}
+
+	static int64_t firstDifference (const std::vector<float>& a, const std::vector<float>& b)
+	{
+		for (size_t i = 0; i < std::min (a.size (), b.size ()); ++i)
+		{
+			if (a[i] != b[i])
+				return static_cast<int64_t> (i);
+		}
+		return -1;
+	}
 };
 
 TEST_F (EngineAutomation, ResendingEveryParametersCurrentValueEveryBlockSoundsLikeSendingItOnce)
@@ -121,13 +133,7 @@ TEST_F (EngineAutomation, ResendingEveryParametersCurrentValueEveryBlockSoundsLi
 		const std::vector<float> once = play (state, id, values[id], false);
 		const std::vector<float> resent = play (state, id, values[id], true);
 		ASSERT_EQ (once.size (), resent.size ());
-		int64_t firstDifference = -1;
-		for (size_t i = 0; i < once.size () && firstDifference < 0; ++i)
-		{
-			if (once[i] != resent[i])
-				firstDifference = static_cast<int64_t> (i);
-		}
-		EXPECT_EQ (firstDifference, -1) << "resent value " << values[id];
+		EXPECT_EQ (firstDifference (once, resent), -1) << "resent value " << values[id];
 	}
 }
 
@@ -143,6 +149,55 @@ TEST_F (EngineAutomation, TheSceneShowsARealChangeResentEveryBlock)
 	for (int64_t t = kResendFrom; t < kSceneEnd; ++t)
 		differentFromInput += once[static_cast<size_t> (t)] != input (t).left ? 1 : 0;
 	EXPECT_GT (differentFromInput, kBeat);
+}
+
+struct SwitchCase
+{
+	const char* what;
+	// Slot 1 ("1/4 ") loops from the beat after kLoopOnAt before the change.
+	bool slot1Loops;
+	ParamID id;
+	// The first sample after the point's offset that the change alters.
+	int64_t firstChanged;
+};
+
+TEST_F (EngineAutomation, ALoopSwitchedOnInsideABlockChangesTheOutputFromThatSample)
+{
+	constexpr Steinberg::int32 kOffset = 300;
+	for (const SwitchCase c :
+	     {SwitchCase {"a second slot takes over with a fade from the last output", true, kLoopOn + 1, 0},
+	      // The capture fade starts at the point; its first sample is still the live input alone.
+	      SwitchCase {"the first slot, a \"1/8 \" through the Phaser, starts at once", false, kLoopOn, 1},
+	      SwitchCase {"bypass", true, kBypass, 0}})
+	{
+		SCOPED_TRACE (c.what);
+		std::vector<float> outputs[2];
+		for (const bool changed : {false, true})
+		{
+			restart ();
+			transport ().setPlaying (true);
+			setLoopSize (0, c.slot1Loops ? 3 : 5);
+			setLoopSize (1, 5);
+			setEffect (c.id == kLoopOn + 1 ? 1 : 0, 4, 0.6);
+			if (c.slot1Loops)
+			{
+				runTo (kLoopOnAt);
+				switchLoop (0, true);
+			}
+			runTo (kSwitchAt); // between two beats
+			if (changed)
+			{
+				ASSERT_TRUE (instance->inputChanges ().add (c.id, kOffset, 1.0));
+			}
+			run (4 * options.blockSize);
+			outputs[changed] = outLeft;
+		}
+		EXPECT_EQ (firstDifference (outputs[0], outputs[1]), kSwitchAt + kOffset + c.firstChanged);
+		if (c.id == kBypass)
+		{
+			EXPECT_TRUE (passesThrough (kSwitchAt + kOffset, processed ()));
+		}
+	}
 }
 
 } // namespace
