@@ -94,7 +94,8 @@ private:
 		                    value};
 	}
 
-	Point storage[kCapacity];
+	// Written through at construction, so that the audio thread finds it resident.
+	Point storage[kCapacity] = {};
 	int32 count = 0;
 };
 
