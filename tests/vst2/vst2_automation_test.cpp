@@ -48,6 +48,7 @@ const std::vector<Point> kAutomation = {
     {97002, kLoopFxType + 1, 0.4f},
     {97003, kLoopFxType + 1, 1},
     {110111, kLoopOn + 1, 0},
+    {117036, kLoopOn + 1, 1}, // after the end of a host cycle of beats 2 to 5.3, in the same block: waits for the beat
     {120222, kLoopOn, 0},
 };
 constexpr int64_t kBypassAt = 95525;
@@ -64,7 +65,17 @@ protected:
 			return bw3test::Frame {value, -0.5f * value};
 		};
 		startEngine ();
+	}
+
+	// Both entries from the same start, with or without a host cycle.
+	void playBoth (bool cycle)
+	{
+		restart ();
 		transport ().setPlaying (true);
+		transport ().setCycle (cycle, 2, 5.3);
+		const bw3host::Transport start = transport ();
+		playVst3 ();
+		playVst2 (start);
 	}
 
 	// The VST 3 instance, block by block, each block's points at their offsets.
@@ -86,7 +97,7 @@ protected:
 	}
 
 	// The VST 2 effect, the same blocks cut where a point falls.
-	void playVst2 ()
+	void playVst2 (const bw3host::Transport& transportAtStart)
 	{
 		std::string error;
 		module2 = bw3host::Vst2Module::load (BW3_BUNDLE_PATH, error);
@@ -94,10 +105,9 @@ protected:
 		auto effect = bw3host::Vst2Effect::create (module2, error);
 		ASSERT_TRUE (effect) << error;
 		ASSERT_TRUE (effect->resume (options.sampleRate, options.blockSize));
-		bw3host::Transport& vst2Transport = effect->transport ();
-		vst2Transport.setSampleRate (options.sampleRate);
-		vst2Transport.setTempo (options.tempo);
-		vst2Transport.setPlaying (true);
+		effect->transport () = transportAtStart;
+		vst2Left.clear ();
+		vst2Right.clear ();
 		bw3host::AudioBuffers<float> buffers (2, 2, options.blockSize);
 		for (int64_t start = 0; start < kLength;)
 		{
@@ -130,19 +140,22 @@ protected:
 
 TEST_F (Vst2Automation, PointsInsideBlocksSoundAsTheBlocksSplitAtThem)
 {
-	playVst3 ();
-	playVst2 ();
-	ASSERT_EQ (vst2Left.size (), outLeft.size ());
-	for (size_t t = 0; t < outLeft.size (); ++t)
+	for (const bool cycle : {false, true})
 	{
-		ASSERT_TRUE (vst2Left[t] == outLeft[t] && vst2Right[t] == outRight[t])
-		    << "sample " << t << ": VST 2 (" << vst2Left[t] << ", " << vst2Right[t] << "), VST 3 (" << outLeft[t]
-		    << ", " << outRight[t] << ")";
+		SCOPED_TRACE (cycle ? "host cycle" : "no cycle");
+		playBoth (cycle);
+		ASSERT_EQ (vst2Left.size (), outLeft.size ());
+		for (size_t t = 0; t < outLeft.size (); ++t)
+		{
+			ASSERT_TRUE (vst2Left[t] == outLeft[t] && vst2Right[t] == outRight[t])
+			    << "sample " << t << ": VST 2 (" << vst2Left[t] << ", " << vst2Right[t] << "), VST 3 (" << outLeft[t]
+			    << ", " << outRight[t] << ")";
+		}
+		// The scene loops, and the bypass step lands on its sample, not at its block's start.
+		EXPECT_FALSE (passesThrough (kBypassAt - 1, kBypassAt));
+		EXPECT_TRUE (passesThrough (kBypassAt, 97000));
+		EXPECT_FALSE (passesThrough (97000, 97000 + kBeat));
 	}
-	// The scene loops, and the bypass step lands on its sample, not at its block's start.
-	EXPECT_FALSE (passesThrough (kBypassAt - 1, kBypassAt));
-	EXPECT_TRUE (passesThrough (kBypassAt, 97000));
-	EXPECT_FALSE (passesThrough (97000, 97000 + kBeat));
 }
 
 } // namespace
