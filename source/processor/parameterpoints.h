@@ -14,7 +14,8 @@ namespace Vst {
 class ParameterPoints
 {
 public:
-	// Far more than a host sends in a block (a ramp on every automatable parameter).
+	// A ramp of some 25 points on each of the 37 automatable parameters in one block; hosts send
+	// far fewer.
 	static constexpr int32 kCapacity = 1024;
 
 	struct Point

@@ -157,24 +157,25 @@ void Brindlewave3::processPiece (ProcessData& data)
 		processEngine<float> (data);
 }
 
-// A block without points after its first sample runs whole, as before; one with such points runs in
-// pieces that end where the next point falls, each piece a block of its own as a host that splits
-// its blocks at the points would pass it.
+// A block without points after its first sample runs whole; one with such points runs in pieces
+// that end where the next point falls, each piece a block of its own as a host that splits its
+// blocks at the points would pass it (so the VST 3 and the VST 2 entry sound the same).
 void Brindlewave3::processAtParameterPoints (ProcessData& data)
 {
 	applyParameterPoints (0);
 	const bool split = nextParameterPoint != parameterPoints.end () && BlockPiece::fits (data);
 	if (!split)
 	{
+		// Nothing is left to apply, unless the buses are wider than any this plug-in offers: then
+		// every point applies at the block's start.
 		applyParameterPoints (std::numeric_limits<int32>::max ());
 		processPiece (data);
 		return;
 	}
 	for (int32 start = 0; start < data.numSamples;)
 	{
-		const int32 end =
-		    std::min (nextParameterPoint != parameterPoints.end () ? nextParameterPoint->offset : data.numSamples,
-		              data.numSamples);
+		// Offsets lie inside 0…numSamples.
+		const int32 end = nextParameterPoint != parameterPoints.end () ? nextParameterPoint->offset : data.numSamples;
 		BlockPiece piece (data, start, end - start, processSetup.sampleRate);
 		processPiece (piece.data ());
 		start = end;
