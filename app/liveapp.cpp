@@ -1,5 +1,8 @@
 #include "app/liveapp.h"
 
+#include "app/filereplacer.h"
+#include "app/parametertable.h"
+
 #include "host/renderer.h"
 #include "host/strings.h"
 #include "host/timeline.h"
@@ -54,6 +57,7 @@ LiveApp::LiveApp (const LiveOptions& options, std::ostream& out, std::ostream& e
 : options_ (options)
 , out_ (out)
 , err_ (err)
+, keyboardOpen_ (options.readStdin)
 {}
 
 LiveApp::~LiveApp ()
@@ -66,7 +70,14 @@ LiveApp::~LiveApp ()
 
 int LiveApp::run ()
 {
-	if (!loadPlugin () || !restoreSession ())
+	if (!loadPlugin ())
+		return 1;
+	if (options_.listParameters)
+	{
+		printParameterTable (*instance_, out_);
+		return 0;
+	}
+	if (!claimSession () || !restoreSession ())
 		return 1;
 	if (options_.noJack)
 		return renderOffline ();
@@ -127,6 +138,22 @@ bool LiveApp::loadPlugin ()
 			out_ << "learn: move a MIDI controller for parameter " << id << std::endl;
 		}
 	});
+	return true;
+}
+
+bool LiveApp::claimSession ()
+{
+	if (options_.sessionPath.empty ())
+		return true;
+	const FileReplacer file (options_.sessionPath);
+	const std::string holder =
+	    "brindlewave3-live '" + options_.clientName + "' (pid " + std::to_string (::getpid ()) + ")";
+	std::string error;
+	if (!file.checkWritable (error) || !(sessionLock_ = SessionLock::take (file.target (), holder, error)))
+	{
+		err_ << "brindlewave3-live: cannot use the session " << options_.sessionPath << ": " << error << "\n";
+		return false;
+	}
 	return true;
 }
 
@@ -309,9 +336,13 @@ void LiveApp::readKeyboard ()
 	const ssize_t count = ::read (STDIN_FILENO, buffer, sizeof buffer);
 	if (count <= 0)
 	{
-		// A closed keyboard (a box on stage, started without one) leaves MIDI in charge.
-		if (count == 0 || errno != EINTR)
+		// The end of the input ends the session like q; a service without a terminal says --no-stdin.
+		if (count == 0 || (errno != EINTR && errno != EAGAIN))
+		{
+			out_ << "brindlewave3-live: end of the input, quitting" << std::endl;
 			keyboardOpen_ = false;
+			quit_ = true;
+		}
 		return;
 	}
 	keyboardBuffer_.append (buffer, static_cast<size_t> (count));

@@ -7,6 +7,7 @@
 #include "app/midimap.h"
 #include "app/options.h"
 #include "app/session.h"
+#include "app/sessionlock.h"
 
 #include "host/editorwindow.h"
 #include "host/module.h"
@@ -33,6 +34,8 @@ public:
 
 private:
 	bool loadPlugin ();
+	// Checks that the session file can be written and locks it against other instances.
+	bool claimSession ();
 	bool restoreSession ();
 	bool startJack ();
 	bool openWindow ();
@@ -73,6 +76,7 @@ private:
 	std::unique_ptr<JackHost> jack_;
 	Steinberg::IPtr<bw3host::EditorWindow> window_;
 
+	std::unique_ptr<SessionLock> sessionLock_;
 	Session restored_;
 	bool sessionRestored_ = false;
 	double tempo_ = 120.0;

@@ -14,6 +14,11 @@ const char* const kUsage =
     "  --tempo BPM          tempo of the own clock (without a JACK timebase master)\n"
     "  --master             be the JACK timebase master for other applications\n"
     "  --headless           no window: keyboard (stdin) and MIDI only\n"
+    "  --no-stdin           ignore the standard input (a service without a terminal); else its end\n"
+    "                       quits like q\n"
+    "  --exit-on-server-loss  save and exit (code 1) when the JACK server stops, instead of waiting\n"
+    "                       for it to come back\n"
+    "  --list-params        print the plug-in's parameters (id, name, values) and exit\n"
     "  --name NAME          JACK client name (default brindlewave3-live)\n"
     "  --bundle PATH        the plug-in bundle (default: Brindlewave3.vst3 in ~/.vst3 or /usr/lib/vst3)\n"
     "  --no-jack --render IN.wav OUT.wav [--timeline FILE] [--block N]\n"
@@ -54,6 +59,12 @@ bool parseOptions (int argc, char** argv, LiveOptions& options, std::string& pro
 			options.headless = true;
 		else if (name == "--no-jack")
 			options.noJack = true;
+		else if (name == "--no-stdin")
+			options.readStdin = false;
+		else if (name == "--exit-on-server-loss")
+			options.exitOnServerLoss = true;
+		else if (name == "--list-params")
+			options.listParameters = true;
 		else if (name == "--session" || name == "--bundle" || name == "--name" || name == "--timeline")
 		{
 			if (!needValue (i, value))
