@@ -2,6 +2,7 @@
 // The application around the engine: loads the bundle, restores the session, runs the JACK client,
 // the editor window and the keyboard and MIDI commands on the main thread, and saves on the way out.
 
+#include "app/connectionkeeper.h"
 #include "app/jackhost.h"
 #include "app/liveengine.h"
 #include "app/midimap.h"
@@ -38,6 +39,12 @@ private:
 	bool claimSession ();
 	bool restoreSession ();
 	bool startJack ();
+	// A client on the server, set up and active (at the start and when the server returns).
+	bool openJackClient (std::string& error);
+	void updateConnections ();
+	// The server stopped: save, and wait for it (or quit when asked to).
+	void handleServerLoss ();
+	void reconnect (std::chrono::steady_clock::time_point now);
 	bool openWindow ();
 	int renderOffline ();
 	void mainLoop ();
@@ -77,8 +84,9 @@ private:
 	Steinberg::IPtr<bw3host::EditorWindow> window_;
 
 	std::unique_ptr<SessionLock> sessionLock_;
-	Session restored_;
-	bool sessionRestored_ = false;
+	ConnectionKeeper connections_;
+	std::optional<TransportStatus> resumeTransport_;
+	std::chrono::steady_clock::time_point nextReconnect_ {};
 	double tempo_ = 120.0;
 	std::optional<Steinberg::Vst::ParamID> learnTarget_;
 	bool learnArmed_ = false; // waiting for a parameter touched in the editor
