@@ -25,12 +25,29 @@ void ConnectionKeeper::expect (const std::vector<PortConnection>& connections)
 		addOnce (waiting_, connection);
 }
 
+void ConnectionKeeper::settle (const JackHost& jack, const std::vector<PortConnection>& now)
+{
+	const auto time = std::chrono::steady_clock::now ();
+	for (const PortConnection& connection : made_)
+		if (!contains (now, connection))
+			vanished_.push_back ({connection, time + kSettleTime});
+	std::vector<Vanished> undecided;
+	for (const Vanished& vanished : vanished_)
+	{
+		if (contains (now, vanished.connection))
+			continue;
+		if (!jack.portExists (vanished.connection.otherPort))
+			addOnce (waiting_, vanished.connection);
+		else if (time < vanished.decided)
+			undecided.push_back (vanished);
+	}
+	vanished_ = std::move (undecided);
+}
+
 bool ConnectionKeeper::update (JackHost& jack, std::string& error)
 {
+	settle (jack, jack.connections ());
 	const std::vector<PortConnection> now = jack.connections ();
-	for (const PortConnection& connection : made_)
-		if (!contains (now, connection) && !jack.portExists (connection.otherPort))
-			addOnce (waiting_, connection);
 	bool all = true;
 	std::vector<PortConnection> stillWaiting;
 	for (const PortConnection& connection : waiting_)
@@ -47,14 +64,17 @@ bool ConnectionKeeper::update (JackHost& jack, std::string& error)
 
 void ConnectionKeeper::waitForAll ()
 {
-	for (const PortConnection& connection : made_)
+	for (const PortConnection& connection : all ())
 		addOnce (waiting_, connection);
 	made_.clear ();
+	vanished_.clear ();
 }
 
 std::vector<PortConnection> ConnectionKeeper::all () const
 {
 	std::vector<PortConnection> result = made_;
+	for (const Vanished& vanished : vanished_)
+		addOnce (result, vanished.connection);
 	for (const PortConnection& connection : waiting_)
 		addOnce (result, connection);
 	return result;

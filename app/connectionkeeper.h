@@ -6,6 +6,7 @@
 #include "app/jackhost.h"
 #include "app/session.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,25 @@ public:
 	// What a session saves: the connections made at the last update and those waiting.
 	std::vector<PortConnection> all () const;
 	const std::vector<PortConnection>& waiting () const { return waiting_; }
+	// True while a connection that went away is not yet known to be taken apart or to wait: update
+	// again a little later.
+	bool settling () const { return !vanished_.empty (); }
 
 private:
+	// An application that quits loses its connections a moment before its ports: a connection
+	// that went away counts as taken apart only when its port is still there a while later.
+	struct Vanished
+	{
+		PortConnection connection;
+		std::chrono::steady_clock::time_point decided;
+	};
+	static constexpr std::chrono::milliseconds kSettleTime {1000};
+
+	void settle (const JackHost& jack, const std::vector<PortConnection>& now);
+
 	std::vector<PortConnection> made_;
 	std::vector<PortConnection> waiting_;
+	std::vector<Vanished> vanished_;
 };
 
 } // namespace bw3live

@@ -344,7 +344,7 @@ void LiveApp::serviceMainThread (Clock::time_point now)
 	engine_->takeNotices ([this] (const Notice& notice) { handleNotice (notice); });
 	if (jack_)
 		reconfigureForServer ();
-	if (jack_ && jack_->takeGraphChange ())
+	if (jack_ && (jack_->takeGraphChange () || connections_.settling ()))
 		updateConnections ();
 	if (window_ && now - lastTransportBar_ >= kTransportBarPeriod)
 	{

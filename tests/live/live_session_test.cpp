@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -110,8 +111,11 @@ TEST_F (Live, ConnectionsToAnApplicationThatComesLaterAreKeptAndMade)
 	TestClient later ("later", {});
 	ASSERT_TRUE (later.isOpen ());
 	EXPECT_TRUE (eventually ([&] { return connectedToLooper (later); })) << "connected when the ports appear";
+	// One that the user takes apart while both applications run is gone from the session.
+	ASSERT_EQ (jack_disconnect (later.client (), "later:midi_out", "looper:midi_in"), 0);
+	std::this_thread::sleep_for (1500ms);
 	ASSERT_EQ (live.quit (), 0) << live.errors ();
-	EXPECT_EQ (readSession (path).connections.size (), 5u);
+	EXPECT_EQ (readSession (path).connections.size (), 4u);
 }
 
 TEST_F (Live, TheEndOfTheInputQuitsAndSavesUnlessItIsIgnored)
