@@ -23,9 +23,10 @@ const char* const kUsage =
     "  --bundle PATH        the plug-in bundle (default: Brindlewave3.vst3 in ~/.vst3 or /usr/lib/vst3)\n"
     "  --no-jack --render IN.wav OUT.wav [--timeline FILE] [--block N]\n"
     "                       play a file through the same engine offline, transport running\n"
-    "commands on stdin: p (play/stop), t (tap tempo), tempo BPM, locate BEATS, set ID VALUE,\n"
-    "  get ID, learn ID (then move a controller), forget CHANNEL CC, mappings, status, save,\n"
-    "  screenshot FILE, q (quit)\n";
+    "commands on stdin: p (play/stop), play, stop, t or tap (tap tempo), tempo BPM (1-999),\n"
+    "  locate BEATS, set ID VALUE (0-1), get ID, learn [ID] (then move a controller),\n"
+    "  forget CHANNEL CC, mappings, s or status, save, screenshot FILE, q or quit\n"
+    "  (--list-params prints the parameter ids)\n";
 
 bool toNumber (const std::string& text, double& value)
 {

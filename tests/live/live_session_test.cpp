@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <thread>
 
@@ -65,6 +67,19 @@ TEST_F (LiveSessionFile, ASessionThatCannotBeWrittenIsRefusedAtTheStart)
 		    << live.errors ();
 		EXPECT_NE (live.errors ().find (c.reason), std::string::npos) << live.errors ();
 	}
+}
+
+TEST (LiveReadme, ItsParameterTableIsWhatListParamsPrints)
+{
+	LiveProcess live (liveCommand ({"--list-params"}, false));
+	ASSERT_EQ (live.wait (), 0) << live.errors ();
+	EXPECT_EQ (live.lines ().size (), 2u + 67u) << "a header and the 67 parameters";
+	std::string table;
+	for (const std::string& line : live.lines ())
+		table += line + "\n";
+	std::ifstream readme (BW3_SOURCE_DIR "/README.md");
+	const std::string text ((std::istreambuf_iterator<char> (readme)), std::istreambuf_iterator<char> ());
+	EXPECT_NE (text.find (table), std::string::npos) << "README.md should hold --list-params' table:\n" << table;
 }
 
 TEST_F (Live, ASecondInstanceIsRefusedWithTheHolderNamed)
