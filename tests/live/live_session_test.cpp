@@ -5,6 +5,7 @@
 #include "livefixture.h"
 
 #include "app/sessionlock.h"
+#include "support/x11driver.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -161,6 +163,47 @@ TEST_F (Live, TheLooperShowsItsOwnCallbackLoadBesideTheServers)
 	EXPECT_TRUE (eventually ([&] { return (fields = status (live))["looper_load"] > 0.0; }));
 	EXPECT_LT (fields["looper_load"], 100.0);
 	EXPECT_GE (fields["looper_peak"], fields["looper_load"]);
+	EXPECT_EQ (live.quit (), 0) << live.errors ();
+}
+
+// The title of the application's top-level window ("" when there is none yet).
+std::string windowTitle (bw3test::X11Driver& driver)
+{
+	std::string title;
+	auto tree =
+	    xcb_query_tree_reply (driver.connection, xcb_query_tree (driver.connection, driver.screen->root), nullptr);
+	if (!tree)
+		return title;
+	const xcb_window_t* children = xcb_query_tree_children (tree);
+	for (int i = 0; i < xcb_query_tree_children_length (tree) && title.empty (); ++i)
+	{
+		auto name = xcb_get_property_reply (
+		    driver.connection,
+		    xcb_get_property (driver.connection, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 1024), nullptr);
+		if (name && xcb_get_property_value_length (name) > 0)
+			title.assign (static_cast<const char*> (xcb_get_property_value (name)),
+			              static_cast<size_t> (xcb_get_property_value_length (name)));
+		std::free (name);
+	}
+	std::free (tree);
+	return title;
+}
+
+TEST_F (Live, TheWindowTitleShowsTheLoopersLoadBesideJacks)
+{
+	bw3test::PrivateXServer display;
+	ASSERT_TRUE (display.ready ()) << "Xvfb did not start";
+	LiveProcess live (liveCommand ({}, false));
+	ASSERT_TRUE (live.started ()) << live.errors ();
+	live.send ("p");
+	bw3test::X11Driver driver;
+	std::string title;
+	EXPECT_TRUE (eventually ([&] {
+		title = windowTitle (driver);
+		const auto looper = title.find ("  looper: ");
+		return title.find ("JACK ok: CPU ") != std::string::npos && looper != std::string::npos &&
+		       std::atof (title.c_str () + looper + 10) > 0.0 && title.find ("% (peak ", looper) != std::string::npos;
+	})) << title;
 	EXPECT_EQ (live.quit (), 0) << live.errors ();
 }
 
