@@ -157,9 +157,11 @@ bool FileReplacer::replace (const bw3host::Bytes& bytes, std::string& error) con
 		return false;
 	struct stat existing
 	{};
-	const bool keepMode = ::stat (file.c_str (), &existing) == 0;
-	bool complete =
-	    (!keepMode || ::fchmod (fd, existing.st_mode & 07777) == 0) && writeAll (fd, bytes) && ::fsync (fd) == 0;
+	const bool exists = ::stat (file.c_str (), &existing) == 0;
+	// Root saving a user's session leaves it theirs; anyone else cannot give a file away.
+	const bool keepOwner = !exists || ::geteuid () != 0 || ::fchown (fd, existing.st_uid, existing.st_gid) == 0;
+	bool complete = keepOwner && (!exists || ::fchmod (fd, existing.st_mode & 07777) == 0) && writeAll (fd, bytes) &&
+	                ::fsync (fd) == 0;
 	if (!complete)
 		error = systemError ("cannot write", temporary);
 	if (::close (fd) != 0 && complete)

@@ -184,15 +184,25 @@ protected:
 	const Bytes contents = {1, 2, 3, 4};
 };
 
-TEST_F (SessionFiles, ReplacingKeepsTheModeAndLeavesNoTemporaryFile)
+TEST_F (SessionFiles, ReplacingKeepsTheModeAndOwnerAndLeavesNoTemporaryFile)
 {
 	const std::string path = folder + "/s.bw3live";
 	write (path, "old");
 	::chmod (path.c_str (), 0640);
+	// Only root can give a file to another user: then the session stays its owner's.
+	const bool root = ::geteuid () == 0;
+	if (root)
+	{
+		ASSERT_EQ (::chown (path.c_str (), 4321, 4322), 0);
+	}
 	std::string error;
 	ASSERT_TRUE (bw3live::writeFileAtomically (path, contents, error)) << error;
 	EXPECT_EQ (contentsOf (path), contents);
 	EXPECT_EQ (modeOf (path) & 07777, 0640u);
+	struct stat info
+	{};
+	::stat (path.c_str (), &info);
+	EXPECT_EQ (info.st_uid, root ? 4321u : ::geteuid ());
 	std::system (("ls -A '" + folder + "' > '" + folder + ".list'").c_str ());
 	std::ifstream list (folder + ".list");
 	std::string only;
