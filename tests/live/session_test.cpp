@@ -13,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -171,12 +173,17 @@ protected:
 		::lstat (path.c_str (), &info);
 		return info.st_mode;
 	}
+	// The names in the folder, sorted.
 	std::vector<std::string> entries () const
 	{
 		std::vector<std::string> names;
-		for (const std::string& name : {std::string ("s.bw3live"), std::string ("s.bw3live.lock")})
-			if (exists (folder + "/" + name))
-				names.push_back (name);
+		DIR* listing = ::opendir (folder.c_str ());
+		while (const dirent* entry = listing ? ::readdir (listing) : nullptr)
+			if (entry->d_name[0] != '.')
+				names.push_back (entry->d_name);
+		if (listing)
+			::closedir (listing);
+		std::sort (names.begin (), names.end ());
 		return names;
 	}
 
@@ -203,13 +210,7 @@ TEST_F (SessionFiles, ReplacingKeepsTheModeAndOwnerAndLeavesNoTemporaryFile)
 	{};
 	::stat (path.c_str (), &info);
 	EXPECT_EQ (info.st_uid, root ? 4321u : ::geteuid ());
-	std::system (("ls -A '" + folder + "' > '" + folder + ".list'").c_str ());
-	std::ifstream list (folder + ".list");
-	std::string only;
-	std::getline (list, only);
-	EXPECT_EQ (only, "s.bw3live");
-	EXPECT_FALSE (std::getline (list, only)) << "left behind: " << only;
-	std::remove ((folder + ".list").c_str ());
+	EXPECT_EQ (entries (), std::vector<std::string> {"s.bw3live"});
 }
 
 TEST_F (SessionFiles, ASymlinkedSessionStaysALinkAndItsTargetIsWritten)
@@ -294,8 +295,9 @@ TEST_F (SessionFiles, AFileThatCannotBeWrittenIsSaidAtOnce)
 		EXPECT_NE (error.find (c.reason), std::string::npos) << c.path << ": " << error;
 	}
 	std::string error;
+	const std::vector<std::string> before = entries ();
 	EXPECT_TRUE (FileReplacer (folder + "/s.bw3live").checkWritable (error)) << error;
-	EXPECT_TRUE (entries ().empty ()) << "the check leaves nothing behind";
+	EXPECT_EQ (entries (), before) << "the check leaves nothing behind";
 }
 
 TEST_F (SessionFiles, ALockKeepsASecondHolderOutAndNamesTheFirst)
