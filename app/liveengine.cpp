@@ -76,7 +76,7 @@ bool LiveEngine::post (const Command& command)
 {
 	if (!commands_.push (command))
 		return false;
-	commandsPosted_.fetch_add (1);
+	++commandsPosted_;
 	return true;
 }
 
@@ -94,7 +94,7 @@ bool LiveEngine::postLocate (double beats) { return post ({Command::Kind::kLocat
 bool LiveEngine::waitForCommands (std::chrono::milliseconds timeout)
 {
 	const auto end = std::chrono::steady_clock::now () + timeout;
-	while (commandsTaken_.load () != commandsPosted_.load ())
+	while (commandsApplied_.load (std::memory_order_acquire) < commandsPosted_)
 	{
 		if (std::chrono::steady_clock::now () > end)
 			return false;
@@ -174,6 +174,7 @@ void LiveEngine::process (const Block& block)
 
 	if (observer_)
 		observer_ (false);
+	commandsApplied_.store (commandsTaken_, std::memory_order_release);
 	inside_.store (false);
 }
 
@@ -188,7 +189,7 @@ void LiveEngine::applyCommands ()
 			case Command::Kind::kTempo: clock_.setTempo (command.value); break;
 			case Command::Kind::kLocate: clock_.locate (command.value); break;
 		}
-		commandsTaken_.fetch_add (1, std::memory_order_relaxed);
+		++commandsTaken_;
 	}))
 	{}
 }
