@@ -83,7 +83,8 @@ TEST (VstguiOptionMenu, AClickOutsideReachesTheViewUnderItExceptOnTheAnchor)
 	auto* below = new RecordingView (CRect (0, 0, 200, 200));
 	frame->addView (below);
 	auto menu = owned (makeMenu ());
-	menu->setPopupAnchor (CRect (0, 0, 60, 20));
+	const CView anchor (CRect (0, 0, 60, 20));
+	menu->setPopupAnchor (anchor);
 	for (const CPoint where : {CPoint (190, 190), CPoint (30, 10)})
 	{
 		int callbacks = 0;

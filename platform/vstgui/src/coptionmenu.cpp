@@ -361,6 +361,14 @@ bool COptionMenu::setCurrent (int32_t index, bool countSeparator)
 
 void COptionMenu::setValue (float val) { setCurrent (static_cast<int32_t> (val), true); }
 
+void COptionMenu::setPopupAnchor (const CView& view)
+{
+	CPoint topLeft (view.getViewSize ().getTopLeft ());
+	view.localToFrame (topLeft);
+	popupAnchor = view.getViewSize ();
+	popupAnchor.moveTo (topLeft);
+}
+
 void COptionMenu::popup (CFrame* frame, const CPoint& frameLocation, const PopupCallback& callback)
 {
 	if (!frame || popupOpen || entries.empty ())
@@ -401,9 +409,8 @@ CMouseEventResult COptionMenu::onMouseDown (CPoint& where, const CButtonState& b
 	CFrame* frame = getFrame ();
 	if (!frame)
 		return kMouseEventNotHandled;
-	CPoint location (getViewSize ().getBottomLeft ());
-	localToFrame (location);
-	popup (frame, location);
+	setPopupAnchor (*this);
+	popup (frame, popupAnchor.getBottomLeft ());
 	return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
 

@@ -135,12 +135,9 @@ void DropdownSpin::popupMenu ()
 		menu->addEntry (item, -1, 0);
 	menu->setCurrent (selectedIndex, true);
 	menu->setPopupLook (popupLook);
-	CRect inFrame (getViewSize ());
-	CPoint topLeft (inFrame.getTopLeft ());
-	localToFrame (topLeft);
-	inFrame.moveTo (topLeft);
-	menu->setPopupAnchor (inFrame);
-	const CPoint location = popupLocation (inFrame, popupLook.rowHeight * static_cast<CCoord> (items.size ()));
+	menu->setPopupAnchor (*this);
+	const CPoint location =
+	    popupLocation (menu->getPopupAnchor (), popupLook.rowHeight * static_cast<CCoord> (items.size ()));
 	// The popup keeps this control alive until it closes.
 	menu->popup (frame, location,
 	             [self = shared (this)] (COptionMenu* picked) { self->menuCallbackFunction (picked); });

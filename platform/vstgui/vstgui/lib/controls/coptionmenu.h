@@ -97,9 +97,10 @@ public:
 	bool isPopupOpen () const { return popupOpen; }
 	void setPopupLook (const PopupLook& look) { popupLook = look; }
 	const PopupLook& getPopupLook () const { return popupLook; }
-	// A click here (frame coordinates) only closes the list: the control that opened it lies there
-	// and would open it again.
-	void setPopupAnchor (const CRect& frameRect) { popupAnchor = frameRect; }
+	// A click on the view that opens the list only closes it (it would open it again): the view's
+	// rectangle in frame coordinates.
+	void setPopupAnchor (const CView& view);
+	const CRect& getPopupAnchor () const { return popupAnchor; }
 
 	void draw (CDrawContext* context) override;
 	CMouseEventResult onMouseDown (CPoint& where, const CButtonState& buttons) override;
