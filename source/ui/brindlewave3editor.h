@@ -160,6 +160,7 @@ private:
 	bool isFixedSizeHost () const;
 	double parameterValue (ParamID id) const;
 	void edit (ParamID id, double value);
+	static bool isStepTag (int32_t tag);
 	// The id that a control's edits go to: all step sliders edit the first step's.
 	static ParamID editedId (int32_t tag);
 	void attachParameterListener ();

@@ -240,10 +240,14 @@ void Brindlewave3Editor::createTabArea ()
 		frame->addView (strip.fxMenu);
 }
 
+bool Brindlewave3Editor::isStepTag (int32_t tag)
+{
+	return tag >= static_cast<int32_t> (kSeqStep) && tag < static_cast<int32_t> (kSeqStep) + kNumSteps;
+}
+
 ParamID Brindlewave3Editor::editedId (int32_t tag)
 {
-	const bool stepSlider = tag >= static_cast<int32_t> (kSeqStep) && tag < static_cast<int32_t> (kSeqStep) + kNumSteps;
-	return stepSlider ? static_cast<ParamID> (kSeqStep) : static_cast<ParamID> (tag);
+	return isStepTag (tag) ? static_cast<ParamID> (kSeqStep) : static_cast<ParamID> (tag);
 }
 
 void Brindlewave3Editor::beginEdit (int32_t index)
@@ -290,7 +294,7 @@ void Brindlewave3Editor::valueChanged (CControl* control)
 		sequencer.recallButton->invalid ();
 		return;
 	}
-	if (tag >= static_cast<int32> (kSeqStep) && tag < static_cast<int32> (kSeqStep) + kNumSteps)
+	if (isStepTag (tag))
 	{
 		sendSliderValueToProcessor (tag - kSeqStep, value);
 		edit (kSeqStep, value);
