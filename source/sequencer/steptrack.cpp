@@ -4,6 +4,12 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+// A position counts as reached this many samples of travel before it: the sums of the per-sample
+// increments land a hair beside a step that falls on a whole sample, as the host's positions do.
+constexpr double kReachTolerance = 1e-3;
+} // namespace
+
 StepTrack::StepTrack ()
 {
 	for (std::int32_t i = 0; i < stepCount; ++i)
@@ -107,9 +113,10 @@ bool StepTrack::process (int sampleCount)
 	std::int32_t next = currentStep;
 	bool ticked = false;
 	double nextStart = nextStepStart (next);
+	const double reach = kReachTolerance * advance;
 	for (int s = 0; s < sampleCount; ++s)
 	{
-		if (pos >= cycleLength)
+		if (pos + reach >= cycleLength)
 		{
 			pos -= cycleLength;
 			next = 0;
@@ -123,7 +130,7 @@ bool StepTrack::process (int sampleCount)
 			ticked = true;
 		}
 		// Several steps can fall on one sample after a jump.
-		while (pos >= nextStart)
+		while (pos + reach >= nextStart)
 		{
 			steps[next].sampleOffset = s;
 			addStepMsg (&steps[next]);
