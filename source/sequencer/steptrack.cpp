@@ -78,7 +78,31 @@ void StepTrack::followQuietBlock (const StepTrack& lead)
 	position = lead.position;
 	basePosition = lead.basePosition;
 	tickPhase = lead.tickPhase;
+	anchorPosition = lead.anchorPosition;
+	samplesSinceAnchor = lead.samplesSinceAnchor;
 	tick = false;
+}
+
+void StepTrack::setSamplesPerBeat (double value)
+{
+	if (value != samplesPerBeat)
+		anchorHere ();
+	samplesPerBeat = value;
+}
+
+void StepTrack::anchorHere ()
+{
+	anchorPosition = position;
+	samplesSinceAnchor = 0;
+}
+
+void StepTrack::followAnchor (double advance, int sampleCount)
+{
+	// Sums of the per-sample increments drift from the samples played (by thousandths of a sample
+	// over hours): each block starts where the samples since the anchor put it.
+	const double exact = anchorPosition + static_cast<double> (samplesSinceAnchor) * advance;
+	position += std::remainder (exact - position, cycleLength);
+	samplesSinceAnchor += sampleCount;
 }
 
 void StepTrack::startBlock ()
@@ -96,6 +120,7 @@ bool StepTrack::process (int sampleCount)
 	startBlock ();
 	const double increment = 1.0 / samplesPerBeat;
 	const double advance = speed * increment;
+	followAnchor (advance, sampleCount);
 	// Most blocks pass no step, wrap or tick: only the additions.
 	if (quietSamples (position, basePosition, tickPhase, nextStepStart (currentStep), advance) >= sampleCount)
 	{
@@ -163,6 +188,7 @@ void StepTrack::play (double beatPosition)
 		position += cycleLength;
 	basePosition = position;
 	currentStep = stepIndexAt (position);
+	anchorHere ();
 }
 
 void StepTrack::setSpeed (double newSpeed)
@@ -175,6 +201,7 @@ void StepTrack::setSpeed (double newSpeed)
 	if (position >= cycleLength)
 		position -= cycleLength;
 	currentStep = stepIndexAt (position);
+	anchorHere ();
 	fifoWrite = 0;
 	fifoRead = 0;
 }

@@ -3,7 +3,6 @@
 
 #include "enginefixture.h"
 
-#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -97,10 +96,7 @@ TEST_F (EngineHostBeats, ShortLoopPhaseFarIntoTheSongIsTheExactPhase)
 	EXPECT_TRUE (passesThrough (start + fadeLength (), wrap));
 	EXPECT_NE (outLeft[wrap], input (wrap).left) << "no wrap at " << wrap;
 
-	// Loop-buffer index i holds input sample start − trunc(phase) + i.
-	const double length = 0.25 * samplesPerBeat ();
-	const double phase = std::fmod (static_cast<double> (song), length);
-	EXPECT_TRUE (playsLoop ({start, start - static_cast<int64_t> (phase), phase, length}, 6 * kBlock));
+	EXPECT_TRUE (playsLoop (startedAtOnce (start, 0.25 * samplesPerBeat ()), 6 * kBlock));
 }
 
 // Slot 1's pitch track alternates rate 1 and rate 2 from step to step: from the sample where a step

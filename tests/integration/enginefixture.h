@@ -252,6 +252,13 @@ protected:
 		double rate = 1.0;
 		bool reverse = false;
 	};
+	// A loop shorter than a beat switched on at output sample `start` plays from the position inside
+	// its current cycle of the exact length: live until its first wrap.
+	Playback startedAtOnce (int64_t start, double length) const
+	{
+		const double phase = std::fmod (static_cast<double> (gridOf (start)), length);
+		return {start, start - static_cast<int64_t> (phase), phase, length};
+	}
 	// Output samples [start, start + count) are the loop buffer at the replayed read positions,
 	// except during the crossfades after the start and after each wrap.
 	::testing::AssertionResult playsLoop (const Playback& loop, int64_t count) const
