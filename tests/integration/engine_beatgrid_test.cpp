@@ -72,8 +72,8 @@ class EngineGridFollowsHost
 {};
 
 // Slot 1 ("1/4 ") goes on and off by turns, each time in the first block after the last beat, so
-// every beat of the run captures or stops the loop: each must happen on the sample whose position
-// is the beat, which holds only if the grid moves on by exactly one per sample from block to block.
+// every beat of the run captures or stops the loop: each must happen on the host's beat, the first
+// sample at or after n × samples per beat, also where a beat is no whole number of samples.
 TEST_P (EngineGridFollowsHost, EveryBeatIsTakenOnItsSample)
 {
 	const GridCase& c = GetParam ();

@@ -38,13 +38,6 @@ protected:
 	int64_t songStart = 0;
 };
 
-struct CaptureCase
-{
-	double tempo;
-	double sampleRate;
-	int64_t beat;
-};
-
 // Slot 1 ("1 bar") is switched on in the block that holds beat n: its capture fade starts on the
 // host's beat n, not a sample beside it.
 TEST_F (EngineHostBeats, CaptureStartsOnTheHostsBeatFarIntoTheSong)
@@ -55,8 +48,7 @@ TEST_F (EngineHostBeats, CaptureStartsOnTheHostsBeatFarIntoTheSong)
 		{
 			for (const int64_t n : {1, 400, 4000, 40000})
 			{
-				const CaptureCase c {tempo, rate, n};
-				SCOPED_TRACE (::testing::Message () << c.tempo << " bpm, " << c.sampleRate << " Hz, beat " << c.beat);
+				SCOPED_TRACE (::testing::Message () << tempo << " bpm, " << rate << " Hz, beat " << n);
 				const int64_t beat = HostBeats (rate, tempo).sampleOf (n);
 				playFrom (beat - 3 * kBlock - 100, tempo, rate);
 				runToBlockOf (beat);
