@@ -4,7 +4,9 @@
 
 #include "app/jackhost.h"
 #include "app/liveengine.h"
+#include "app/livetransport.h"
 #include "app/midimap.h"
+#include "app/numbers.h"
 #include "app/options.h"
 #include "app/session.h"
 
@@ -46,11 +48,8 @@ private:
 	void handleNotice (const Notice& notice);
 	void reconfigureForServer ();
 
-	void setPlaying (bool playing);
-	void togglePlaying ();
-	void locate (double beats);
-	void setTempo (double tempo);
-	void tapTempo ();
+	void handleParameterCommand (CommandWords& words);
+	void writeScreenshot (const std::string& path);
 	bool setParameter (Steinberg::Vst::ParamID id, double value);
 	void learnFrom (std::uint8_t channel, std::uint8_t controller);
 	std::string statusLine () const;
@@ -70,15 +69,15 @@ private:
 	std::unique_ptr<bw3host::PluginInstance> instance_;
 	MidiMap midiMap_;
 	std::unique_ptr<LiveEngine> engine_;
+	std::unique_ptr<LiveTransport> transport_;
 	std::unique_ptr<JackHost> jack_;
 	Steinberg::IPtr<bw3host::EditorWindow> window_;
 
 	Session restored_;
 	bool sessionRestored_ = false;
-	double tempo_ = 120.0;
+	NumberRule parameterIds_ {"parameter id", 0.0, 0.0, true, ""};
 	std::optional<Steinberg::Vst::ParamID> learnTarget_;
 	bool learnArmed_ = false; // waiting for a parameter touched in the editor
-	std::vector<std::chrono::steady_clock::time_point> taps_;
 	std::string keyboardBuffer_;
 	bool keyboardOpen_ = true;
 	std::chrono::steady_clock::time_point lastTransportBar_ {};

@@ -45,10 +45,13 @@ struct Notice
 {
 	enum class Kind : std::uint8_t
 	{
-		kParameter,  // the processor (or a mapped controller) changed parameter `id` to `value`
-		kController, // a MIDI controller moved: `channel`, `controller`, `value` 0-127
-		kStart,      // MIDI start or continue
-		kStop,       // MIDI stop
+		kParameter,    // the processor (or a mapped controller) changed parameter `id` to `value`
+		kController,   // a MIDI controller moved: `channel`, `controller`, `value` 0-127
+		kStart,        // MIDI start: play from the beginning
+		kContinue,     // MIDI continue: play from where it stopped
+		kStop,         // MIDI stop
+		kSongPosition, // MIDI song position pointer: `value` in quarter notes
+		kOwnClock,     // the timebase master went away; the own clock goes on at tempo `value`
 	};
 	Kind kind = Kind::kParameter;
 	std::uint32_t id = 0;
@@ -86,8 +89,9 @@ public:
 	double sampleRate () const { return sampleRate_; }
 	std::int32_t maxFrames () const { return maxFrames_; }
 
-	// Main thread → audio thread. False when the queue is full.
-	bool postEdit (Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value);
+	// Main thread → audio thread. False when the queue is full. An edit takes effect `offset`
+	// samples into the next period.
+	bool postEdit (Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value, std::int32_t offset = 0);
 	bool postPlay (bool playing);
 	bool postTempo (double beatsPerMinute);
 	bool postLocate (double beats);
@@ -126,6 +130,7 @@ private:
 		Kind kind = Kind::kEdit;
 		Steinberg::Vst::ParamID id = 0;
 		double value = 0.0;
+		std::int32_t offset = 0;
 	};
 
 	void holdAudioThread ();
@@ -134,6 +139,7 @@ private:
 	void applyMidi (const MidiEvent& event);
 	void reportOutputChanges ();
 	void publishStatus (const Steinberg::Vst::ProcessContext& context, bool external);
+	void continueAfterTimebaseMaster ();
 	void silence (const Block& block);
 
 	bw3host::PluginInstance& instance_;
@@ -153,6 +159,10 @@ private:
 	Steinberg::Vst::SpscQueue<Command, kQueueCapacity> commands_;
 	Steinberg::Vst::SpscQueue<Notice, kQueueCapacity> notices_;
 	ProcessObserver observer_ = nullptr;
+	// Audio thread: the timebase master's last period, for the own clock to go on from.
+	Steinberg::Vst::ProcessContext lastExternal_ {};
+	std::int32_t lastExternalFrames_ = 0;
+	bool followedExternal_ = false;
 
 	std::atomic<bool> statusPlaying_ {false};
 	std::atomic<bool> statusExternal_ {false};
