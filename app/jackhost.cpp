@@ -70,6 +70,7 @@ std::unique_ptr<JackHost> JackHost::open (const std::string& clientName, LiveEng
 		return nullptr;
 	}
 	std::unique_ptr<JackHost> host (new JackHost (client, engine));
+	host->timebase_.setFrameRate (host->sampleRate ());
 	if (!host->registerPorts (error))
 		return nullptr;
 	jack_set_process_callback (client, &JackHost::onProcess, host.get ());
@@ -282,7 +283,9 @@ int JackHost::onBufferSize (jack_nframes_t frames, void* self)
 
 int JackHost::onSampleRate (jack_nframes_t rate, void* self)
 {
-	static_cast<JackHost*> (self)->pendingSampleRate_.store (rate);
+	auto& host = *static_cast<JackHost*> (self);
+	host.timebase_.setFrameRate (rate);
+	host.pendingSampleRate_.store (rate);
 	return 0;
 }
 

@@ -46,6 +46,7 @@ void installSignalHandlers ()
 constexpr auto kLoopPeriod = std::chrono::milliseconds (5);
 constexpr auto kTransportBarPeriod = std::chrono::milliseconds (250);
 constexpr int kTransportBarHeight = 24;
+constexpr auto kFirstPeriodTimeout = std::chrono::seconds (2);
 const NumberRule kNormalizedValue {"value", 0.0, 1.0, false, ""};
 const NumberRule kMidiChannel {"MIDI channel", 1.0, MidiMap::kChannels, true, ""};
 const NumberRule kMidiController {"controller", 0.0, MidiMap::kControllers - 1, true, ""};
@@ -218,6 +219,8 @@ bool LiveApp::startJack ()
 		err_ << "brindlewave3-live: " << error << "\n";
 		return false;
 	}
+	if (!engine_->waitForFirstPeriod (kFirstPeriodTimeout))
+		err_ << "brindlewave3-live: the JACK server has not run a period yet\n";
 	if (options_.connect && !jack_->connectToSystem (error))
 	{
 		err_ << "brindlewave3-live: cannot connect to the system ports: " << error << "\n";

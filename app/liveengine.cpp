@@ -95,16 +95,29 @@ bool LiveEngine::postTempo (double beatsPerMinute) { return post ({Command::Kind
 
 bool LiveEngine::postLocate (double beats) { return post ({Command::Kind::kLocate, 0, beats}); }
 
-bool LiveEngine::waitForCommands (std::chrono::milliseconds timeout)
+namespace {
+template <typename Condition>
+bool waitUntil (std::chrono::milliseconds timeout, Condition condition)
 {
 	const auto end = std::chrono::steady_clock::now () + timeout;
-	while (commandsTaken_.load () != commandsPosted_.load ())
+	while (!condition ())
 	{
 		if (std::chrono::steady_clock::now () > end)
 			return false;
 		std::this_thread::sleep_for (std::chrono::milliseconds (1));
 	}
 	return true;
+}
+} // namespace
+
+bool LiveEngine::waitForCommands (std::chrono::milliseconds timeout)
+{
+	return waitUntil (timeout, [this] { return commandsTaken_.load () == commandsPosted_.load (); });
+}
+
+bool LiveEngine::waitForFirstPeriod (std::chrono::milliseconds timeout) const
+{
+	return waitUntil (timeout, [this] { return periodsPlayed_.load () > 0; });
 }
 
 void LiveEngine::takeNotices (const std::function<void (const Notice&)>& use)
@@ -272,6 +285,7 @@ void LiveEngine::publishStatus (const ProcessContext& context, bool external)
 	statusTempo_.store (context.tempo, std::memory_order_relaxed);
 	statusBeats_.store (context.projectTimeMusic, std::memory_order_relaxed);
 	statusSamples_.store (context.projectTimeSamples, std::memory_order_relaxed);
+	periodsPlayed_.fetch_add (1);
 }
 
 } // namespace bw3live

@@ -101,6 +101,9 @@ public:
 	// Waits (a few periods at most) until the audio thread has taken every posted command, so that
 	// the plug-in's state includes them; false when it did not run meanwhile.
 	bool waitForCommands (std::chrono::milliseconds timeout);
+	// Waits until the plug-in has played a period, so that the status tells what the audio thread
+	// sees; false when none came in time.
+	bool waitForFirstPeriod (std::chrono::milliseconds timeout) const;
 
 	// Audio thread → main thread: hands every waiting notice to `use`.
 	void takeNotices (const std::function<void (const Notice&)>& use);
@@ -170,6 +173,7 @@ private:
 	std::atomic<double> statusBeats_ {0.0};
 	std::atomic<std::int64_t> statusSamples_ {0};
 	std::atomic<std::int64_t> silentPeriods_ {0};
+	std::atomic<std::int64_t> periodsPlayed_ {0};
 	std::atomic<std::uint64_t> commandsPosted_ {0};
 	std::atomic<std::uint64_t> commandsTaken_ {0};
 };

@@ -40,7 +40,7 @@ double MasterTimebase::beatsAt (std::int64_t frame, double frameRate) const
 
 void MasterTimebase::fill (jack_position_t& position, jack_nframes_t periodFrames, bool newPosition)
 {
-	const double rate = position.frame_rate > 0 ? position.frame_rate : 1.0;
+	const double rate = position.frame_rate > 0 ? position.frame_rate : frameRate_.load ();
 	const auto frame = static_cast<std::int64_t> (position.frame);
 	const double requested = requestedTempo_.load ();
 	// JACK also says "new position" when the callback is set again or the transport starts where it

@@ -21,6 +21,8 @@ public:
 	// Main thread: the tempo from the next cycle on.
 	void setTempo (double tempo) { requestedTempo_.store (tempo); }
 	double tempo () const { return requestedTempo_.load (); }
+	// The server's rate: the position that a locate asks for has none.
+	void setFrameRate (double rate) { frameRate_.store (rate); }
 
 	// Audio thread, from JACK's timebase callback: the bar, beat and tick of `position.frame`.
 	void fill (jack_position_t& position, jack_nframes_t periodFrames, bool newPosition);
@@ -29,6 +31,7 @@ private:
 	double beatsAt (std::int64_t frame, double frameRate) const;
 
 	std::atomic<double> requestedTempo_;
+	std::atomic<double> frameRate_ {48000.0};
 	// Audio thread only: the position `anchorBeats_` at `anchorFrame_`, counted on at `tempo_`.
 	double tempo_ = 0.0;
 	std::int64_t anchorFrame_ = 0;
