@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstring>
 #include <iomanip>
+#include <limits>
 #include <ostream>
 #include <sstream>
 
@@ -114,20 +115,21 @@ bool LiveApp::loadPlugin ()
 	}
 	instance_->setBusArrangements (SpeakerArr::kStereo, SpeakerArr::kStereo);
 	midiMap_.loadFromController (*instance_->controller ());
+	// The ids that typed commands accept, from the lowest to the highest the plug-in has.
+	parameterIds_.low = std::numeric_limits<double>::max ();
+	parameterIds_.high = 0.0;
 	for (int32 i = 0; i < instance_->parameterCount (); ++i)
 	{
 		const auto parameter = instance_->parameterAt (i);
-		if (parameter && (parameter->flags & ParameterInfo::kIsProgramChange))
+		if (!parameter)
+			continue;
+		if (parameter->flags & ParameterInfo::kIsProgramChange)
 			midiMap_.setProgramParameter (parameter->id, parameter->stepCount);
+		parameterIds_.low = std::min<double> (parameterIds_.low, parameter->id);
+		parameterIds_.high = std::max<double> (parameterIds_.high, parameter->id);
 	}
 	engine_ = std::make_unique<LiveEngine> (*instance_, midiMap_);
 	transport_ = std::make_unique<LiveTransport> (*engine_, out_);
-	for (int32 i = 0; i < instance_->parameterCount (); ++i)
-	{
-		const double id = instance_->parameterAt (i)->id;
-		parameterIds_.low = i == 0 ? id : std::min (parameterIds_.low, id);
-		parameterIds_.high = i == 0 ? id : std::max (parameterIds_.high, id);
-	}
 	instance_->componentHandler ().setEditListener ([this] (ParamID id, ParamValue value) {
 		engine_->postEdit (id, value);
 		if (learnArmed_ && parameterExists (id, true))
@@ -457,7 +459,11 @@ void LiveApp::handleNotice (const Notice& notice)
 			if (learnTarget_)
 				learnFrom (notice.channel, notice.controller);
 			break;
-		default: transport_->handleNotice (notice); break;
+		case Notice::Kind::kStart:
+		case Notice::Kind::kContinue:
+		case Notice::Kind::kStop:
+		case Notice::Kind::kSongPosition:
+		case Notice::Kind::kOwnClock: transport_->handleNotice (notice); break;
 	}
 }
 
