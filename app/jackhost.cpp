@@ -78,6 +78,12 @@ std::unique_ptr<JackHost> JackHost::open (const std::string& clientName, LiveEng
 	jack_set_sample_rate_callback (client, &JackHost::onSampleRate, host.get ());
 	jack_set_xrun_callback (client, &JackHost::onXrun, host.get ());
 	jack_on_shutdown (client, &JackHost::onShutdown, host.get ());
+	// Notification thread: only flags what the main thread then looks at.
+	jack_set_port_registration_callback (
+	    client, [] (jack_port_id_t, int, void* self) { onGraphChange (self); }, host.get ());
+	jack_set_port_connect_callback (
+	    client, [] (jack_port_id_t, jack_port_id_t, int, void* self) { onGraphChange (self); }, host.get ());
+	host->periodRate_.store (host->sampleRate ());
 	return host;
 }
 
@@ -232,10 +238,16 @@ bool JackHost::timebaseMasterPresent () const
 	return (position.valid & JackPositionBBT) != 0;
 }
 
+bool JackHost::portExists (const std::string& fullName) const
+{
+	return jack_port_by_name (client_, fullName.c_str ()) != nullptr;
+}
+
 float JackHost::cpuLoad () const { return jack_cpu_load (client_); }
 
 int JackHost::onProcess (jack_nframes_t frames, void* self)
 {
+	const std::int64_t began = CallbackLoad::now ();
 	auto& host = *static_cast<JackHost*> (self);
 	for (size_t i = 0; i < host.inputs_.size (); ++i)
 	{
@@ -272,6 +284,7 @@ int JackHost::onProcess (jack_nframes_t frames, void* self)
 		block.externalContext = &context;
 	}
 	host.engine_.process (block);
+	host.callbackLoad_.record (CallbackLoad::now () - began, frames, host.periodRate_.load (std::memory_order_relaxed));
 	return 0;
 }
 
@@ -286,6 +299,7 @@ int JackHost::onSampleRate (jack_nframes_t rate, void* self)
 	auto& host = *static_cast<JackHost*> (self);
 	host.timebase_.setFrameRate (rate);
 	host.pendingSampleRate_.store (rate);
+	host.periodRate_.store (rate);
 	return 0;
 }
 
@@ -296,6 +310,8 @@ int JackHost::onXrun (void* self)
 }
 
 void JackHost::onShutdown (void* self) { static_cast<JackHost*> (self)->serverGone_.store (true); }
+
+void JackHost::onGraphChange (void* self) { static_cast<JackHost*> (self)->graphChanged_.store (true); }
 
 void JackHost::onTimebase (jack_transport_state_t, jack_nframes_t frames, jack_position_t* position, int newPosition,
                            void* self)

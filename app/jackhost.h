@@ -3,6 +3,7 @@
 // callback hands each period to the engine, with the musical position of the JACK transport when a
 // timebase master provides one.
 
+#include "app/callbackload.h"
 #include "app/liveengine.h"
 #include "app/session.h"
 #include "app/timebase.h"
@@ -40,6 +41,9 @@ public:
 	// Connects each pair; a port that cannot be reached is named in `error`, the others still connect.
 	bool connect (const std::vector<PortConnection>& connections, std::string& error);
 	std::vector<PortConnection> connections () const;
+	bool portExists (const std::string& fullName) const;
+	// True once after ports came or went or connections changed anywhere in the graph.
+	bool takeGraphChange () { return graphChanged_.exchange (false); }
 
 	enum class TimebaseClaim
 	{
@@ -66,7 +70,10 @@ public:
 	std::int32_t takeBufferSizeChange () { return pendingBufferSize_.exchange (0); }
 	bool serverGone () const { return serverGone_.load (); }
 	std::int64_t xruns () const { return xruns_.load (); }
+	// The whole graph's load, from the server.
 	float cpuLoad () const;
+	// Our own process callback's.
+	const CallbackLoad& callbackLoad () const { return callbackLoad_; }
 
 private:
 	JackHost (jack_client_t* client, LiveEngine& engine);
@@ -78,6 +85,7 @@ private:
 	static int onSampleRate (jack_nframes_t rate, void* self);
 	static int onXrun (void* self);
 	static void onShutdown (void* self);
+	static void onGraphChange (void* self);
 	static void onTimebase (jack_transport_state_t state, jack_nframes_t frames, jack_position_t* position,
 	                        int newPosition, void* self);
 
@@ -100,6 +108,9 @@ private:
 	std::atomic<std::int32_t> pendingBufferSize_ {0};
 	std::atomic<bool> serverGone_ {false};
 	std::atomic<std::int64_t> xruns_ {0};
+	std::atomic<bool> graphChanged_ {false};
+	std::atomic<double> periodRate_ {0.0};
+	CallbackLoad callbackLoad_;
 };
 
 // The ProcessContext of a period from a JACK position with bar/beat/tick (the timebase master's).

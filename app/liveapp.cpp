@@ -1,6 +1,8 @@
 #include "app/liveapp.h"
 
 #include "app/enginetarget.h"
+#include "app/filereplacer.h"
+#include "app/parametertable.h"
 
 #include "host/strings.h"
 #include "host/timeline.h"
@@ -48,6 +50,7 @@ constexpr auto kLoopPeriod = std::chrono::milliseconds (5);
 constexpr auto kTransportBarPeriod = std::chrono::milliseconds (250);
 constexpr int kTransportBarHeight = 24;
 constexpr auto kFirstPeriodTimeout = std::chrono::seconds (2);
+constexpr auto kReconnectPeriod = std::chrono::milliseconds (500);
 const NumberRule kNormalizedValue {"value", 0.0, 1.0, false, ""};
 const NumberRule kMidiChannel {"MIDI channel", 1.0, MidiMap::kChannels, true, ""};
 const NumberRule kMidiController {"controller", 0.0, MidiMap::kControllers - 1, true, ""};
@@ -58,6 +61,7 @@ LiveApp::LiveApp (const LiveOptions& options, std::ostream& out, std::ostream& e
 : options_ (options)
 , out_ (out)
 , err_ (err)
+, keyboardOpen_ (options.readStdin)
 {}
 
 LiveApp::~LiveApp ()
@@ -70,7 +74,14 @@ LiveApp::~LiveApp ()
 
 int LiveApp::run ()
 {
-	if (!loadPlugin () || !restoreSession ())
+	if (!loadPlugin ())
+		return 1;
+	if (options_.listParameters)
+	{
+		printParameterTable (*instance_, out_);
+		return 0;
+	}
+	if (!claimSession () || !restoreSession ())
 		return 1;
 	if (options_.noJack)
 		return renderOffline ();
@@ -142,6 +153,22 @@ bool LiveApp::loadPlugin ()
 	return true;
 }
 
+bool LiveApp::claimSession ()
+{
+	if (options_.sessionPath.empty ())
+		return true;
+	const FileReplacer file (options_.sessionPath);
+	const std::string holder =
+	    "brindlewave3-live '" + options_.clientName + "' (pid " + std::to_string (::getpid ()) + ")";
+	std::string error;
+	if (!file.checkWritable (error) || !(sessionLock_ = SessionLock::take (file.target (), holder, error)))
+	{
+		err_ << "brindlewave3-live: cannot use the session " << options_.sessionPath << ": " << error << "\n";
+		return false;
+	}
+	return true;
+}
+
 bool LiveApp::restoreSession ()
 {
 	if (options_.sessionPath.empty () || ::access (options_.sessionPath.c_str (), F_OK) != 0)
@@ -170,8 +197,7 @@ bool LiveApp::restoreSession ()
 	for (const MidiAssignment& assignment : session.midiAssignments)
 		midiMap_.assign (assignment);
 	transport_->setInitialTempo (options_.tempo.value_or (session.tempo));
-	restored_ = std::move (session);
-	sessionRestored_ = true;
+	connections_.expect (session.connections);
 	out_ << "brindlewave3-live: restored " << options_.sessionPath << std::endl;
 	return true;
 }
@@ -189,7 +215,8 @@ bool LiveApp::saveSession ()
 		return false;
 	}
 	session.midiAssignments = midiMap_.learned ();
-	session.connections = jack_ ? jack_->connections () : restored_.connections;
+	updateConnections ();
+	session.connections = connections_.all ();
 	session.tempo = transport_->tempo ();
 	std::string error;
 	if (!writeFileAtomically (options_.sessionPath, encodeSession (session), error))
@@ -204,19 +231,7 @@ bool LiveApp::saveSession ()
 bool LiveApp::startJack ()
 {
 	std::string error;
-	jack_ = JackHost::open (options_.clientName, *engine_, error);
-	if (!jack_)
-	{
-		err_ << "brindlewave3-live: " << error << "\n";
-		return false;
-	}
-	if (!engine_->configure (jack_->sampleRate (), jack_->bufferSize (), error))
-	{
-		err_ << "brindlewave3-live: " << error << "\n";
-		return false;
-	}
-	transport_->attach (jack_.get (), options_.master);
-	if (!jack_->activate (error))
+	if (!openJackClient (error))
 	{
 		err_ << "brindlewave3-live: " << error << "\n";
 		return false;
@@ -228,11 +243,77 @@ bool LiveApp::startJack ()
 		err_ << "brindlewave3-live: cannot connect to the system ports: " << error << "\n";
 		return false;
 	}
-	// Ports of other applications may not be there yet: a session's connections that fail are
-	// reported, not fatal.
-	if (sessionRestored_ && !jack_->connect (restored_.connections, error))
-		err_ << "brindlewave3-live: some connections of the session are not restored: " << error << "\n";
+	updateConnections ();
+	for (const PortConnection& connection : connections_.waiting ())
+		out_ << "brindlewave3-live: " << connection.otherPort << " is not there yet; " << connection.ownPort
+		     << " connects to it when it appears" << std::endl;
 	return true;
+}
+
+bool LiveApp::openJackClient (std::string& error)
+{
+	jack_ = JackHost::open (options_.clientName, *engine_, error);
+	if (jack_ && engine_->configure (jack_->sampleRate (), jack_->bufferSize (), error))
+	{
+		transport_->attach (jack_.get (), options_.master);
+		if (jack_->activate (error))
+			return true;
+	}
+	closeJackClient ();
+	return false;
+}
+
+void LiveApp::closeJackClient ()
+{
+	transport_->attach (nullptr, false);
+	jack_.reset ();
+}
+
+void LiveApp::updateConnections ()
+{
+	std::string error;
+	// A session's connections that cannot be made although both ports exist are reported, not fatal.
+	if (jack_ && !connections_.update (*jack_, error))
+		err_ << "brindlewave3-live: some connections of the session are not restored: " << error << "\n";
+}
+
+void LiveApp::handleServerLoss ()
+{
+	err_ << "brindlewave3-live: the JACK server went away\n";
+	const TransportStatus transport = engine_->transportStatus ();
+	resumeTransport_ = jack_->isTimebaseMaster () ? std::optional<TransportStatus> (transport) : std::nullopt;
+	connections_.waitForAll ();
+	closeJackClient ();
+	if (options_.exitOnServerLoss)
+	{
+		exitCode_ = 1;
+		quit_ = true;
+		return;
+	}
+	if (!options_.sessionPath.empty ())
+		saveSession ();
+	out_ << "brindlewave3-live: waiting for the JACK server to come back (q quits)" << std::endl;
+}
+
+void LiveApp::reconnect (Clock::time_point now)
+{
+	if (now < nextReconnect_)
+		return;
+	nextReconnect_ = now + kReconnectPeriod;
+	std::string error;
+	if (!openJackClient (error))
+		return;
+	updateConnections ();
+	if (resumeTransport_)
+	{
+		// As the timebase master, the transport goes on where it stood.
+		jack_->locate (resumeTransport_->positionSamples);
+		if (resumeTransport_->playing)
+			jack_->startTransport ();
+		resumeTransport_.reset ();
+	}
+	out_ << "brindlewave3-live: the JACK server is back; running as JACK client '" << jack_->clientName () << "' at "
+	     << engine_->sampleRate () << " Hz" << std::endl;
 }
 
 bool LiveApp::openWindow ()
@@ -265,12 +346,10 @@ void LiveApp::mainLoop ()
 			lastAdvance += elapsed;
 		}
 		serviceMainThread (now);
-		if (jack_->serverGone ())
-		{
-			err_ << "brindlewave3-live: the JACK server went away\n";
-			exitCode_ = 1;
-			quit_ = true;
-		}
+		if (jack_ && jack_->serverGone ())
+			handleServerLoss ();
+		else if (!jack_)
+			reconnect (now);
 		if (window_ && window_->closeRequested ())
 			quit_ = true;
 	}
@@ -287,6 +366,8 @@ void LiveApp::serviceMainThread (Clock::time_point now)
 		reconfigureForServer ();
 		transport_->keepTimebase ();
 	}
+	if (jack_ && (jack_->takeGraphChange () || connections_.settling ()))
+		updateConnections ();
 	if (window_ && now - lastTransportBar_ >= kTransportBarPeriod)
 	{
 		lastTransportBar_ = now;
@@ -328,9 +409,13 @@ void LiveApp::readKeyboard ()
 	const ssize_t count = ::read (STDIN_FILENO, buffer, sizeof buffer);
 	if (count <= 0)
 	{
-		// A closed keyboard (a box on stage, started without one) leaves MIDI in charge.
-		if (count == 0 || errno != EINTR)
+		// The end of the input ends the session like q; a service without a terminal says --no-stdin.
+		if (count == 0 || (errno != EINTR && errno != EAGAIN))
+		{
+			out_ << "brindlewave3-live: end of the input, quitting" << std::endl;
 			keyboardOpen_ = false;
+			quit_ = true;
+		}
 		return;
 	}
 	keyboardBuffer_.append (buffer, static_cast<size_t> (count));
@@ -512,6 +597,8 @@ std::string LiveApp::statusLine () const
 	     << " beat=" << status.positionBeats - bar * beatsPerBar + 1.0 << " beats=" << status.positionBeats
 	     << " samples=" << status.positionSamples << " xruns=" << (jack_ ? jack_->xruns () : 0)
 	     << " cpu=" << std::setprecision (1) << (jack_ ? jack_->cpuLoad () : 0.f)
+	     << " looper_load=" << (jack_ ? jack_->callbackLoad ().averagePercent () : 0.0)
+	     << " looper_peak=" << (jack_ ? jack_->callbackLoad ().peakPercent () : 0.0)
 	     << " silent=" << engine_->silentPeriods ();
 	return line.str ();
 }
@@ -524,8 +611,12 @@ void LiveApp::refreshTransportBar ()
 	const bool jackRuns = jack_ && !jack_->serverGone ();
 	std::ostringstream text;
 	text << std::fixed << std::setprecision (1) << status.tempo << " bpm  " << bar + 1 << "." << beat + 1 << "  JACK "
-	     << (jackRuns ? "ok" : "gone") << (status.followingTimebaseMaster ? " (sync)" : "") << "  CPU "
-	     << std::setprecision (0) << (jack_ ? jack_->cpuLoad () : 0.f) << "%  xruns " << (jack_ ? jack_->xruns () : 0);
+	     << (jackRuns ? "ok" : "gone") << (status.followingTimebaseMaster ? " (sync)" : "") << ": CPU "
+	     << std::setprecision (0) << (jack_ ? jack_->cpuLoad () : 0.f) << "% xruns " << (jack_ ? jack_->xruns () : 0);
+	// The server's figures are the whole graph's; ours is the looper's own callback.
+	if (jack_)
+		text << "  looper: " << std::setprecision (1) << jack_->callbackLoad ().averagePercent () << "% (peak "
+		     << jack_->callbackLoad ().peakPercent () << "%)";
 	const std::string line = text.str ();
 	window_->setTitle (std::string ("Brindlewave3 Live   ") + (status.playing ? "playing  " : "stopped  ") + line);
 	window_->paintFooter ([&] (cairo_t* context, int, int height) {

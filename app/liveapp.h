@@ -2,6 +2,7 @@
 // The application around the engine: loads the bundle, restores the session, runs the JACK client,
 // the editor window and the keyboard and MIDI commands on the main thread, and saves on the way out.
 
+#include "app/connectionkeeper.h"
 #include "app/jackhost.h"
 #include "app/liveengine.h"
 #include "app/livetransport.h"
@@ -9,6 +10,7 @@
 #include "app/numbers.h"
 #include "app/options.h"
 #include "app/session.h"
+#include "app/sessionlock.h"
 
 #include "host/editorwindow.h"
 #include "host/module.h"
@@ -35,8 +37,17 @@ public:
 
 private:
 	bool loadPlugin ();
+	// Checks that the session file can be written and locks it against other instances.
+	bool claimSession ();
 	bool restoreSession ();
 	bool startJack ();
+	// A client on the server, set up and active (at the start and when the server returns).
+	bool openJackClient (std::string& error);
+	void closeJackClient ();
+	void updateConnections ();
+	// The server stopped: save, and wait for it (or quit when asked to).
+	void handleServerLoss ();
+	void reconnect (std::chrono::steady_clock::time_point now);
 	bool openWindow ();
 	int renderOffline ();
 	void mainLoop ();
@@ -73,8 +84,10 @@ private:
 	std::unique_ptr<JackHost> jack_;
 	Steinberg::IPtr<bw3host::EditorWindow> window_;
 
-	Session restored_;
-	bool sessionRestored_ = false;
+	std::unique_ptr<SessionLock> sessionLock_;
+	ConnectionKeeper connections_;
+	std::optional<TransportStatus> resumeTransport_;
+	std::chrono::steady_clock::time_point nextReconnect_ {};
 	NumberRule parameterIds_ {"parameter id", 0.0, 0.0, true, ""};
 	std::optional<Steinberg::Vst::ParamID> learnTarget_;
 	bool learnArmed_ = false; // waiting for a parameter touched in the editor

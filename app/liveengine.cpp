@@ -77,7 +77,7 @@ bool LiveEngine::post (const Command& command)
 {
 	if (!commands_.push (command))
 		return false;
-	commandsPosted_.fetch_add (1);
+	++commandsPosted_;
 	return true;
 }
 
@@ -112,7 +112,7 @@ bool waitUntil (std::chrono::milliseconds timeout, Condition condition)
 
 bool LiveEngine::waitForCommands (std::chrono::milliseconds timeout)
 {
-	return waitUntil (timeout, [this] { return commandsTaken_.load () == commandsPosted_.load (); });
+	return waitUntil (timeout, [this] { return commandsApplied_.load (std::memory_order_acquire) >= commandsPosted_; });
 }
 
 bool LiveEngine::waitForFirstPeriod (std::chrono::milliseconds timeout) const
@@ -199,6 +199,7 @@ void LiveEngine::process (const Block& block)
 
 	if (observer_)
 		observer_ (false);
+	commandsApplied_.store (commandsTaken_, std::memory_order_release);
 	inside_.store (false);
 }
 
@@ -213,7 +214,7 @@ void LiveEngine::applyCommands ()
 			case Command::Kind::kTempo: clock_.setTempo (command.value); break;
 			case Command::Kind::kLocate: clock_.locate (command.value); break;
 		}
-		commandsTaken_.fetch_add (1, std::memory_order_relaxed);
+		++commandsTaken_;
 	}))
 	{}
 }

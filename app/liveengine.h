@@ -98,8 +98,9 @@ public:
 	// Before the first period only: the own clock's starting tempo.
 	void setInitialTempo (double beatsPerMinute) { clock_.setTempo (beatsPerMinute); }
 
-	// Waits (a few periods at most) until the audio thread has taken every posted command, so that
-	// the plug-in's state includes them; false when it did not run meanwhile.
+	// Waits (a few periods at most) until the audio thread has finished the periods that applied
+	// every command posted before the call, so that the plug-in's state includes them; false when
+	// it did not run meanwhile.
 	bool waitForCommands (std::chrono::milliseconds timeout);
 	// Waits until the plug-in has played a period, so that the status tells what the audio thread
 	// sees; false when none came in time.
@@ -174,8 +175,10 @@ private:
 	std::atomic<std::int64_t> statusSamples_ {0};
 	std::atomic<std::int64_t> silentPeriods_ {0};
 	std::atomic<std::int64_t> periodsPlayed_ {0};
-	std::atomic<std::uint64_t> commandsPosted_ {0};
-	std::atomic<std::uint64_t> commandsTaken_ {0};
+	std::uint64_t commandsPosted_ = 0; // main thread
+	std::uint64_t commandsTaken_ = 0;  // audio thread
+	// The commands the plug-in has processed: published at the end of each period.
+	std::atomic<std::uint64_t> commandsApplied_ {0};
 };
 
 } // namespace bw3live

@@ -17,13 +17,19 @@ const char* const kUsage =
     "  --tempo BPM          tempo of the own clock (without a JACK timebase master)\n"
     "  --master             be the JACK timebase master for other applications\n"
     "  --headless           no window: keyboard (stdin) and MIDI only\n"
+    "  --no-stdin           ignore the standard input (a service without a terminal); else its end\n"
+    "                       quits like q\n"
+    "  --exit-on-server-loss  save and exit (code 1) when the JACK server stops, instead of waiting\n"
+    "                       for it to come back\n"
+    "  --list-params        print the plug-in's parameters (id, name, values) and exit\n"
     "  --name NAME          JACK client name (default brindlewave3-live)\n"
     "  --bundle PATH        the plug-in bundle (default: Brindlewave3.vst3 in ~/.vst3 or /usr/lib/vst3)\n"
     "  --no-jack --render IN.wav OUT.wav [--timeline FILE] [--block N]\n"
     "                       play a file through the same engine offline, transport running\n"
-    "commands on stdin: p (play/stop), t (tap tempo), tempo BPM, locate BEATS, set ID VALUE,\n"
-    "  get ID, learn ID (then move a controller), forget CHANNEL CC, mappings, status, save,\n"
-    "  screenshot FILE, q (quit)\n";
+    "commands on stdin: p (play/stop), play, stop, t or tap (tap tempo), tempo BPM (1-999),\n"
+    "  locate BEATS, set ID VALUE (0-1), get ID, learn [ID] (then move a controller),\n"
+    "  forget CHANNEL CC, mappings, s or status, save, screenshot FILE, q or quit\n"
+    "  (--list-params prints the parameter ids)\n";
 
 std::string clientNameProblem (const std::string& name)
 {
@@ -63,6 +69,12 @@ bool parseOptions (int argc, char** argv, LiveOptions& options, std::string& pro
 			options.headless = true;
 		else if (name == "--no-jack")
 			options.noJack = true;
+		else if (name == "--no-stdin")
+			options.readStdin = false;
+		else if (name == "--exit-on-server-loss")
+			options.exitOnServerLoss = true;
+		else if (name == "--list-params")
+			options.listParameters = true;
 		else if (name == "--session" || name == "--bundle" || name == "--name" || name == "--timeline")
 		{
 			if (!needValue (i, value))

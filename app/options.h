@@ -14,6 +14,9 @@ struct LiveOptions
 	bool connect = false;
 	bool master = false;
 	bool headless = false;
+	bool readStdin = true;         // false: --no-stdin, for running without a terminal
+	bool exitOnServerLoss = false; // else wait for the JACK server to come back
+	bool listParameters = false;
 	bool noJack = false;
 	std::string renderIn;
 	std::string renderOut;

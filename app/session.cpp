@@ -1,8 +1,5 @@
 #include "app/session.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -256,57 +253,6 @@ bool readFile (const std::string& path, Bytes& bytes, std::string& error)
 	{
 		error = systemError ("cannot read", path);
 		return false;
-	}
-	return true;
-}
-
-bool writeFileAtomically (const std::string& path, const Bytes& bytes, std::string& error)
-{
-	const std::string temporary = path + ".tmp" + std::to_string (::getpid ());
-	const int fd = ::open (temporary.c_str (), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-	if (fd < 0)
-	{
-		error = systemError ("cannot create", temporary);
-		return false;
-	}
-	size_t written = 0;
-	while (written < bytes.size ())
-	{
-		const ssize_t result = ::write (fd, bytes.data () + written, bytes.size () - written);
-		if (result < 0 && errno == EINTR)
-			continue;
-		if (result <= 0)
-			break;
-		written += static_cast<size_t> (result);
-	}
-	const bool complete = written == bytes.size () && ::fsync (fd) == 0;
-	if (!complete)
-		error = systemError ("cannot write", temporary);
-	if (::close (fd) != 0 && complete)
-	{
-		error = systemError ("cannot close", temporary);
-		::unlink (temporary.c_str ());
-		return false;
-	}
-	if (!complete)
-	{
-		::unlink (temporary.c_str ());
-		return false;
-	}
-	if (::rename (temporary.c_str (), path.c_str ()) != 0)
-	{
-		error = systemError ("cannot rename over", path);
-		::unlink (temporary.c_str ());
-		return false;
-	}
-	// The rename itself reaches the disk with the folder.
-	const auto slash = path.rfind ('/');
-	const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr (0, slash));
-	const int folderFd = ::open (folder.c_str (), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-	if (folderFd >= 0)
-	{
-		::fsync (folderFd);
-		::close (folderFd);
 	}
 	return true;
 }

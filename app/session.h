@@ -54,8 +54,5 @@ Bytes encodeSession (const Session& session);
 bool decodeSession (const Bytes& bytes, Session& session, std::string& error);
 
 bool readFile (const std::string& path, Bytes& bytes, std::string& error);
-// Writes a temporary file beside `path`, flushes it to the disk, then renames it over `path`, so
-// that a crash leaves the old file or the new one, never a mix.
-bool writeFileAtomically (const std::string& path, const Bytes& bytes, std::string& error);
 
 } // namespace bw3live

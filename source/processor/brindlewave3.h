@@ -10,6 +10,7 @@
 #include "effects.h"
 #include "handover.h"
 #include "loop.h"
+#include "parameterpoints.h"
 #include "paramids.h"
 #include "sequencer/stepsequencer.h"
 #include "spscqueue.h"
@@ -56,7 +57,11 @@ private:
 	void addStereoBuses ();
 
 	//---Parameter application (also the state restore's way in)
-	void applyParameterChanges (IParameterChanges* changes);
+	// Takes the block's points in sample order; the block then runs in pieces split at them.
+	void collectParameterChanges (ProcessData& data);
+	// Applies the points due at or before `sample` that were not applied yet.
+	void applyParameterPoints (int32 sample);
+	void processAtParameterPoints (ProcessData& data);
 	void setParameter (int32 id, double value);
 	void handleLoop (int32 id, float value);
 	void handleValue (int32 id, double value);
@@ -89,6 +94,7 @@ private:
 	void adjustLoopSize ();
 
 	//---Audio processing loop
+	void processPiece (ProcessData& data);
 	template <typename Sample>
 	void processEngine (ProcessData& data);
 	template <typename Sample>
@@ -331,6 +337,8 @@ private:
 	bool settingsChanged = true;
 	int32 samplesSincePublish = 0;
 	DisplayRequests displayRequestsMade;
+	ParameterPoints parameterPoints;
+	const ParameterPoints::Point* nextParameterPoint = nullptr;
 };
 
 } // namespace Vst

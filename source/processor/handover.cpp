@@ -59,8 +59,14 @@ public:
 				if (value != current)
 					overrideTrack (tracks[kPitchTrack]);
 				break;
-			case SlotField::kDryWet: overrideTrack (tracks[kDryWetTrack]); break;
-			case SlotField::kParam: overrideTrack (tracks[kParamTrack]); break;
+			case SlotField::kDryWet:
+				if (value != current)
+					overrideTrack (tracks[kDryWetTrack]);
+				break;
+			case SlotField::kParam:
+				if (value != current)
+					overrideTrack (tracks[kParamTrack]);
+				break;
 			default: break;
 		}
 		current = value;

@@ -13,7 +13,7 @@ namespace Vst {
 namespace {
 bool isOn (float value) { return value >= 0.5f; }
 
-// One value per parameter and block: the last point of each queue wins, at the start of the block.
+// One value per parameter: the last point of each queue, for a block that cannot touch the engine.
 template <typename Use>
 void forEachLastPoint (IParameterChanges* changes, Use&& use)
 {
@@ -33,9 +33,16 @@ void forEachLastPoint (IParameterChanges* changes, Use&& use)
 }
 } // namespace
 
-void Brindlewave3::applyParameterChanges (IParameterChanges* changes)
+void Brindlewave3::collectParameterChanges (ProcessData& data)
 {
-	forEachLastPoint (changes, [this] (int32 id, double value) { setParameter (id, value); });
+	parameterPoints.collect (data.inputParameterChanges, data.numSamples);
+	nextParameterPoint = parameterPoints.begin ();
+}
+
+void Brindlewave3::applyParameterPoints (int32 sample)
+{
+	for (; nextParameterPoint != parameterPoints.end () && nextParameterPoint->offset <= sample; ++nextParameterPoint)
+		setParameter (nextParameterPoint->id, nextParameterPoint->value);
 }
 
 void Brindlewave3::deferParameterChanges (IParameterChanges* changes)
@@ -103,15 +110,14 @@ void Brindlewave3::overrideAutomation (const Loop& slot, int32 track)
 void Brindlewave3::handleLoop (int32 id, float value)
 {
 	Loop& slot = loops[id % kNumLoops];
+	if (isOn (value) == slot.on)
+		return;
 	if (tempoChanged)
 		adjustLoopSize ();
-	if (isOn (value))
-	{
-		if (!slot.on)
-			switchLoopOn (slot);
-	}
-	else if (slot.on)
+	if (slot.on)
 		switchLoopOff (slot);
+	else
+		switchLoopOn (slot);
 }
 
 void Brindlewave3::switchLoopOff (Loop& slot)
@@ -205,6 +211,9 @@ void Brindlewave3::handleValue (int32 id, double value)
 	// change of the length, and it does not depend on whether a block has told the tempo yet.
 	const bool entryChanged = syncIndex (static_cast<float> (value)) != syncIndex (slot.syncValue);
 	slot.syncValue = static_cast<float> (value);
+	// The entry in force, sent again (hosts resend automated values every block): nothing changes.
+	if (!entryChanged)
+		return;
 	setSyncValue (&slot, value);
 	if (currentLoop == &slot)
 	{
@@ -212,25 +221,26 @@ void Brindlewave3::handleValue (int32 id, double value)
 		if (slot.length != oldLength && looping)
 			changePending = true;
 	}
-	if (entryChanged)
-		overrideAutomation (slot, kLoopSizeTrack);
+	overrideAutomation (slot, kLoopSizeTrack);
 }
 
 void Brindlewave3::handlePitch (int32 id, float value)
 {
 	Loop& slot = loops[id % kNumLoops];
-	const float oldValue = slot.pitchValue;
+	if (value == slot.pitchValue)
+		return;
 	slot.pitchValue = value;
 	slot.rate = std::exp2f ((value - 0.5f) * 2.f * 12.f / 12.f);
 	if (currentLoop == &slot)
 		playRate = slot.rate;
-	if (value != oldValue)
-		overrideAutomation (slot, kPitchTrack);
+	overrideAutomation (slot, kPitchTrack);
 }
 
 void Brindlewave3::handleParam (int32 id, double value)
 {
 	Loop& slot = loops[id % kNumLoops];
+	if (static_cast<float> (value) == slot.param)
+		return;
 	slot.param = static_cast<float> (value);
 	overrideAutomation (slot, kParamTrack);
 }
@@ -238,6 +248,8 @@ void Brindlewave3::handleParam (int32 id, double value)
 void Brindlewave3::handleDryWet (int32 id, double value)
 {
 	Loop& slot = loops[id % kNumLoops];
+	if (static_cast<float> (value) == slot.dryWet)
+		return;
 	slot.dryWet = static_cast<float> (value);
 	overrideAutomation (slot, kDryWetTrack);
 }
@@ -273,7 +285,11 @@ void Brindlewave3::handleFxType (int32 id, double value)
 	const auto single = static_cast<float> (value);
 	slot.fxTypeValue = single;
 	const auto type = static_cast<int32> (6.f * single);
-	slot.fxType = type < kNumFxTypes - 1 ? type : kNumFxTypes - 1;
+	const int32 fxType = type < kNumFxTypes - 1 ? type : kNumFxTypes - 1;
+	// The effect in force, sent again: no change, so no fade and no re-slice at the next beat.
+	if (fxType == slot.fxType)
+		return;
+	slot.fxType = fxType;
 	if (currentLoop == &slot)
 	{
 		changePending = true;

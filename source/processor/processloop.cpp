@@ -1,6 +1,7 @@
 // The audio thread: record the input, capture and play loops on the beat grid, run the slot's
 // effect and cover every jump with a crossfade. Nothing here allocates, locks or blocks.
 
+#include "blockpiece.h"
 #include "brindlewave3.h"
 #include "contextinrange.h"
 
@@ -123,29 +124,63 @@ tresult PLUGIN_API Brindlewave3::process (ProcessData& data)
 {
 	const AudioBlockScope block (*this, data.numSamples);
 	if (block.ownsEngine ())
-		applyParameterChanges (data.inputParameterChanges);
+		collectParameterChanges (data);
 	else
 		deferParameterChanges (data.inputParameterChanges);
 	if (data.numInputs < 1 || data.numOutputs < 1 || !data.inputs || !data.outputs)
+	{
+		if (block.ownsEngine ())
+			applyParameterPoints (std::numeric_limits<int32>::max ());
 		return kResultOk;
+	}
 	data.outputs[0].silenceFlags = 0;
-	const bool doubles = data.symbolicSampleSize == kSample64;
 	// The main thread holds the engine (a host processing while it switches the component): the
 	// input passes through untouched for this block.
 	if (!block.ownsEngine ())
 	{
-		if (doubles)
+		if (data.symbolicSampleSize == kSample64)
 			copyInputToOutput<double> (data);
 		else
 			copyInputToOutput<float> (data);
 		return kResultOk;
 	}
 	const ContextInRange context (data);
-	if (doubles)
+	processAtParameterPoints (data);
+	return kResultOk;
+}
+
+void Brindlewave3::processPiece (ProcessData& data)
+{
+	if (data.symbolicSampleSize == kSample64)
 		processEngine<double> (data);
 	else
 		processEngine<float> (data);
-	return kResultOk;
+}
+
+// A block without points after its first sample runs whole; one with such points runs in pieces
+// that end where the next point falls, each piece a block of its own as a host that splits its
+// blocks at the points would pass it (so the VST 3 and the VST 2 entry sound the same).
+void Brindlewave3::processAtParameterPoints (ProcessData& data)
+{
+	applyParameterPoints (0);
+	const bool split = nextParameterPoint != parameterPoints.end () && BlockPiece::fits (data);
+	if (!split)
+	{
+		// Nothing is left to apply, unless the buses are wider than any this plug-in offers: then
+		// every point applies at the block's start.
+		applyParameterPoints (std::numeric_limits<int32>::max ());
+		processPiece (data);
+		return;
+	}
+	for (int32 start = 0; start < data.numSamples;)
+	{
+		// Offsets lie inside 0…numSamples.
+		const int32 end = nextParameterPoint != parameterPoints.end () ? nextParameterPoint->offset : data.numSamples;
+		BlockPiece piece (data, start, end - start, processSetup.sampleRate);
+		processPiece (piece.data ());
+		start = end;
+		applyParameterPoints (start);
+	}
 }
 
 template <typename Sample>

@@ -24,6 +24,16 @@ using bw3test::EngineTest;
 
 using bw3test::kBeat;
 
+// Runs of points on two ids inside the next block, which then runs in pieces split at them.
+void addPointsInsideTheNextBlock (bw3host::PluginInstance& instance, Steinberg::int32 blockSize)
+{
+	for (const Steinberg::int32 offset : {1, blockSize / 3, blockSize / 2, blockSize - 1})
+	{
+		EXPECT_TRUE (instance.inputChanges ().add (kLoopFxParam, offset, static_cast<double> (offset) / blockSize));
+		EXPECT_TRUE (instance.inputChanges ().add (kLoopOn + 2, offset, offset % 2));
+	}
+}
+
 struct Variant
 {
 	const char* name;
@@ -102,6 +112,8 @@ TEST_F (EngineAllocation, ProcessAllocatesNothingInAnyState)
 		setParam (kBypass, 1);
 		EXPECT_EQ (allocationsDuring (4096), 0) << "bypass";
 		setParam (kBypass, 0);
+		addPointsInsideTheNextBlock (*instance, v.blockSize);
+		EXPECT_EQ (allocationsDuring (v.blockSize), 0) << "points inside a block";
 		switchLoop (0, false);
 		switchLoop (1, false);
 		EXPECT_EQ (allocationsDuring (kBeat * 2), 0) << "all slots off";
@@ -203,6 +215,9 @@ TEST_F (EnginePageFaults, AFreshInstanceTakesNoPageFaultInProcess)
 		run (static_cast<int64_t> (4 * samplesPerBeat ()));
 		EXPECT_EQ (faults, 0) << "effect " << effect;
 	}
+	addPointsInsideTheNextBlock (*instance, options.blockSize);
+	run (options.blockSize);
+	EXPECT_EQ (faults, 0) << "points inside a block";
 	aroundProcess = nullptr;
 }
 

@@ -47,7 +47,8 @@ protected:
 	}
 };
 
-TEST_F (EngineParameters, OnlyTheLastPointOfAQueueCounts)
+// Each point lands at its own sample; after the block the slot is as the last point left it.
+TEST_F (EngineParameters, TheLastPointOfAQueueLeavesTheSlotAsItSays)
 {
 	struct Case
 	{
@@ -120,7 +121,10 @@ TEST_F (EngineParameters, ManualChangesSwitchAutomationOffAndRecallSwitchesItBac
 	setStep (0, kDryWetTrack, 3, 0.3);
 	run (512);
 	ASSERT_TRUE (trackActive (0, kDryWetTrack));
-	setParam (kLoopDryWet, 1.0); // the value it already has
+	setParam (kLoopDryWet, 1.0); // the value it already has: nothing changes
+	run (512);
+	EXPECT_TRUE (trackActive (0, kDryWetTrack));
+	setParam (kLoopDryWet, 0.9);
 	run (512);
 	EXPECT_FALSE (trackActive (0, kDryWetTrack));
 	setParam (kRecall, 1.0); // "OFF"

@@ -220,11 +220,15 @@ TEST_F (StateTest, FirstValueAfterRestoreKeepsTheAutomation)
 	ASSERT_EQ (setState (stream), kResultOk);
 	ASSERT_EQ (valueAt<std::int16_t> (state (), Off::track (slot, 1) + 2), 1);
 
-	setParam (kLoopDryWet + slot, 0.25);
-	processBlock (64);
-	EXPECT_EQ (valueAt<std::int16_t> (state (), Off::track (slot, 1) + 2), 1);
+	// The restored value sent back changes nothing; the first change only clears the guard.
+	for (const double value : {0.25, 0.25, 0.6})
+	{
+		setParam (kLoopDryWet + slot, value);
+		processBlock (64);
+		EXPECT_EQ (valueAt<std::int16_t> (state (), Off::track (slot, 1) + 2), 1) << value;
+	}
 
-	setParam (kLoopDryWet + slot, 0.6);
+	setParam (kLoopDryWet + slot, 0.7);
 	processBlock (64);
 	EXPECT_EQ (valueAt<std::int16_t> (state (), Off::track (slot, 1) + 2), 0);
 }

@@ -24,7 +24,10 @@ pid_t spawn (const std::vector<std::string>& arguments, int* input, int* output,
 	int in[2] = {-1, -1};
 	int out[2] = {-1, -1};
 	int err[2] = {-1, -1};
-	if ((input && ::pipe (in) != 0) || (output && ::pipe (out) != 0) || (error && ::pipe (err) != 0))
+	// Closed on exec: a child that kept another end open (its own input's writer above all) would
+	// never see the end of its input.
+	if ((input && ::pipe2 (in, O_CLOEXEC) != 0) || (output && ::pipe2 (out, O_CLOEXEC) != 0) ||
+	    (error && ::pipe2 (err, O_CLOEXEC) != 0))
 		return -1;
 	std::vector<char*> argv;
 	for (const std::string& argument : arguments)
@@ -45,7 +48,6 @@ pid_t spawn (const std::vector<std::string>& arguments, int* input, int* output,
 			return;
 		::close (pipeEnds[1 - ours]);
 		*end = pipeEnds[ours];
-		::fcntl (*end, F_SETFD, FD_CLOEXEC);
 	};
 	keep (input, in, 1);
 	keep (output, out, 0);
@@ -77,11 +79,16 @@ JackServer::JackServer (std::vector<std::string> extra, int period)
 	name_ = "bw3test" + std::to_string (::getpid ()) + "_" + std::to_string (serial++);
 	::setenv ("JACK_DEFAULT_SERVER", name_.c_str (), 1);
 	::setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
-	std::vector<std::string> arguments = {
-	    "/usr/bin/jackd",       "-S", "-n", name_, "-d", "dummy", "-r", std::to_string (kRate), "-p",
-	    std::to_string (period)};
-	arguments.insert (arguments.end (), extra.begin (), extra.end ());
-	pid_ = spawn (arguments, nullptr, nullptr, nullptr);
+	arguments_ = {"/usr/bin/jackd",       "-S", "-n", name_, "-d", "dummy", "-r", std::to_string (kRate), "-p",
+	              std::to_string (period)};
+	arguments_.insert (arguments_.end (), extra.begin (), extra.end ());
+	start ();
+}
+
+bool JackServer::start ()
+{
+	ready_ = false;
+	pid_ = spawn (arguments_, nullptr, nullptr, nullptr);
 	// Each failed probe while the server starts would print a page of complaints.
 	jack_set_error_function ([] (const char*) {});
 	const auto end = std::chrono::steady_clock::now () + std::chrono::seconds (15);
@@ -97,6 +104,7 @@ JackServer::JackServer (std::vector<std::string> extra, int period)
 			std::this_thread::sleep_for (std::chrono::milliseconds (50));
 	}
 	jack_set_error_function ([] (const char* message) { std::fprintf (stderr, "jack: %s\n", message); });
+	return ready_;
 }
 
 namespace {
@@ -116,6 +124,13 @@ void stopServer (pid_t pid)
 } // namespace
 
 JackServer::~JackServer () { stopServer (pid_); }
+
+void JackServer::stop ()
+{
+	stopServer (pid_);
+	pid_ = -1;
+	ready_ = false;
+}
 
 PrivateXServer::PrivateXServer ()
 {
@@ -171,6 +186,12 @@ void LiveProcess::send (const std::string& line)
 	const std::string text = line + "\n";
 	if (::write (input_, text.data (), text.size ()) < 0)
 		return;
+}
+
+void LiveProcess::closeInput ()
+{
+	::close (input_);
+	input_ = -1;
 }
 
 bool LiveProcess::started () { return waitFor ("brindlewave3-live: running").has_value (); }

@@ -40,9 +40,13 @@ public:
 
 	bool ready () const { return ready_; }
 	const std::string& name () const { return name_; }
+	// Stops the server, as its user would; start() brings it back under the same name.
+	void stop ();
+	bool start ();
 
 private:
 	std::string name_;
+	std::vector<std::string> arguments_;
 	pid_t pid_ = -1;
 	bool ready_ = false;
 };
@@ -74,6 +78,8 @@ public:
 	LiveProcess& operator= (const LiveProcess&) = delete;
 
 	void send (const std::string& line);
+	// Closes its standard input: the end of the keyboard.
+	void closeInput ();
 	// Until it says that it runs, false when it does not in time.
 	bool started ();
 	// Asks it to quit; its exit code.

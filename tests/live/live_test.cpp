@@ -1,8 +1,9 @@
 // brindlewave3-live against a real JACK server (dummy driver) and a JACK client of the test's own.
 
-#include "jackfixture.h"
+#include "livefixture.h"
 #include "loopcheck.h"
 
+#include "app/filereplacer.h"
 #include "app/session.h"
 #include "host/commands.h"
 #include "host/wav.h"
@@ -29,85 +30,18 @@
 namespace {
 
 using namespace std::chrono_literals;
+using bw3test::fields;
 using bw3test::JackServer;
+using bw3test::kBar;
+using bw3test::kBeat;
+using bw3test::kFade;
 using bw3test::kRate;
+using bw3test::Live;
 using bw3test::liveCommand;
 using bw3test::LiveProcess;
+using bw3test::readSession;
+using bw3test::temporaryPath;
 using bw3test::TestClient;
-
-constexpr std::int64_t kBeat = kRate / 2; // 120 bpm
-constexpr std::int64_t kBar = 4 * kBeat;
-constexpr std::int64_t kFade = kRate / 100;
-
-std::string temporaryPath (const std::string& name)
-{
-	return std::string (BW3_TEST_OUTPUT_DIR) + "/" + std::to_string (::getpid ()) + "_" + name;
-}
-
-bw3live::Session readSession (const std::string& path)
-{
-	bw3live::Bytes bytes;
-	bw3live::Session session;
-	std::string error;
-	EXPECT_TRUE (bw3live::readFile (path, bytes, error)) << error;
-	EXPECT_TRUE (bw3live::decodeSession (bytes, session, error)) << error;
-	return session;
-}
-
-// A status line's fields: "status playing=1 tempo=120.000 ..." → {"playing": 1, "tempo": 120, ...}.
-std::map<std::string, double> fields (const std::string& line)
-{
-	std::map<std::string, double> result;
-	size_t at = line.find (' ');
-	while (at != std::string::npos)
-	{
-		const size_t equals = line.find ('=', at);
-		const size_t end = line.find (' ', at + 1);
-		if (equals != std::string::npos && equals < end)
-			result[line.substr (at + 1, equals - at - 1)] =
-			    std::atof (line.substr (equals + 1, end - equals - 1).c_str ());
-		at = end;
-	}
-	return result;
-}
-
-class Live : public ::testing::Test
-{
-protected:
-	void SetUp () override { ASSERT_TRUE (server.ready ()) << "jackd -d dummy did not start"; }
-
-	std::map<std::string, double> status (LiveProcess& live)
-	{
-		live.send ("status");
-		const auto line = live.waitFor ("status ");
-		EXPECT_TRUE (line);
-		return line ? fields (*line) : std::map<std::string, double> {};
-	}
-
-	// "value ID 0.250000" cut to six decimals, or "" when no answer came.
-	static std::string value (LiveProcess& live, const std::string& id)
-	{
-		live.send ("get " + id);
-		return live.waitFor ("value " + id + " ").value_or ("").substr (0, 15 + id.size ());
-	}
-
-	// Keyboard lines, MIDI and transport reach the engine some periods later, on a loaded machine
-	// much later: ask again until the answer holds.
-	template <typename Holds>
-	static bool eventually (Holds holds)
-	{
-		const auto deadline = std::chrono::steady_clock::now () + 10s;
-		while (!holds ())
-		{
-			if (std::chrono::steady_clock::now () > deadline)
-				return false;
-			std::this_thread::sleep_for (20ms);
-		}
-		return true;
-	}
-
-	JackServer server;
-};
 
 // Periods of 1024 frames: on a loaded machine 64-frame periods come back late now and then, and
 // the engine answers the skipped cycle with a resync, which is not what this test is about.

@@ -1,0 +1,104 @@
+#pragma once
+// The points of one block's parameter changes in the order of their samples, so that each change
+// lands at its own sample. Fixed room, filled on the audio thread without allocating: a block with
+// more points than kCapacity keeps every queue's last point (its final value, at its sample) and
+// as many of the earlier ones as still fit, in queue order.
+
+#include "pluginterfaces/vst/ivstparameterchanges.h"
+
+#include <algorithm>
+
+namespace Steinberg {
+namespace Vst {
+
+class ParameterPoints
+{
+public:
+	// A ramp of some 25 points on each of the 37 automatable parameters in one block; hosts send
+	// far fewer.
+	static constexpr int32 kCapacity = 1024;
+
+	struct Point
+	{
+		// Inside 0…block length; a point at or after the block's end applies after its last sample.
+		int32 offset;
+		int32 queue;
+		int32 index;
+		int32 id;
+		ParamValue value;
+	};
+
+	// Replaces the points with those of `changes` (nullptr: none) for a block of `samples` samples.
+	void collect (IParameterChanges* changes, int32 samples)
+	{
+		count = 0;
+		const int32 queues = changes ? changes->getParameterCount () : 0;
+		if (queues <= 0)
+			return;
+		// Each queue's last point first, so that the room runs out only for earlier ones.
+		forEachQueue (changes, queues, [this, samples] (IParamValueQueue& queue, int32 q, int32 points) {
+			add (queue, q, points - 1, samples);
+		});
+		forEachQueue (changes, queues, [this, samples] (IParamValueQueue& queue, int32 q, int32 points) {
+			for (int32 i = 0; i < points - 1; ++i)
+				add (queue, q, i, samples);
+		});
+		if (count > 1)
+			orderBySample ();
+	}
+
+	const Point* begin () const { return storage; }
+	const Point* end () const { return storage + count; }
+	bool empty () const { return count == 0; }
+
+private:
+	// In sample order; on one sample in the host's queue order and, within a queue, point order.
+	void orderBySample ()
+	{
+		std::sort (storage, storage + count, [] (const Point& a, const Point& b) {
+			if (a.offset != b.offset)
+				return a.offset < b.offset;
+			return a.queue != b.queue ? a.queue < b.queue : a.index < b.index;
+		});
+		// Of several points of a queue on one sample, the last is the value at that sample.
+		const auto sameSample = [] (const Point& a, const Point& b) {
+			return a.offset == b.offset && a.queue == b.queue;
+		};
+		Point* kept = storage;
+		for (int32 i = 0; i < count; ++i)
+		{
+			if (i + 1 == count || !sameSample (storage[i], storage[i + 1]))
+				*kept++ = storage[i];
+		}
+		count = static_cast<int32> (kept - storage);
+	}
+
+	template <typename Visit>
+	static void forEachQueue (IParameterChanges* changes, int32 queues, Visit&& visit)
+	{
+		for (int32 q = 0; q < queues; ++q)
+		{
+			IParamValueQueue* queue = changes->getParameterData (q);
+			if (queue)
+				visit (*queue, q, queue->getPointCount ());
+		}
+	}
+
+	void add (IParamValueQueue& queue, int32 q, int32 index, int32 samples)
+	{
+		int32 offset = 0;
+		ParamValue value = 0;
+		if (count == kCapacity || index < 0 || queue.getPoint (index, offset, value) != kResultTrue)
+			return;
+		const int32 last = samples > 0 ? samples : 0;
+		storage[count++] = {std::clamp (offset, 0, last), q, index, static_cast<int32> (queue.getParameterId ()),
+		                    value};
+	}
+
+	// Written through at construction, so that the audio thread finds it resident.
+	Point storage[kCapacity] = {};
+	int32 count = 0;
+};
+
+} // namespace Vst
+} // namespace Steinberg
