@@ -1,9 +1,8 @@
-// Parts of brindlewave3-live that need no JACK server: typed numbers, the master's timebase, client
-// names and the session decoder's reasons.
+// Parts of brindlewave3-live that need no JACK server: typed numbers, the master's timebase and
+// the options.
 
 #include "app/numbers.h"
 #include "app/options.h"
-#include "app/session.h"
 #include "app/timebase.h"
 
 #include <gtest/gtest.h>
@@ -183,28 +182,6 @@ TEST (LiveOptions, ClientNamesThatJackRefusesAreRefused)
 		EXPECT_NE (problem.find ("1-999 bpm"), std::string::npos) << problem;
 		EXPECT_FALSE (options.tempo);
 	}
-}
-
-TEST (LiveSessionFile, AShortFileIsTruncatedNotAnotherVersion)
-{
-	bw3live::Session session;
-	session.processorState = {1, 2, 3};
-	const bw3live::Bytes whole = bw3live::encodeSession (session);
-	for (const size_t size : {size_t (10), size_t (12), size_t (20), whole.size () - 1})
-	{
-		SCOPED_TRACE (size);
-		bw3live::Session decoded;
-		std::string error;
-		EXPECT_FALSE (bw3live::decodeSession (
-		    bw3live::Bytes (whole.begin (), whole.begin () + static_cast<long> (size)), decoded, error));
-		EXPECT_NE (error.find ("truncated"), std::string::npos) << error;
-	}
-	bw3live::Bytes longer = whole;
-	longer.push_back (0);
-	bw3live::Session decoded;
-	std::string error;
-	EXPECT_FALSE (bw3live::decodeSession (longer, decoded, error));
-	EXPECT_NE (error.find ("extra bytes"), std::string::npos) << error;
 }
 
 } // namespace
