@@ -29,7 +29,7 @@ void LiveTransport::attach (JackHost* jack, bool wantMaster)
 {
 	jack_ = jack;
 	wantMaster_ = jack && wantMaster;
-	claim_ = JackHost::TimebaseClaim::kRefused;
+	claim_.reset ();
 	if (jack_)
 		jack_->setMasterTempo (tempo_);
 	if (wantMaster_)

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <iosfwd>
+#include <optional>
 #include <vector>
 
 namespace bw3live {
@@ -47,7 +48,7 @@ private:
 	std::ostream& out_;
 	JackHost* jack_ = nullptr;
 	bool wantMaster_ = false;
-	JackHost::TimebaseClaim claim_ = JackHost::TimebaseClaim::kRefused;
+	std::optional<JackHost::TimebaseClaim> claim_; // the last answer, to report changes only
 	double tempo_ = 120.0;
 	std::chrono::steady_clock::time_point lastClaim_ {};
 	std::vector<std::chrono::steady_clock::time_point> taps_;
