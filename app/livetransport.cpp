@@ -86,7 +86,8 @@ void LiveTransport::togglePlaying () { setPlaying (!engine_.transportStatus ().p
 NumberRule LiveTransport::locateRule () const
 {
 	const double rate = engine_.sampleRate () > 0.0 ? engine_.sampleRate () : 48000.0;
-	// Whole frames of the last quarter note only: a position past it could not be reached.
+	// The JACK transport counts 32-bit frames: up to the last whole beat before its end. The own
+	// clock keeps the same bound, so that a position means the same with and without a master.
 	const double last = std::floor (JackHost::kLastFrame * tempo_ / (60.0 * rate));
 	return {"position", 0.0, last, false, " beats"};
 }
