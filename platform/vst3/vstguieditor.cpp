@@ -154,6 +154,24 @@ tresult VSTGUIEditor::performEdit (ParamID tag, ParamValue valueNormalized)
 	return controller ? controller->performEdit (tag, valueNormalized) : kResultFalse;
 }
 
+tresult PLUGIN_API VSTGUIEditor::onKeyDown (char16 key, int16 keyCode, int16 modifiers)
+{
+	if (!frame)
+		return kResultFalse;
+	// The host's key codes and modifier bits are numbered as the toolkit's; some hosts send Return
+	// and Escape as characters only.
+	VSTGUI::VstKeyCode code;
+	code.virt = static_cast<unsigned char> (keyCode > 0 && keyCode <= 0xFF ? keyCode : 0);
+	code.modifier = static_cast<unsigned char> (modifiers & 0x0F);
+	if (code.virt == 0 && key == u'\r')
+		code.virt = VSTGUI::VKEY_RETURN;
+	else if (code.virt == 0 && key == 0x1B)
+		code.virt = VSTGUI::VKEY_ESCAPE;
+	else if (code.virt == 0)
+		code.character = key;
+	return frame->platformOnKeyDown (code) ? kResultTrue : kResultFalse;
+}
+
 int32_t VSTGUIEditor::getKnobMode () const { return EditController::getHostKnobMode (); }
 
 tresult PLUGIN_API VSTGUIEditor::isPlatformTypeSupported (FIDString type)

@@ -46,6 +46,8 @@ public:
 	tresult PLUGIN_API removed () SMTG_OVERRIDE;
 	tresult PLUGIN_API onSize (ViewRect* newSize) SMTG_OVERRIDE;
 	tresult PLUGIN_API setFrame (IPlugFrame* frame) SMTG_OVERRIDE;
+	// Keys that the host passes on go to the frame's focus view.
+	tresult PLUGIN_API onKeyDown (char16 key, int16 keyCode, int16 modifiers) SMTG_OVERRIDE;
 
 	// IPlugViewContentScaleSupport
 	tresult PLUGIN_API setContentScaleFactor (ScaleFactor factor) SMTG_OVERRIDE;

@@ -19,7 +19,9 @@ namespace Vst {
 Brindlewave3Editor::Brindlewave3Editor (void* editController, ViewRect* size)
 : VSTGUIEditor (editController, size)
 , initialSize (size ? *size : ViewRect ())
-{}
+{
+	gestures.setController (controller);
+}
 
 Brindlewave3Editor::~Brindlewave3Editor ()
 {
@@ -37,13 +39,7 @@ double Brindlewave3Editor::parameterValue (ParamID id) const
 	return controller ? controller->getParamNormalized (id) : 0.;
 }
 
-void Brindlewave3Editor::edit (ParamID id, double value)
-{
-	if (!controller)
-		return;
-	controller->setParamNormalized (id, value);
-	controller->performEdit (id, value);
-}
+void Brindlewave3Editor::edit (ParamID id, double value) { gestures.edit (id, value); }
 
 void Brindlewave3Editor::registerControl (int32 id, CControl* control)
 {
@@ -112,7 +108,7 @@ void PLUGIN_API Brindlewave3Editor::close ()
 		frame = nullptr;
 	}
 	// A control held while the window closes never sees its release; the host's gesture ends here.
-	endOpenGestures ();
+	gestures.endAll ();
 	isOpen = false;
 	detachParameterListener ();
 	parameterListener.editor = nullptr;

@@ -2,6 +2,7 @@
 // The plug-in window: four loop strips, the tab area with the sequencer and the oscilloscope, and
 // the settings overlay. Everything runs on the user-interface thread.
 
+#include "ui/editgestures.h"
 #include "ui/editorbitmaps.h"
 #include "ui/parameterlistener.h"
 
@@ -123,11 +124,10 @@ public:
 	void hideSettings ();
 	bool isEditorOpen () const { return isOpen; }
 
-	// Edit gestures of the controls; only parameters of this plug-in reach the host.
+	// Edit gestures of the controls, on the id that each control edits; only parameters of this
+	// plug-in reach the host.
 	void beginEdit (int32_t index) override;
 	void endEdit (int32_t index) override;
-	// Ends the gestures of controls that were still held when the window closed.
-	void endOpenGestures ();
 
 	// IControlListener
 	void valueChanged (VSTGUI::CControl* control) override;
@@ -160,6 +160,9 @@ private:
 	bool isFixedSizeHost () const;
 	double parameterValue (ParamID id) const;
 	void edit (ParamID id, double value);
+	static bool isStepTag (int32_t tag);
+	// The id that a control's edits go to: all step sliders edit the first step's.
+	static ParamID editedId (int32_t tag);
 	void attachParameterListener ();
 	void detachParameterListener ();
 	void applyInitialZoom ();
@@ -197,8 +200,7 @@ private:
 
 	bool isOpen {false};
 	std::array<VSTGUI::CControl*, kParamCount> controlByTag {};
-	// Gestures begun and not yet ended, per parameter.
-	std::array<int32, kParamCount> openGestures {};
+	EditGestures gestures;
 	ViewRect initialSize;
 	std::string hostName;
 	ParameterListener parameterListener;

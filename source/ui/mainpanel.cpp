@@ -240,30 +240,27 @@ void Brindlewave3Editor::createTabArea ()
 		frame->addView (strip.fxMenu);
 }
 
+bool Brindlewave3Editor::isStepTag (int32_t tag)
+{
+	return tag >= static_cast<int32_t> (kSeqStep) && tag < static_cast<int32_t> (kSeqStep) + kNumSteps;
+}
+
+ParamID Brindlewave3Editor::editedId (int32_t tag)
+{
+	return isStepTag (tag) ? static_cast<ParamID> (kSeqStep) : static_cast<ParamID> (tag);
+}
+
 void Brindlewave3Editor::beginEdit (int32_t index)
 {
 	// Buttons that open, close or clear carry tags that are not parameters: the host never hears of them.
-	if (!isParameter (index))
-		return;
-	++openGestures[static_cast<size_t> (index)];
-	VSTGUIEditor::beginEdit (index);
+	if (isParameter (index))
+		gestures.begin (editedId (index));
 }
 
 void Brindlewave3Editor::endEdit (int32_t index)
 {
-	if (!isParameter (index))
-		return;
-	int32& open = openGestures[static_cast<size_t> (index)];
-	if (open > 0)
-		--open;
-	VSTGUIEditor::endEdit (index);
-}
-
-void Brindlewave3Editor::endOpenGestures ()
-{
-	for (int32 id = 0; id < static_cast<int32> (kParamCount); ++id)
-		while (openGestures[static_cast<size_t> (id)] > 0)
-			endEdit (id);
+	if (isParameter (index))
+		gestures.end (editedId (index));
 }
 
 void Brindlewave3Editor::valueChanged (CControl* control)
@@ -297,7 +294,7 @@ void Brindlewave3Editor::valueChanged (CControl* control)
 		sequencer.recallButton->invalid ();
 		return;
 	}
-	if (tag >= static_cast<int32> (kSeqStep) && tag < static_cast<int32> (kSeqStep) + kNumSteps)
+	if (isStepTag (tag))
 	{
 		sendSliderValueToProcessor (tag - kSeqStep, value);
 		edit (kSeqStep, value);

@@ -5,6 +5,7 @@
 
 #include "ui/controls/automationpoint.h"
 #include "ui/controls/button.h"
+#include "ui/controls/dropdown.h"
 #include "ui/controls/dropdownspin.h"
 #include "ui/controls/slider.h"
 #include "ui/controls/slidercontainer.h"
@@ -28,6 +29,25 @@ constexpr CCoord kIconCaptionHalfWidth = 20;
 const SequencerTrackRecord& trackOf (const LoopSequencerData& data, int32 loop, int32 track)
 {
 	return data.tracks[loop][track];
+}
+
+// The menus' lists look like an unfolded effect drop-down over the sequencer's grey.
+COptionMenu::PopupLook menuLook (CCoord minimumWidth)
+{
+	COptionMenu::PopupLook look;
+	const CColor panel (66, 68, 70, DropDown::kOpenAlpha);
+	look.listColor = panel;
+	look.borderColor = DropDown::kRowFrameColor;
+	look.rowColor = DropDown::kRowColor;
+	look.rowFrameColor = DropDown::kRowFrameColor;
+	look.hoverColor = DropDown::kHoverRowColor;
+	look.textColor = kWhiteCColor;
+	look.hoverTextColor = kWhiteCColor;
+	look.font = EditorFonts::stripMenuFont ();
+	look.rowHeight = 20.;
+	look.minimumWidth = minimumWidth;
+	look.markCurrent = true;
+	return look;
 }
 } // namespace
 
@@ -77,13 +97,8 @@ void Brindlewave3Editor::createSequencerView ()
 	sequencer.targetMenu->setTag (kSeqParamSelect);
 	sequencer.targetMenu->setListener (this);
 	registerControl (kSeqParamSelect, sequencer.targetMenu);
-	const double target = parameterValue (kSeqParamSelect);
-	sequencer.targetMenu->setValue (static_cast<float> (target));
-	if (controller)
-	{
-		controller->setParamNormalized (kSeqParamSelect, target);
-		controller->performEdit (kSeqParamSelect, target);
-	}
+	// Only shown: opening the window changes nothing for the host.
+	sequencer.targetMenu->setValue (static_cast<float> (parameterValue (kSeqParamSelect)));
 	sequencer.view->addView (sequencer.targetMenu);
 
 	sequencer.recallButton = new Button (CRect (CPoint (300, kMenuTop), bitmaps.sizeOf ("recall.png")), nullptr, 0);
@@ -116,6 +131,8 @@ void Brindlewave3Editor::createSequencerView ()
 	sequencer.clearButton->setDefaultValue (0.5f);
 	sequencer.view->addView (sequencer.clearButton);
 
+	for (DropdownSpin* menu : {sequencer.loopMenu, sequencer.targetMenu, sequencer.speedMenu})
+		menu->setPopupLook (menuLook (menu->getWidth ()));
 	createSequencerCaptions ();
 }
 

@@ -64,7 +64,7 @@ TEST (DropdownSpin, SpinArrowsStepThroughTheEntries)
 	EXPECT_EQ (spin->getCurrentText (), "LOOP 1");
 	EXPECT_TRUE (listener.allInsideGestures ());
 	EXPECT_TRUE (window.host.allClosed ());
-	EXPECT_EQ (window.host.begun.size (), 5u) << "one gesture per click";
+	EXPECT_EQ (window.host.begun.size (), 4u) << "one gesture per click that changes the entry, none for the last";
 }
 
 TEST (DropdownSpin, SevenEntriesAreEachReachedByTheArrows)

@@ -84,7 +84,9 @@ TEST_F (SliderRowTest, DragPaintsEveryStepItCrosses)
 	for (int i = 0; i < 16; ++i)
 		EXPECT_FLOAT_EQ (step (i).getValue (), static_cast<float> (1. - 40. / 79.)) << i;
 	expectGesturesClosed ();
-	EXPECT_EQ (frame.gestures.begins, 1) << "only the pressed step opened a gesture";
+	// Each painted step edits inside a gesture of its own; the editor joins them into one of the id
+	// that all steps edit.
+	EXPECT_EQ (frame.gestures.begins, 16);
 }
 
 TEST_F (SliderRowTest, ZoomedWindowPaintsTheSameSteps)

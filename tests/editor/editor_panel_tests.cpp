@@ -320,11 +320,18 @@ TEST (Panel, EveryControlEditsInsideItsGesture)
 TEST (Panel, ClosingDuringAPressEndsTheGesture)
 {
 	const std::vector<GestureCase> cases = {
-	    {"knob", kLoopFxParam, [] (EditorHarness& h) { h.press (*h.editor ().getStrip (0).fxParamKnob); }},
+	    // A press alone edits nothing and so opens no gesture with the host; the turn does.
+	    {"knob", kLoopFxParam,
+	     [] (EditorHarness& h) {
+		     const CPoint at = h.inWindow (*h.editor ().getStrip (0).fxParamKnob);
+		     Testing::mouseDown (h.frame (), at);
+		     Testing::mouseMove (h.frame (), CPoint (at.x, at.y - 10), kLButton);
+	     }},
 	    {"loop button", kLoopOn + 1, [] (EditorHarness& h) { h.press (*h.editor ().getStrip (1).loopButton); }},
 	    {"latched button", kLoopOn + 2,
 	     [] (EditorHarness& h) { h.click (*h.editor ().getStrip (2).loopButton, kRButton); }},
-	    {"step slider", kSeqStep + 3,
+	    // Every step slider edits the first step's id, and its gesture goes there.
+	    {"step slider", kSeqStep,
 	     [] (EditorHarness& h) {
 		     h.hostSets (kTabSelect, 0.);
 		     h.press (*h.editor ().getSequencer ().steps[3]);

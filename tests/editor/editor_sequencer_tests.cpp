@@ -126,9 +126,11 @@ TEST_F (Sequencer, LoopChoiceRecallsTheRememberedTarget)
 	// The remembered targets of the other loops stay as they were.
 	EXPECT_NEAR (host.value (kLoopSeqParam + 1), 1., 1e-6);
 	EXPECT_DOUBLE_EQ (host.value (kLoopSeqParam), 0.);
-	// Gestures only for the control's own id.
+	// The loop's gesture, and one for the target that the choice recalls.
+	std::vector<ParamID> gestures;
 	for (const auto& call : host.calls (CallKind::kBeginEdit))
-		EXPECT_EQ (call.id, static_cast<ParamID> (kSeqLoopSelect));
+		gestures.push_back (call.id);
+	EXPECT_EQ (gestures, (std::vector<ParamID> {kSeqLoopSelect, kSeqParamSelect, kSeqLoopSelect, kSeqParamSelect}));
 }
 
 TEST_F (Sequencer, TargetChoiceIsRememberedForTheShownLoop)

@@ -114,6 +114,30 @@ public:
 		xcb_test_fake_input (connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen->root, x, y, 0);
 		xcb_flush (connection);
 	}
+	// Presses and releases the key that carries a keysym in the server's keyboard mapping.
+	void fakeKey (uint32_t keysym)
+	{
+		const xcb_setup_t* setup = xcb_get_setup (connection);
+		const int count = setup->max_keycode - setup->min_keycode + 1;
+		auto* reply = xcb_get_keyboard_mapping_reply (
+		    connection, xcb_get_keyboard_mapping (connection, setup->min_keycode, static_cast<uint8_t> (count)),
+		    nullptr);
+		if (!reply)
+			return;
+		const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms (reply);
+		const int perKeycode = reply->keysyms_per_keycode;
+		for (int i = 0; i < count * perKeycode; ++i)
+		{
+			if (keysyms[i] != keysym)
+				continue;
+			const auto keycode = static_cast<uint8_t> (setup->min_keycode + i / perKeycode);
+			xcb_test_fake_input (connection, XCB_KEY_PRESS, keycode, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+			xcb_test_fake_input (connection, XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+			break;
+		}
+		std::free (reply);
+		xcb_flush (connection);
+	}
 	void press () { fakeButton (XCB_BUTTON_PRESS, 1); }
 	void release () { fakeButton (XCB_BUTTON_RELEASE, 1); }
 

@@ -77,6 +77,74 @@ TEST (VstguiOptionMenu, AClickOutsideCancelsWithoutCallback)
 	EXPECT_EQ (frame->getNbViews (), 0u);
 }
 
+TEST (VstguiOptionMenu, AClickOutsideReachesTheViewUnderItExceptOnTheAnchor)
+{
+	OffscreenFrame frame (200, 200);
+	auto* below = new RecordingView (CRect (0, 0, 200, 200));
+	frame->addView (below);
+	auto menu = owned (makeMenu ());
+	const CView anchor (CRect (0, 0, 60, 20));
+	menu->setPopupAnchor (anchor);
+	for (const CPoint where : {CPoint (190, 190), CPoint (30, 10)})
+	{
+		int callbacks = 0;
+		below->ownLog.clear ();
+		menu->popup (frame.frame, CPoint (20, 30), [&] (COptionMenu*) { ++callbacks; });
+		ASSERT_TRUE (menu->isPopupOpen ());
+		Testing::click (*frame, where);
+		EXPECT_FALSE (menu->isPopupOpen ());
+		EXPECT_EQ (callbacks, 0);
+		EXPECT_EQ (frame->getNbViews (), 1u) << "the list is gone";
+		const bool onAnchor = where.y < 20;
+		const auto count = [&] (const char* what) {
+			return std::count (below->ownLog.begin (), below->ownLog.end (), what);
+		};
+		EXPECT_EQ (count ("down"), onAnchor ? 0 : 1) << where.x;
+		EXPECT_EQ (count ("up"), onAnchor ? 0 : 1) << "the release follows its press " << where.x;
+	}
+}
+
+// Keys through the frame: Down and Up move the highlight from the current entry, Return picks it,
+// Escape cancels; without an open list the frame leaves every key to the host.
+TEST (VstguiOptionMenu, KeysMoveThePickAndEscapeCancels)
+{
+	struct Case
+	{
+		std::vector<unsigned char> keys;
+		int expectedPick; // -1: cancelled
+	};
+	const std::vector<Case> cases = {
+	    {{VKEY_DOWN, VKEY_RETURN}, 1},                                  // starts on the current entry
+	    {{VKEY_DOWN, VKEY_DOWN, VKEY_ENTER}, 3},                        // then moves, over the separator
+	    {{VKEY_DOWN, VKEY_DOWN, VKEY_DOWN, VKEY_DOWN, VKEY_RETURN}, 3}, // and stops at the end
+	    {{VKEY_UP, VKEY_UP, VKEY_UP, VKEY_UP, VKEY_RETURN}, 0},
+	    {{VKEY_DOWN, VKEY_ESCAPE}, -1},
+	    {{VKEY_ESCAPE}, -1},
+	};
+	for (const Case& c : cases)
+	{
+		OffscreenFrame frame (200, 200);
+		auto menu = owned (makeMenu ());
+		menu->addSeparator (2);
+		menu->setCurrent (1);
+		int picked = -1;
+		menu->popup (frame.frame, CPoint (20, 30), [&] (COptionMenu* m) { picked = m->getCurrentIndex (true); });
+		for (const unsigned char key : c.keys)
+		{
+			VstKeyCode code;
+			code.virt = key;
+			EXPECT_TRUE (frame->platformOnKeyDown (code));
+		}
+		EXPECT_FALSE (menu->isPopupOpen ());
+		EXPECT_EQ (picked, c.expectedPick) << c.keys.size ();
+		EXPECT_EQ (menu->getLastResult (), c.expectedPick);
+		EXPECT_EQ (frame->getNbViews (), 0u);
+		VstKeyCode escape;
+		escape.virt = VKEY_ESCAPE;
+		EXPECT_FALSE (frame->platformOnKeyDown (escape)) << "no list, no use for the key";
+	}
+}
+
 TEST (VstguiOptionMenu, PickingTheCurrentEntryReportsItAgainAndListStaysInsideTheFrame)
 {
 	OffscreenFrame frame (100, 60);

@@ -262,6 +262,46 @@ TEST (VstguiX11, AMouseUpThatClosesTheFrameEndsItsEventHandling)
 	closing.loop->advance (100);
 }
 
+// Takes the frame's keys and keeps them.
+class KeyView : public CView
+{
+public:
+	using CView::CView;
+	int32_t onKeyDown (VstKeyCode& keyCode) override
+	{
+		keys.push_back (keyCode);
+		return 1;
+	}
+	std::vector<VstKeyCode> keys;
+};
+
+TEST (VstguiX11, KeysOfTheWindowReachTheFocusView)
+{
+	if (!std::getenv ("DISPLAY"))
+		GTEST_SKIP () << "no X display";
+	Host host;
+	SelfClosingFrame window (host);
+	ASSERT_TRUE (window.open);
+	auto* view = new KeyView (CRect (0, 0, 200, 100));
+	window.frame->addView (view);
+	window.frame->setFocusView (view);
+	ASSERT_TRUE (pumpUntil (*window.loop, [&] { return host.child () != XCB_WINDOW_NONE; }));
+	const xcb_window_t child = host.child ();
+	ASSERT_TRUE (pumpUntil (*window.loop, [&] { return host.pixel (child, 10, 10) != kTransparentCColor; }));
+
+	// Without a window manager the keys go to the window under the pointer.
+	host.fakeMotion (75, 45);
+	for (const uint32_t keysym : {0xff1bu /* Escape */, 0xff54u /* Down */, 0xff0du /* Return */, 0x61u /* a */})
+		host.fakeKey (keysym);
+	ASSERT_TRUE (pumpUntil (*window.loop, [&] { return view->keys.size () == 4; }));
+	EXPECT_EQ (view->keys[0].virt, VKEY_ESCAPE);
+	EXPECT_EQ (view->keys[1].virt, VKEY_DOWN);
+	EXPECT_EQ (view->keys[2].virt, VKEY_RETURN);
+	EXPECT_EQ (view->keys[3].virt, 0);
+	EXPECT_EQ (view->keys[3].character, 'a');
+	window.frame->close ();
+}
+
 TEST (VstguiX11, ADropThatClosesTheFrameStillAnswersTheSource)
 {
 	if (!std::getenv ("DISPLAY"))

@@ -53,6 +53,7 @@ void CFrame::close ()
 	mouseObservers.clear ();
 	activeDropTarget = nullptr;
 	activeDropView = nullptr;
+	focusView = nullptr;
 	platformFrame.reset ();
 	runLoop->install (nullptr);
 	opened = false;
@@ -217,6 +218,15 @@ bool CFrame::platformOnMouseWheel (const CPoint& where, const CMouseWheelAxis& a
 	return onWheel (toFrame (where), axis, distance, buttons);
 }
 
+bool CFrame::platformOnKeyDown (VstKeyCode& keyCode)
+{
+	SharedPointer<CFrame> self (this);
+	if (!focusView)
+		return false;
+	SharedPointer<CView> target (focusView);
+	return target->onKeyDown (keyCode) != -1;
+}
+
 CMouseEventResult CFrame::onMouseDown (CPoint& where, const CButtonState& buttons)
 {
 	SharedPointer<CFrame> self (this);
@@ -338,6 +348,8 @@ void CFrame::onViewRemoved (CView* view)
 	}
 	if (getMouseDownView () && isInside (getMouseDownView ()))
 		clearMouseDownView ();
+	if (focusView && isInside (focusView))
+		focusView = nullptr;
 }
 
 // Drag and drop ---------------------------------------------------------------------------------

@@ -18,16 +18,19 @@ CMenuItem::CMenuItem (const UTF8String& itemTitle, int32_t itemTag, int32_t item
 class COptionMenu::Overlay : public CView
 {
 public:
-	static constexpr CCoord kRowHeight = 18.;
 	static constexpr CCoord kPadding = 6.;
+	static constexpr CCoord kMarkWidth = 14.;
 
 	Overlay (COptionMenu* owner, CFrame* frame, const CPoint& location, PopupCallback callback)
 	: CView (frame->getLocalRect ())
 	, menu (owner)
+	, look (owner->getPopupLook ())
 	, onPicked (std::move (callback))
+	// A list that marks the current entry also starts the keys there.
+	, hoverIndex (look.markCurrent ? owner->getCurrentIndex (true) : -1)
 	{
 		setTransparency (true);
-		listRect = CRect (location, CPoint (listWidth (), kRowHeight * menu->getNbEntries ()));
+		listRect = CRect (location, CPoint (listWidth (), look.rowHeight * menu->getNbEntries ()));
 		const CRect bounds = frame->getLocalRect ();
 		// Keep the list inside the frame.
 		if (listRect.bottom > bounds.bottom)
@@ -36,66 +39,69 @@ public:
 			listRect.offset (std::max (bounds.left, bounds.right - listRect.getWidth ()) - listRect.left, 0.);
 	}
 
+	bool attached (CView* parent) override
+	{
+		const bool result = CView::attached (parent);
+		if (CFrame* frame = getFrame ())
+			frame->setFocusView (this);
+		return result;
+	}
+
 	void draw (CDrawContext* context) override
 	{
-		context->setDrawMode (kAntiAliasing);
-		context->setFillColor (CColor (250, 250, 250, 255));
-		context->drawRect (listRect, kDrawFilled);
-		context->setFrameColor (CColor (90, 90, 90, 255));
+		context->setDrawMode (kAliasing);
 		context->setLineWidth (1.);
-		context->drawRect (listRect, kDrawStroked);
-		context->setFont (kNormalFont);
+		context->setFillColor (look.listColor);
+		context->drawRect (listRect, kDrawFilled);
+		context->setFont (look.font);
 		for (int32_t i = 0; i < menu->getNbEntries (); ++i)
-		{
-			const CMenuItem* item = menu->getEntry (i);
-			const CRect row = rowRect (i);
-			if (item->isSeparator ())
-			{
-				context->setFrameColor (CColor (180, 180, 180, 255));
-				context->drawLine (CPoint (row.left + kPadding, row.getCenter ().y),
-				                   CPoint (row.right - kPadding, row.getCenter ().y));
-				continue;
-			}
-			const bool highlighted = i == hoverIndex && item->isEnabled () && !item->isTitle ();
-			if (highlighted)
-			{
-				context->setFillColor (CColor (0, 120, 215, 255));
-				context->drawRect (row, kDrawFilled);
-			}
-			context->setFontColor (highlighted          ? kWhiteCColor
-			                       : item->isEnabled () ? kBlackCColor
-			                                            : CColor (150, 150, 150, 255));
-			CRect textRect (row);
-			textRect.inset (kPadding, 0.);
-			context->drawString (item->getTitle ().get (), textRect, kLeftText, true);
-		}
+			drawRow (context, i);
+		context->setFrameColor (look.borderColor);
+		context->drawRect (listRect, kDrawStroked);
 		setDirty (false);
 	}
 
 	CMouseEventResult onMouseDown (CPoint& where, const CButtonState&) override
 	{
 		const int32_t index = indexAt (where);
-		const bool pickable = index >= 0 && isPickable (index);
-		if (index >= 0 && !pickable)
+		if (index >= 0)
+		{
+			if (isPickable (index))
+				finish (index);
 			return kMouseDownEventHandledButDontNeedMovedOrUpEvents; // separators and titles do nothing
-		finish (pickable ? index : -1);
-		return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+		}
+		finish (-1);
+		// The click goes on to the view under it, except on the control that opened the list.
+		return anchor ().pointInside (where) ? kMouseDownEventHandledButDontNeedMovedOrUpEvents : kMouseEventNotHandled;
 	}
 
 	CMouseEventResult onMouseMoved (CPoint& where, const CButtonState&) override
 	{
 		const int32_t index = indexAt (where);
-		if (index != hoverIndex)
-		{
-			hoverIndex = index;
-			invalidRect (listRect);
-		}
+		if (index >= 0 || !listRect.pointInside (where))
+			setHover (index);
 		return kMouseEventHandled;
 	}
 
 	bool onWheel (const CPoint&, const CMouseWheelAxis&, const float&, const CButtonState&) override
 	{
 		return true; // the list is modal
+	}
+
+	int32_t onKeyDown (VstKeyCode& keyCode) override
+	{
+		switch (keyCode.virt)
+		{
+			case VKEY_ESCAPE: finish (-1); return 1;
+			case VKEY_UP: setHover (nextPickable (-1)); return 1;
+			case VKEY_DOWN: setHover (nextPickable (1)); return 1;
+			case VKEY_RETURN:
+			case VKEY_ENTER:
+				if (hoverIndex >= 0 && isPickable (hoverIndex))
+					finish (hoverIndex);
+				return 1;
+			default: return -1;
+		}
 	}
 
 	// A frame that closes with the list open cancels it.
@@ -108,29 +114,101 @@ public:
 	}
 
 private:
+	const CRect& anchor () const { return menu->popupAnchor; }
+
+	void drawRow (CDrawContext* context, int32_t index) const
+	{
+		const CMenuItem* item = menu->getEntry (index);
+		const CRect row = rowRect (index);
+		if (item->isSeparator ())
+		{
+			context->setFrameColor (look.separatorColor);
+			context->drawLine (CPoint (row.left + kPadding, row.getCenter ().y),
+			                   CPoint (row.right - kPadding, row.getCenter ().y));
+			return;
+		}
+		const bool highlighted = index == hoverIndex && isPickable (index);
+		context->setFillColor (highlighted ? look.hoverColor : look.rowColor);
+		context->drawRect (row, kDrawFilled);
+		context->setFrameColor (look.rowFrameColor);
+		context->drawRect (row, kDrawStroked);
+		const CColor textColor = highlighted          ? look.hoverTextColor
+		                         : item->isEnabled () ? look.textColor
+		                                              : look.disabledTextColor;
+		CRect textRect (row);
+		textRect.inset (kPadding, 0.);
+		if (look.markCurrent)
+		{
+			if (index == menu->getCurrentIndex (true))
+				drawCheckMark (context, CRect (textRect.left, row.top, textRect.left + kMarkWidth, row.bottom),
+				               textColor);
+			textRect.left += kMarkWidth;
+		}
+		context->setFontColor (textColor);
+		context->drawString (item->getTitle ().get (), textRect, kLeftText, true);
+	}
+
+	static void drawCheckMark (CDrawContext* context, const CRect& box, const CColor& color)
+	{
+		const CCoord size = std::min (box.getWidth (), box.getHeight ()) * 0.5;
+		const CPoint centre = box.getCenter ();
+		context->setDrawMode (kAntiAliasing);
+		context->setLineWidth (2.);
+		context->setFrameColor (color);
+		const CPoint left (centre.x - size * 0.5, centre.y);
+		const CPoint bottom (centre.x - size * 0.1, centre.y + size * 0.4);
+		const CPoint right (centre.x + size * 0.5, centre.y - size * 0.45);
+		context->drawLines ({{left, bottom}, {bottom, right}});
+		context->setLineWidth (1.);
+		context->setDrawMode (kAliasing);
+	}
+
 	CCoord listWidth () const
 	{
-		// Wide enough for the longest title at the menu font's average glyph width.
+		// Wide enough for the longest title at the font's average glyph width.
 		size_t longest = 4;
 		for (int32_t i = 0; i < menu->getNbEntries (); ++i)
 			longest = std::max (longest, menu->getEntry (i)->getTitle ().length ());
-		return std::ceil (kPadding * 2. + static_cast<CCoord> (longest) * kNormalFont->getSize () * 0.62);
+		const CCoord text = static_cast<CCoord> (longest) * look.font->getSize () * 0.62;
+		const CCoord mark = look.markCurrent ? kMarkWidth : 0.;
+		return std::max (look.minimumWidth, std::ceil (kPadding * 2. + mark + text));
 	}
 	CRect rowRect (int32_t index) const
 	{
-		return {listRect.left, listRect.top + kRowHeight * index, listRect.right,
-		        listRect.top + kRowHeight * (index + 1)};
+		return {listRect.left, listRect.top + look.rowHeight * index, listRect.right,
+		        listRect.top + look.rowHeight * (index + 1)};
 	}
 	int32_t indexAt (const CPoint& where) const
 	{
 		if (!listRect.pointInside (where))
 			return -1;
-		return static_cast<int32_t> ((where.y - listRect.top) / kRowHeight);
+		return std::min (static_cast<int32_t> ((where.y - listRect.top) / look.rowHeight), menu->getNbEntries () - 1);
 	}
 	bool isPickable (int32_t index) const
 	{
 		const CMenuItem* item = menu->getEntry (index);
 		return item && item->isEnabled () && !item->isSeparator () && !item->isTitle ();
+	}
+	// The next pickable entry in a direction from the highlight, or the highlight at either end.
+	// Without a highlight the keys start on the current entry.
+	int32_t nextPickable (int32_t direction) const
+	{
+		const int32_t current = menu->getCurrentIndex (true);
+		if (hoverIndex < 0 && isPickable (current))
+			return current;
+		const int32_t count = menu->getNbEntries ();
+		int32_t index = hoverIndex < 0 ? (direction > 0 ? -1 : count) : hoverIndex;
+		for (index += direction; index >= 0 && index < count; index += direction)
+			if (isPickable (index))
+				return index;
+		return hoverIndex;
+	}
+	void setHover (int32_t index)
+	{
+		if (index == hoverIndex)
+			return;
+		hoverIndex = index;
+		invalidRect (listRect);
 	}
 	void finish (int32_t index)
 	{
@@ -149,9 +227,10 @@ private:
 	}
 
 	COptionMenu* menu;
+	const PopupLook look;
 	PopupCallback onPicked;
 	CRect listRect;
-	int32_t hoverIndex {-1};
+	int32_t hoverIndex;
 	bool done {false};
 };
 
@@ -282,6 +361,14 @@ bool COptionMenu::setCurrent (int32_t index, bool countSeparator)
 
 void COptionMenu::setValue (float val) { setCurrent (static_cast<int32_t> (val), true); }
 
+void COptionMenu::setPopupAnchor (const CView& view)
+{
+	CPoint topLeft (view.getViewSize ().getTopLeft ());
+	view.localToFrame (topLeft);
+	popupAnchor = view.getViewSize ();
+	popupAnchor.moveTo (topLeft);
+}
+
 void COptionMenu::popup (CFrame* frame, const CPoint& frameLocation, const PopupCallback& callback)
 {
 	if (!frame || popupOpen || entries.empty ())
@@ -322,9 +409,8 @@ CMouseEventResult COptionMenu::onMouseDown (CPoint& where, const CButtonState& b
 	CFrame* frame = getFrame ();
 	if (!frame)
 		return kMouseEventNotHandled;
-	CPoint location (getViewSize ().getBottomLeft ());
-	localToFrame (location);
-	popup (frame, location);
+	setPopupAnchor (*this);
+	popup (frame, popupAnchor.getBottomLeft ());
 	return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
 

@@ -1,4 +1,5 @@
 #include "x11frame.h"
+#include "x11keys.h"
 
 #include "vstgui/lib/cdrawcontext.h"
 #include "vstgui/lib/idatapackage.h"
@@ -186,11 +187,11 @@ public:
 		height = std::max (1, static_cast<int> (size.getHeight ()));
 		window = xcb_generate_id (connection);
 		const uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK;
-		const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
-		                                                     XCB_EVENT_MASK_BUTTON_RELEASE |
-		                                                     XCB_EVENT_MASK_POINTER_MOTION |
-		                                                     XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
-		                                                     XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+		const uint32_t values[] = {XCB_BACK_PIXMAP_NONE,
+		                           XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
+		                               XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+		                               XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
+		                               XCB_EVENT_MASK_STRUCTURE_NOTIFY};
 		xcb_create_window (connection, XCB_COPY_FROM_PARENT, window, parent, 0, 0, static_cast<uint16_t> (width),
 		                   static_cast<uint16_t> (height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visualId, mask, values);
 
@@ -338,6 +339,7 @@ private:
 					redraw ();
 				break;
 			}
+			case XCB_KEY_PRESS: onKeyPress (reinterpret_cast<xcb_key_press_event_t*> (event)); break;
 			case XCB_BUTTON_PRESS: onButtonPress (reinterpret_cast<xcb_button_press_event_t*> (event)); break;
 			case XCB_BUTTON_RELEASE: onButtonRelease (reinterpret_cast<xcb_button_release_event_t*> (event)); break;
 			case XCB_MOTION_NOTIFY:
@@ -401,6 +403,13 @@ private:
 			return;
 		CPoint where (e->event_x, e->event_y);
 		frame->platformOnMouseUp (where, button | modifiersFrom (e->state));
+	}
+
+	void onKeyPress (const xcb_key_press_event_t* e)
+	{
+		VstKeyCode code = keyCodeOf (keysymOf (connection, e->detail), e->state);
+		if (code.virt || code.character)
+			frame->platformOnKeyDown (code);
 	}
 
 	// XDND: the drag source talks to us through client messages; the data comes as a selection.

@@ -8,11 +8,7 @@
 using namespace VSTGUI;
 
 namespace {
-const CColor kHoverRowColor (0, 170, 255, 192);
-const CColor kRowColor (80, 80, 92, 176);
-const CColor kRowFrameColor (127, 127, 127, 255);
 constexpr uint8_t kClosedAlpha = 255;
-constexpr uint8_t kOpenAlpha = 191;
 constexpr CCoord kTextIndent = 4.;
 } // namespace
 

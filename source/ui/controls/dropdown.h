@@ -15,6 +15,12 @@
 class DropDown : public VSTGUI::CControl
 {
 public:
+	// The unfolded list's rows; other lists of the editor take the same look.
+	static constexpr VSTGUI::CColor kRowColor {80, 80, 92, 176};
+	static constexpr VSTGUI::CColor kHoverRowColor {0, 170, 255, 192};
+	static constexpr VSTGUI::CColor kRowFrameColor {127, 127, 127, 255};
+	static constexpr uint8_t kOpenAlpha = 191;
+
 	DropDown (const VSTGUI::CRect& size, VSTGUI::IControlListener* listener, int32_t tag);
 
 	void addItem (const std::string& item);

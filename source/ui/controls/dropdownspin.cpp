@@ -29,6 +29,7 @@ DropdownSpin::DropdownSpin (const CRect& rect, IControlListener* controlListener
 DropdownSpin::DropdownSpin (const DropdownSpin& other)
 : CControl (other)
 , menuCallbackFunction ([this] (COptionMenu* menu) { menuCallback (menu); }) // the copy's own, not other's
+, popupLook (other.popupLook)
 , items (other.items)
 , itemCount (other.itemCount)
 , currentText (other.currentText)
@@ -76,7 +77,6 @@ void DropdownSpin::menuCallback (COptionMenu* menu)
 		return;
 	value = valueOf (index);
 	show (index);
-	// The pick comes after the click's gesture has ended: it gets one of its own.
 	beginEdit ();
 	valueChanged ();
 	endEdit ();
@@ -84,7 +84,7 @@ void DropdownSpin::menuCallback (COptionMenu* menu)
 
 CMouseEventResult DropdownSpin::onMouseDown (CPoint& where, const CButtonState& buttons)
 {
-	beginEdit ();
+	// Gestures only around a change: opening the menu or a click that changes nothing is none.
 	if (buttons.getButtonState () != kLButton)
 		return kMouseEventHandled;
 
@@ -101,23 +101,12 @@ CMouseEventResult DropdownSpin::onMouseDown (CPoint& where, const CButtonState& 
 	return kMouseEventHandled;
 }
 
-CMouseEventResult DropdownSpin::onMouseUp (CPoint&, const CButtonState&)
-{
-	if (isEditing ())
-		endEdit ();
-	return kMouseEventHandled;
-}
-
 bool DropdownSpin::onWheel (const CPoint&, const CMouseWheelAxis& axis, const float& distance, const CButtonState&)
 {
 	if (axis != kMouseWheelAxisY)
 		return false;
 	if (distance != 0.f)
-	{
-		beginEdit ();
 		step (distance > 0.f ? -1 : 1);
-		endEdit ();
-	}
 	return true;
 }
 
@@ -131,7 +120,9 @@ void DropdownSpin::step (int32_t delta)
 		return;
 	value = valueOf (next);
 	show (next);
+	beginEdit ();
 	valueChanged ();
+	endEdit ();
 }
 
 void DropdownSpin::popupMenu ()
@@ -142,11 +133,25 @@ void DropdownSpin::popupMenu ()
 	const auto menu = makeOwned<COptionMenu> (CRect (), nullptr, 0, nullptr, nullptr, 0);
 	for (const auto& item : items)
 		menu->addEntry (item, -1, 0);
-	CPoint location (std::trunc (getViewSize ().left), getViewSize ().bottom + kMenuGap);
-	localToFrame (location);
+	menu->setCurrent (selectedIndex, true);
+	menu->setPopupLook (popupLook);
+	menu->setPopupAnchor (*this);
+	const CPoint location =
+	    popupLocation (menu->getPopupAnchor (), popupLook.rowHeight * static_cast<CCoord> (items.size ()));
 	// The popup keeps this control alive until it closes.
 	menu->popup (frame, location,
 	             [self = shared (this)] (COptionMenu* picked) { self->menuCallbackFunction (picked); });
+}
+
+CPoint DropdownSpin::popupLocation (const CRect& inFrame, CCoord listHeight) const
+{
+	const CCoord left = std::trunc (inFrame.left);
+	const CCoord below = inFrame.bottom + kMenuGap;
+	const CFrame* frame = getFrame ();
+	const CCoord above = inFrame.top - kMenuGap - listHeight;
+	if (frame && below + listHeight > frame->getLocalRect ().bottom && above >= 0.)
+		return {left, above};
+	return {left, below};
 }
 
 void DropdownSpin::draw (CDrawContext* context)

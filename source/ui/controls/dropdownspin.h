@@ -17,6 +17,8 @@ public:
 	DropdownSpin (const DropdownSpin& other);
 
 	void addItem (const std::string& item);
+	// How the popup list is drawn.
+	void setPopupLook (const VSTGUI::COptionMenu::PopupLook& look) { popupLook = look; }
 	// Takes the entry the user picked in the popup menu.
 	void menuCallback (VSTGUI::COptionMenu* menu);
 
@@ -28,7 +30,6 @@ public:
 
 	void draw (VSTGUI::CDrawContext* context) override;
 	VSTGUI::CMouseEventResult onMouseDown (VSTGUI::CPoint& where, const VSTGUI::CButtonState& buttons) override;
-	VSTGUI::CMouseEventResult onMouseUp (VSTGUI::CPoint& where, const VSTGUI::CButtonState& buttons) override;
 	bool onWheel (const VSTGUI::CPoint& where, const VSTGUI::CMouseWheelAxis& axis, const float& distance,
 	              const VSTGUI::CButtonState& buttons) override;
 	// Shows the entry for val without reporting it; a value outside the entries changes nothing.
@@ -38,12 +39,16 @@ public:
 
 private:
 	void popupMenu ();
+	// Where the list's top-left corner goes (frame coordinates): below the control, or above it
+	// where the frame ends too soon.
+	VSTGUI::CPoint popupLocation (const VSTGUI::CRect& inFrame, VSTGUI::CCoord listHeight) const;
 	void step (int32_t delta);
 	void show (int32_t index);
 	float valueOf (int32_t index) const;
 	void drawTriangles (VSTGUI::CDrawContext* context, const VSTGUI::CRect& view) const;
 
 	VSTGUI::COptionMenu::PopupCallback menuCallbackFunction;
+	VSTGUI::COptionMenu::PopupLook popupLook;
 	std::vector<std::string> items;
 	int32_t itemCount {0};
 	VSTGUI::UTF8String currentText;

@@ -125,6 +125,9 @@ CMouseEventResult Slider::onMouseMoved (CPoint& where, const CButtonState& butto
 	float target = 0.f;
 	if (!buttons.isRightButton ())
 		target = (buttons.getModifierState () & kControl) ? getDefaultValue () : valueUnder (where);
+	// A drag that crosses into this step edits it inside the press's gesture.
+	if (target != value)
+		beginGesture ();
 	changeValue (target);
 	return kMouseEventNotHandled;
 }

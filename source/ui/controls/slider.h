@@ -22,7 +22,8 @@ public:
 
 	// Sets the value, tells the listener and redraws, only when it differs.
 	void changeValue (float newValue);
-	// Ends the edit gesture that a press or a wheel turn opened, if one is open.
+	// Opens the edit gesture of a press that changes this step (once per press), and ends it.
+	void beginGesture ();
 	void endGesture ();
 
 	CLASS_METHODS (Slider, VSTGUI::CControl)
@@ -37,7 +38,6 @@ public:
 private:
 	float valueUnder (const VSTGUI::CPoint& where) const;
 	bool parentHoldsPress () const;
-	void beginGesture ();
 
 	VSTGUI::CColor backColor {0, 12, 180, 128};
 	VSTGUI::CColor barColor {0, 0, 255, 255};

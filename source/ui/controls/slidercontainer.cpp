@@ -68,6 +68,7 @@ void SliderContainer::resetAllSteps ()
 	{
 		if (auto* slider = getSlider (i))
 		{
+			slider->beginGesture ();
 			slider->setValue (slider->getDefaultValue ());
 			if (auto* sliderListener = slider->getListener ())
 				sliderListener->valueChanged (slider);
@@ -85,6 +86,7 @@ void SliderContainer::offsetOtherSteps (const Slider* grabbed, float delta)
 		auto* slider = getSlider (i);
 		if (!slider || slider == grabbed)
 			continue;
+		slider->beginGesture ();
 		slider->setValue (startValues[i]);
 		if (auto* sliderListener = slider->getListener ())
 			sliderListener->valueChanged (slider);

@@ -105,6 +105,9 @@ public:
 	VSTGUIEditorInterface* getEditor () const { return editor; }
 	IPlatformFrame* getPlatformFrame () const { return platformFrame.get (); }
 	CView* getMouseOverView () const;
+	// The view that receives the keys; it loses them when it leaves the frame.
+	void setFocusView (CView* view) { focusView = view; }
+	CView* getFocusView () const { return focusView; }
 
 	// Window-system entry points (window pixels).
 	void platformDrawRect (CDrawContext* context, const CRect& windowRect);
@@ -114,6 +117,8 @@ public:
 	CMouseEventResult platformOnMouseExited (CPoint& where, const CButtonState& buttons);
 	bool platformOnMouseWheel (const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
 	                           const CButtonState& buttons);
+	// A key for the focus view; false when no view used it, so that the host may.
+	bool platformOnKeyDown (VstKeyCode& keyCode);
 	DragOperation platformOnDragEnter (DragEventData data);
 	DragOperation platformOnDragMove (DragEventData data);
 	void platformOnDragLeave (DragEventData data);
@@ -167,6 +172,7 @@ private:
 	std::vector<SharedPointer<CView>> mouseOverChain; // outermost first
 	IDropTarget* activeDropTarget {nullptr};
 	SharedPointer<CView> activeDropView;
+	CView* focusView {nullptr};
 	CRect dirtyRect;
 	CPoint localExtent; // the frame's size in frame coordinates
 	double zoom {1.};

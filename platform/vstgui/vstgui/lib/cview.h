@@ -4,6 +4,7 @@
 #include "ccolor.h"
 #include "crect.h"
 #include "vstguibase.h"
+#include "vstkeycode.h"
 
 #include <vector>
 
@@ -36,6 +37,12 @@ public:
 	virtual bool onWheel (const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
 	                      const CButtonState& buttons);
 	virtual bool hitTest (const CPoint& where, const CButtonState& buttons = -1);
+	// Keyboard, for the frame's focus view: 1 when the key was used, -1 when not.
+	virtual int32_t onKeyDown (VstKeyCode& keyCode)
+	{
+		(void)keyCode;
+		return -1;
+	}
 	virtual void setMouseEnabled (bool state = true) { mouseEnabledFlag = state; }
 	bool getMouseEnabled () const { return mouseEnabledFlag; }
 	virtual void setMouseableArea (const CRect& rect) { mouseableRect = rect; }

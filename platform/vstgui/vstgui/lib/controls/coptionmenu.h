@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../ccolor.h"
+#include "../cfont.h"
 #include "../cstring.h"
 #include "cparamdisplay.h"
 
@@ -39,12 +41,32 @@ private:
 	int32_t flags;
 };
 
-// A list of entries that pops up inside the frame as an overlay. A click on an entry picks it,
-// a click anywhere else cancels.
+// A list of entries that pops up inside the frame as an overlay. A click on an entry picks it; a
+// click anywhere else cancels and goes on to the view under it. While open the list has the keys:
+// Up and Down move the highlight, Return or Enter pick, Escape cancels.
 class COptionMenu : public CParamDisplay
 {
 public:
 	using PopupCallback = std::function<void (COptionMenu* menu)>;
+
+	// How the open list is drawn.
+	struct PopupLook
+	{
+		CColor listColor {250, 250, 250, 255};
+		CColor borderColor {90, 90, 90, 255};
+		CColor rowColor {0, 0, 0, 0};
+		CColor rowFrameColor {0, 0, 0, 0};
+		CColor hoverColor {0, 120, 215, 255};
+		CColor textColor {0, 0, 0, 255};
+		CColor hoverTextColor {255, 255, 255, 255};
+		CColor disabledTextColor {150, 150, 150, 255};
+		CColor separatorColor {180, 180, 180, 255};
+		SharedPointer<CFontDesc> font {kNormalFont};
+		CCoord rowHeight {18.};
+		CCoord minimumWidth {0.};
+		// A check mark before the current entry.
+		bool markCurrent {false};
+	};
 
 	COptionMenu ();
 	COptionMenu (const CRect& size, IControlListener* listener, int32_t tag, CBitmap* background = nullptr,
@@ -73,6 +95,12 @@ public:
 	// after the user picked an entry; nothing is called on cancel.
 	void popup (CFrame* frame, const CPoint& frameLocation, const PopupCallback& callback = nullptr);
 	bool isPopupOpen () const { return popupOpen; }
+	void setPopupLook (const PopupLook& look) { popupLook = look; }
+	const PopupLook& getPopupLook () const { return popupLook; }
+	// A click on the view that opens the list only closes it (it would open it again): the view's
+	// rectangle in frame coordinates.
+	void setPopupAnchor (const CView& view);
+	const CRect& getPopupAnchor () const { return popupAnchor; }
 
 	void draw (CDrawContext* context) override;
 	CMouseEventResult onMouseDown (CPoint& where, const CButtonState& buttons) override;
@@ -86,6 +114,8 @@ private:
 	int32_t indexWithoutSeparators (int32_t index) const;
 
 	std::vector<SharedPointer<CMenuItem>> entries;
+	PopupLook popupLook;
+	CRect popupAnchor;
 	int32_t currentIndex {-1};
 	int32_t lastResult {-1};
 	bool popupOpen {false};
