@@ -1,5 +1,8 @@
 #include "app/options.h"
 
+#include "app/numbers.h"
+
+#include <jack/jack.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -28,11 +31,17 @@ const char* const kUsage =
     "  forget CHANNEL CC, mappings, s or status, save, screenshot FILE, q or quit\n"
     "  (--list-params prints the parameter ids)\n";
 
-bool toNumber (const std::string& text, double& value)
+std::string clientNameProblem (const std::string& name)
 {
-	char* end = nullptr;
-	value = std::strtod (text.c_str (), &end);
-	return !text.empty () && end && *end == '\0';
+	// The size includes the terminating zero; JACK cuts longer names short or refuses them.
+	const auto longest = static_cast<size_t> (jack_client_name_size ()) - 1;
+	if (name.empty ())
+		return "--name wants a JACK client name, not an empty one";
+	if (name.find (':') != std::string::npos)
+		return "--name '" + name + "': JACK client names cannot contain ':' (it separates client and port)";
+	if (name.size () > longest)
+		return "--name '" + name + "' is longer than JACK's " + std::to_string (longest) + " bytes";
+	return {};
 }
 
 bool parseOptions (int argc, char** argv, LiveOptions& options, std::string& problem)
@@ -75,25 +84,21 @@ bool parseOptions (int argc, char** argv, LiveOptions& options, std::string& pro
 			 : name == "--name"   ? options.clientName
 			                      : options.timelinePath) = value;
 		}
-		else if (name == "--tempo")
+		else if (name == "--tempo" || name == "--block")
 		{
-			if (!needValue (i, value) || !toNumber (value, options.tempo) || options.tempo < 1.0 ||
-			    options.tempo > 999.0)
+			const NumberRule rule = name == "--tempo" ? kTempoRule : NumberRule {"frames", 1.0, 8192.0, true, ""};
+			if (!needValue (i, value))
+				return false;
+			const auto number = readNumber (value, rule, problem);
+			if (!number)
 			{
-				problem = "--tempo wants beats per minute from 1 to 999";
+				problem = name + ": " + problem;
 				return false;
 			}
-		}
-		else if (name == "--block")
-		{
-			double number = 0.0;
-			if (!needValue (i, value) || !toNumber (value, number) || number < 1 || number > 8192 ||
-			    number != static_cast<int> (number))
-			{
-				problem = "--block wants a whole number of frames from 1 to 8192";
-				return false;
-			}
-			options.blockSize = static_cast<int> (number);
+			if (name == "--tempo")
+				options.tempo = number;
+			else
+				options.blockSize = static_cast<int> (*number);
 		}
 		else if (name == "--render")
 		{
@@ -121,7 +126,8 @@ bool parseOptions (int argc, char** argv, LiveOptions& options, std::string& pro
 		problem = "--timeline belongs to --render";
 		return false;
 	}
-	return true;
+	problem = clientNameProblem (options.clientName);
+	return problem.empty ();
 }
 
 std::string findBundle (const std::string& given)
