@@ -13,9 +13,9 @@
 #include "parameterpoints.h"
 #include "paramids.h"
 #include "sequencer/stepsequencer.h"
-#include "spscqueue.h"
+#include "handover/spscqueue.h"
 #include "timer.h"
-#include "triplebuffer.h"
+#include "handover/triplebuffer.h"
 
 #include <atomic>
 #include <deque>
