@@ -5,8 +5,6 @@
 #include "dsp/crossfader2.h"
 #include "dsp/phaser.h"
 
-#include "pluginterfaces/base/ftypes.h"
-
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -23,7 +21,7 @@ class Gate
 public:
 	Gate () { buildTable (); }
 
-	void setSampleRate (int32 rate) { sampleRate = rate; }
+	void setSampleRate (std::int32_t rate) { sampleRate = rate; }
 	// Frees and rebuilds the decay curve for the current rate; the gain restarts fully open.
 	void buildTable ();
 
@@ -31,13 +29,13 @@ public:
 	// samples per beat s.
 	double process (float x, double pos, double loopLength, double samplesPerBeat);
 
-	int32 getTableSize () const { return tableSize; }
+	std::int32_t getTableSize () const { return tableSize; }
 
 private:
 	std::vector<double> table;
 	double decayMs = 10.0;
-	int32 tableSize = 0;
-	int32 sampleRate = 44100;
+	std::int32_t tableSize = 0;
+	std::int32_t sampleRate = 44100;
 	double value = 1.0;
 	double prevValue = 1.0;
 	double prevThreshold = 0;

@@ -1,6 +1,6 @@
 // The six loop effects: Gate, Bit Reducer, Autopan, Hipass, Phaser and TimeExpand.
 
-#include "brindlewave3.h"
+#include "engine/loopengine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@ namespace Steinberg {
 namespace Vst {
 
 namespace {
-enum EffectType : int32
+enum EffectType : std::int32_t
 {
 	kGate = 0,
 	kBitReducer,
@@ -30,10 +30,10 @@ constexpr double kGrainFade = 50;
 //------------------------------------------------------------------------ Gate
 void Gate::buildTable ()
 {
-	const auto size = static_cast<int32> (sampleRate * decayMs / 1000);
+	const auto size = static_cast<std::int32_t> (sampleRate * decayMs / 1000);
 	tableSize = size > 0 ? size : 0;
 	table.assign (static_cast<size_t> (tableSize), 0.0);
-	for (int32 i = 0; i < tableSize; ++i)
+	for (std::int32_t i = 0; i < tableSize; ++i)
 		table[static_cast<size_t> (i)] = 1 - std::sqrt (static_cast<double> (i) / tableSize);
 	value = 1.0;
 	prevValue = 1.0;
@@ -50,7 +50,7 @@ double Gate::process (float x, double pos, double loopLength, double samplesPerB
 	double gain = 1;
 	if (!(openTime > pos))
 	{
-		const auto k = static_cast<int64> (pos - openTime);
+		const auto k = static_cast<std::int64_t> (pos - openTime);
 		gain = k < tableSize ? table[static_cast<size_t> (k)] : 0;
 	}
 	if (openTime != prevThreshold && gain != prevValue)
@@ -81,9 +81,9 @@ float hipassCutoffTarget (float x)
 float hipassResonanceTarget (float x) { return x < 0.25f ? 8.f * x * x + 0.25f : 0.75f * (1.f - x); }
 
 //------------------------------------------------------------------------ Processor side
-double Brindlewave3::setAutopanRate (double x) const
+double LoopEngine::setAutopanRate (double x) const
 {
-	const auto k = std::min (static_cast<int32> (10 * x), 9);
+	const auto k = std::min (static_cast<std::int32_t> (10 * x), 9);
 	const double spb = samplesPerBeat;
 	double samples = 22050;
 	switch (k)
@@ -103,7 +103,7 @@ double Brindlewave3::setAutopanRate (double x) const
 	return samples;
 }
 
-void Brindlewave3::updateTimeExpand (EffectContext& block)
+void LoopEngine::updateTimeExpand (EffectContext& block)
 {
 	double counter = stretchCounter;
 	double position = stretchPos;
@@ -136,7 +136,7 @@ void Brindlewave3::updateTimeExpand (EffectContext& block)
 	stretchPos = position;
 }
 
-void Brindlewave3::autopan (float x, float& left, float& right, double panStep)
+void LoopEngine::autopan (float x, float& left, float& right, double panStep)
 {
 	// The sides change on the song position's grid of exact half periods.
 	const double halfPeriod = std::max (setAutopanRate (x), 1.0);
@@ -165,7 +165,7 @@ void Brindlewave3::autopan (float x, float& left, float& right, double panStep)
 	panCounter = counter + 1;
 }
 
-void Brindlewave3::hipass (float x, float& left, float& right)
+void LoopEngine::hipass (float x, float& left, float& right)
 {
 	const float cutoff = cutoffSmoother.process (hipassCutoffTarget (x));
 	const float resonance = std::clamp (resonanceSmoother.process (hipassResonanceTarget (x)), 0.1f, 1.f);
@@ -173,27 +173,27 @@ void Brindlewave3::hipass (float x, float& left, float& right)
 	right = hipassRight.work (right, cutoff, resonance, kHighPassMode);
 }
 
-bool Brindlewave3::readsLoopFrames (int32 type) { return type == kBitReducer || type == kTimeExpand; }
+bool LoopEngine::readsLoopFrames (std::int32_t type) { return type == kBitReducer || type == kTimeExpand; }
 
 template <typename Frames>
-void Brindlewave3::runLoopReadingEffect (int32 type, float x, float& left, float& right, double& r,
-                                         const EffectContext& block, const Frames& frames)
+void LoopEngine::runLoopReadingEffect (std::int32_t type, float x, float& left, float& right, double& r,
+                                       const EffectContext& block, const Frames& frames)
 {
 	if (type == kBitReducer)
 	{
 		// At double speed every second position would be skipped and the hold never renewed.
 		if (r == 2.0)
 			r = 1.99;
-		const int32 held = bufferIndex (holdIndex);
+		const std::int32_t held = bufferIndex (holdIndex);
 		frames.read (held, left, right);
-		const int32 step = std::max (static_cast<int32> (x * 20 + 1), 1);
-		const int32 position = bufferIndex (playPos);
+		const std::int32_t step = std::max (static_cast<std::int32_t> (x * 20 + 1), 1);
+		const std::int32_t position = bufferIndex (playPos);
 		if (position % step == 0)
 			holdIndex = position;
 	}
 	else
 	{
-		const int32 position = bufferIndex (stretchPos);
+		const std::int32_t position = bufferIndex (stretchPos);
 		const auto env = static_cast<float> (block.env);
 		frames.read (position, left, right);
 		left *= env;
@@ -201,12 +201,12 @@ void Brindlewave3::runLoopReadingEffect (int32 type, float x, float& left, float
 	}
 }
 
-template void Brindlewave3::runLoopReadingEffect (int32, float, float&, float&, double&, const EffectContext&,
-                                                  const LoopFrameReader<false>&);
-template void Brindlewave3::runLoopReadingEffect (int32, float, float&, float&, double&, const EffectContext&,
-                                                  const LoopFrameReader<true>&);
+template void LoopEngine::runLoopReadingEffect (std::int32_t, float, float&, float&, double&, const EffectContext&,
+                                                const LoopFrameReader<false>&);
+template void LoopEngine::runLoopReadingEffect (std::int32_t, float, float&, float&, double&, const EffectContext&,
+                                                const LoopFrameReader<true>&);
 
-void Brindlewave3::runEffect (int32 type, float x, float& left, float& right, const EffectContext& block)
+void LoopEngine::runEffect (std::int32_t type, float x, float& left, float& right, const EffectContext& block)
 {
 	switch (type)
 	{
