@@ -188,7 +188,7 @@ public:
 		                               XCB_EVENT_MASK_STRUCTURE_NOTIFY};
 		xcb_create_window (connection, XCB_COPY_FROM_PARENT, window, parent, 0, 0, static_cast<uint16_t> (width),
 		                   static_cast<uint16_t> (height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visualId, mask, values);
-		xembed.announce (window, parent, parentEventMasks, nowMs ());
+		xembed.announce (window, parent, parentEventMasks);
 
 		atoms.xdndAware = internAtom (connection, "XdndAware");
 		atoms.xdndEnter = internAtom (connection, "XdndEnter");
@@ -264,7 +264,7 @@ public:
 		processEvents ();
 		if (!isShown ())
 			return;
-		xembed.onTick (nowMs ());
+		xembed.onTick ();
 		redraw ();
 	}
 

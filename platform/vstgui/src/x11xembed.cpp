@@ -21,9 +21,10 @@ enum Opcode : uint32_t
 	kFocusOut = 5,
 };
 
-// How long an embedder that watches the parent may take to map the window before it maps itself:
-// long enough for a busy host's event loop, short enough not to be seen.
-constexpr int64_t kEmbedderGraceMs = 100;
+// How many redraw ticks (about 100 ms) an embedder that watches the parent has to map the window
+// before it maps itself. Ticks rather than time: a host busy with its first paint runs our timer and
+// its own X events in turns, and must not lose the race to its own slowness.
+constexpr int kEmbedderGraceTicks = 6;
 
 constexpr uint32_t kWatchesChildren = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
 
@@ -35,14 +36,13 @@ XEmbedClient::XEmbedClient (xcb_connection_t* conn)
 , messageAtom (internAtom (conn, "_XEMBED"))
 {}
 
-void XEmbedClient::announce (xcb_window_t ownWindow, xcb_window_t parent, uint32_t parentEventMasks, int64_t nowMs)
+void XEmbedClient::announce (xcb_window_t ownWindow, xcb_window_t parent, uint32_t parentEventMasks)
 {
 	window = ownWindow;
 	parentWindow = parent;
 	// Flags 0: the embedder maps the window. A strict embedder reads them on CreateNotify and
 	// refuses a window that claims to be mapped already.
 	setInfo (0);
-	mapDeadlineMs = nowMs + kEmbedderGraceMs;
 	if (!(parentEventMasks & kWatchesChildren))
 		map ();
 }
@@ -69,9 +69,9 @@ bool XEmbedClient::handleMessage (const xcb_client_message_event_t& message)
 	return true;
 }
 
-void XEmbedClient::onTick (int64_t nowMs)
+void XEmbedClient::onTick ()
 {
-	if (!mapped && !mapRequested && nowMs >= mapDeadlineMs)
+	if (!mapped && !mapRequested && ++silentTicks >= kEmbedderGraceTicks)
 		map ();
 }
 
@@ -91,6 +91,7 @@ void XEmbedClient::map ()
 {
 	mapRequested = true;
 	xcb_map_window (connection, window);
+	xcb_flush (connection);
 }
 
 void XEmbedClient::send (uint32_t opcode, xcb_timestamp_t time)

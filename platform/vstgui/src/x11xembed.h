@@ -21,13 +21,13 @@ public:
 	// Right after the window's creation, in the same request batch: its info, and the map where
 	// nobody watches the parent for new children (then nobody can embed it). `parentEventMasks` is
 	// what every client selects on the parent.
-	void announce (xcb_window_t window, xcb_window_t parent, uint32_t parentEventMasks, int64_t nowMs);
+	void announce (xcb_window_t window, xcb_window_t parent, uint32_t parentEventMasks);
 
 	// Handles the protocol's messages; false for any other client message.
 	bool handleMessage (const xcb_client_message_event_t& message);
 	void onMapped () { mapped = true; }
 	// Shows a window that nobody mapped in time.
-	void onTick (int64_t nowMs);
+	void onTick ();
 	// A click asks the embedder for the keyboard focus.
 	void onButtonPress (xcb_timestamp_t time);
 
@@ -46,7 +46,7 @@ private:
 	xcb_window_t window {XCB_WINDOW_NONE};
 	xcb_window_t parentWindow {XCB_WINDOW_NONE};
 	xcb_window_t embedder {XCB_WINDOW_NONE};
-	int64_t mapDeadlineMs {0};
+	int silentTicks {0};
 	bool mapped {false};
 	bool mapRequested {false};
 	bool focused {false};
