@@ -4,6 +4,7 @@
 // already, is fatal), and the embedder then sends EMBEDDED_NOTIFY, WINDOW_ACTIVATE and FOCUS_IN,
 // maps the child and sizes it.
 
+#include "support/screenshot.h"
 #include "support/x11driver.h"
 
 #include "host/module.h"
@@ -22,7 +23,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <set>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,24 +129,12 @@ public:
 		}
 	}
 
-	// Distinct colours in the parent as the X server shows it.
-	size_t colourCount ()
+	// The parent as the X server shows it.
+	bw3test::Screenshot screenshot ()
 	{
-		const auto width = static_cast<uint16_t> (size.getWidth ());
-		const auto height = static_cast<uint16_t> (size.getHeight ());
-		auto reply = xcb_get_image_reply (
-		    driver.connection,
-		    xcb_get_image (driver.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, parent, 0, 0, width, height, ~0u), nullptr);
-		if (!reply)
-			return 0;
-		std::set<uint32_t> colours;
-		const auto* pixels = reinterpret_cast<const uint32_t*> (xcb_get_image_data (reply));
-		const int count = xcb_get_image_data_length (reply) / 4;
-		for (int i = 0; i < count; ++i)
-			colours.insert (pixels[i] & 0xFFFFFF);
-		std::free (reply);
-		return colours.size ();
+		return bw3test::Screenshot (driver.connection, parent, 0, 0, size.getWidth (), size.getHeight ());
 	}
+	size_t colourCount () { return screenshot ().colourCount (); }
 
 	// A real click through the X server at a point of the plug-in's window.
 	void click (int x, int y)
@@ -371,10 +360,16 @@ TEST_F (XEmbedEmbedderTest, TheWindowShowsTakesClicksAndAsksForTheFocusItLost)
 	EXPECT_EQ (instance.embedder->infoFlags () & kXEmbedMapped, kXEmbedMapped)
 	    << "once embedded the window asks to stay mapped";
 
-	// Focused by the embedder, a click asks for nothing; after FOCUS_OUT it asks for the focus back.
+	// Focused by the embedder, a click asks for nothing; after FOCUS_OUT a turn of the wheel still
+	// asks for nothing, a click asks for the focus back.
 	EXPECT_TRUE (instance.embedder->received.empty ());
 	instance.embedder->sendToChild (kFocusOut, 0, 0, 0);
 	settle ();
+	instance.embedder->driver.fakeButton (XCB_BUTTON_PRESS, 4);
+	instance.embedder->driver.fakeButton (XCB_BUTTON_RELEASE, 4);
+	settle ();
+	instance.embedder->serve ();
+	EXPECT_TRUE (instance.embedder->received.empty ());
 	instance.embedder->click (kLoopButtonX, kLoopButtonY);
 	EXPECT_TRUE (pumpUntil ([&] { return !instance.embedder->received.empty (); }));
 	EXPECT_EQ (instance.embedder->received, std::vector<uint32_t> {kRequestFocus});
@@ -406,6 +401,14 @@ TEST_F (XEmbedEmbedderTest, TwoInstancesSideBySideCloseAndReopenTwice)
 			ASSERT_NO_FATAL_FAILURE (instance->embedder->open (*instance->plugin->controller ()));
 		for (size_t i = 0; i < pair.size (); ++i)
 			expectShownAndClickable (*pair[i], "round " + std::to_string (round) + ", instance " + std::to_string (i));
+		if (round == 0)
+		{
+			// Both windows side by side, for people to look at.
+			std::filesystem::create_directories (BW3_TEST_OUTPUT_DIR);
+			bw3test::X11Driver screen;
+			EXPECT_TRUE (bw3test::Screenshot (screen.connection, screen.screen->root, 0, 0, 736, 713)
+			                 .writePng (std::string (BW3_TEST_OUTPUT_DIR) + "/xembed_two_instances.png"));
+		}
 		for (Instance* instance : pair)
 			instance->embedder->close ();
 	}

@@ -2,6 +2,7 @@
 // editor sits in a DocumentWindow, embedded through JUCE's XEmbed socket. It shows, takes a real
 // click, and closes and opens again.
 
+#include "support/screenshot.h"
 #include "support/x11driver.h"
 
 #include "paramids.h"
@@ -9,13 +10,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 
 namespace {
@@ -108,40 +107,20 @@ protected:
 	}
 	void pumpFor (int milliseconds) { juce::MessageManager::getInstance ()->runDispatchLoopUntil (milliseconds); }
 
-	// The editor's area on the screen as the X server shows it: distinct colours, and a picture.
-	size_t colourCount (const std::string& picture = {})
+	// The editor's area on the screen as the X server shows it.
+	bw3test::Screenshot screenshot ()
 	{
 		const auto area = editor->getScreenBounds ();
-		auto reply = xcb_get_image_reply (
-		    driver.connection,
-		    xcb_get_image (driver.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, driver.screen->root,
-		                   static_cast<int16_t> (area.getX ()), static_cast<int16_t> (area.getY ()),
-		                   static_cast<uint16_t> (area.getWidth ()), static_cast<uint16_t> (area.getHeight ()), ~0u),
-		    nullptr);
-		if (!reply)
-			return 0;
-		const auto* pixels = reinterpret_cast<const uint32_t*> (xcb_get_image_data (reply));
-		std::set<uint32_t> colours (pixels, pixels + area.getWidth () * area.getHeight ());
-		if (!picture.empty ())
-			writePicture (picture, pixels, area.getWidth (), area.getHeight ());
-		std::free (reply);
-		return colours.size ();
-	}
-
-	static void writePicture (const std::string& name, const uint32_t* pixels, int width, int height)
-	{
-		std::filesystem::create_directories (BW3_TEST_OUTPUT_DIR);
-		cairo_surface_t* surface =
-		    cairo_image_surface_create_for_data (reinterpret_cast<unsigned char*> (const_cast<uint32_t*> (pixels)),
-		                                         CAIRO_FORMAT_RGB24, width, height, width * 4);
-		cairo_surface_write_to_png (surface, (std::string (BW3_TEST_OUTPUT_DIR) + "/" + name).c_str ());
-		cairo_surface_destroy (surface);
+		return bw3test::Screenshot (driver.connection, driver.screen->root, area.getX (), area.getY (),
+		                            area.getWidth (), area.getHeight ());
 	}
 
 	void expectShownAndClickable (const std::string& picture)
 	{
-		EXPECT_TRUE (pumpUntil ([&] { return colourCount () >= 64; })) << colourCount () << " colours";
-		colourCount (picture);
+		EXPECT_TRUE (pumpUntil ([&] { return screenshot ().colourCount () >= 64; }))
+		    << screenshot ().colourCount () << " colours";
+		std::filesystem::create_directories (BW3_TEST_OUTPUT_DIR);
+		EXPECT_TRUE (screenshot ().writePng (std::string (BW3_TEST_OUTPUT_DIR) + "/" + picture));
 		const auto origin = editor->getScreenPosition ();
 		const int before = loopEdits.edits;
 		driver.fakeMotion (static_cast<int16_t> (origin.x + kLoopButtonX),

@@ -389,7 +389,6 @@ private:
 
 	void onButtonPress (const xcb_button_press_event_t* e)
 	{
-		xembed.onButtonPress (e->time);
 		const CPoint where (e->event_x, e->event_y);
 		const int32_t modifiers = modifiersFrom (e->state);
 		if (e->detail >= 4 && e->detail <= 7)
@@ -403,6 +402,8 @@ private:
 		const int32_t button = buttonFromDetail (e->detail);
 		if (!button)
 			return;
+		// A click, not a turn of the wheel, brings the keyboard here.
+		xembed.onButtonPress (e->time);
 		const int64_t now = nowMs ();
 		const bool doubleClick = button == lastPress.button && now - lastPress.time <= kDoubleClickMs &&
 		                         std::abs (e->event_x - lastPress.x) <= kDoubleClickDistance &&

@@ -31,11 +31,11 @@ public:
 	// A click asks the embedder for the keyboard focus.
 	void onButtonPress (xcb_timestamp_t time);
 
+private:
 	bool isEmbedded () const { return embedder != XCB_WINDOW_NONE; }
 	// The embedder gave us its focus and its top-level window is active: key events are ours.
 	bool hasKeyboardFocus () const { return focused && active; }
 
-private:
 	void setInfo (uint32_t flags);
 	void map ();
 	void send (uint32_t opcode, xcb_timestamp_t time);
