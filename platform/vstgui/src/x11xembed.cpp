@@ -21,9 +21,9 @@ enum Opcode : uint32_t
 	kFocusOut = 5,
 };
 
-// How many redraw ticks (about 100 ms) an embedder that watches the parent has to map the window
-// before it maps itself. Ticks rather than time: a host busy with its first paint runs our timer and
-// its own X events in turns, and must not lose the race to its own slowness.
+// How many redraw ticks (about 100 ms) an embedder that watches the parent has to answer before the
+// window maps itself. Ticks rather than time: a host that was busy still gets as many turns of its
+// loop. Mapping early breaks nothing: the info keeps saying "not mapped" until the embedder answers.
 constexpr int kEmbedderGraceTicks = 6;
 
 constexpr uint32_t kWatchesChildren = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
