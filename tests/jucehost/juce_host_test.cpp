@@ -147,7 +147,13 @@ TEST_F (JuceHostTest, TheEditorShowsTakesAClickAndReopens)
 		SCOPED_TRACE ("opening " + std::to_string (round + 1));
 		ASSERT_NO_FATAL_FAILURE (openEditor ());
 		expectShownAndClickable ("juce_host_" + std::to_string (round + 1) + ".png");
+		const auto area = editor->getScreenBounds ();
 		closeEditor ();
+		// Closed, nothing of the editor stays on the screen.
+		EXPECT_LT (bw3test::Screenshot (driver.connection, driver.screen->root, area.getX (), area.getY (),
+		                                area.getWidth (), area.getHeight ())
+		               .colourCount (),
+		           64u);
 	}
 }
 
