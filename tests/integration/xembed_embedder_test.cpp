@@ -21,9 +21,10 @@
 
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <functional>
-#include <memory>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,7 +58,6 @@ public:
 	, left (x)
 	{
 		screen = xcb_setup_roots_iterator (xcb_get_setup (driver.connection)).data;
-		infoAtom = driver.atom ("_XEMBED_INFO");
 		messageAtom = driver.atom ("_XEMBED");
 	}
 	~StrictEmbedder () override { close (); }
@@ -225,6 +225,15 @@ private:
 
 	void expectStrictInfo ()
 	{
+		// Looked up only if it exists, as the strictest host does: the client must have made it.
+		const char* name = "_XEMBED_INFO";
+		auto atomReply = xcb_intern_atom_reply (
+		    driver.connection, xcb_intern_atom (driver.connection, 1, static_cast<uint16_t> (std::strlen (name)), name),
+		    nullptr);
+		ASSERT_NE (atomReply, nullptr);
+		infoAtom = atomReply->atom;
+		std::free (atomReply);
+		ASSERT_NE (infoAtom, XCB_ATOM_NONE) << "XGetWindowProperty for _XEMBED_INFO failed";
 		auto reply = xcb_get_property_reply (
 		    driver.connection, xcb_get_property (driver.connection, 0, child, infoAtom, infoAtom, 0, 2), nullptr);
 		ASSERT_NE (reply, nullptr);
