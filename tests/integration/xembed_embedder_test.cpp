@@ -85,9 +85,9 @@ public:
 		ASSERT_TRUE (waitForCreateNotify ());
 		expectStrictInfo ();
 		EXPECT_EQ (mapState (), XCB_MAP_STATE_UNMAPPED) << "the embedder maps the window";
-		sendToChild (kEmbeddedNotify, 0, parent, 0);
-		sendToChild (kWindowActivate, 0, 0, 0);
-		sendToChild (kFocusIn, kFocusCurrent, 0, 0);
+		sendToChild (kEmbeddedNotify, 0, parent);
+		sendToChild (kWindowActivate);
+		sendToChild (kFocusIn, kFocusCurrent);
 		xcb_map_window (driver.connection, child);
 		resizeChild (rect);
 		xcb_flush (driver.connection);
@@ -144,20 +144,9 @@ public:
 		driver.release ();
 	}
 
-	void sendToChild (uint32_t opcode, uint32_t detail, uint32_t data1, uint32_t data2)
+	void sendToChild (uint32_t opcode, uint32_t detail = 0, uint32_t data1 = 0)
 	{
-		xcb_client_message_event_t message {};
-		message.response_type = XCB_CLIENT_MESSAGE;
-		message.format = 32;
-		message.window = child;
-		message.type = messageAtom;
-		message.data.data32[0] = XCB_CURRENT_TIME;
-		message.data.data32[1] = opcode;
-		message.data.data32[2] = detail;
-		message.data.data32[3] = data1;
-		message.data.data32[4] = data2;
-		xcb_send_event (driver.connection, 0, child, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*> (&message));
-		xcb_flush (driver.connection);
+		driver.sendXEmbed (child, opcode, detail, data1);
 	}
 
 	uint8_t mapState ()
@@ -372,7 +361,7 @@ TEST_F (XEmbedEmbedderTest, TheWindowShowsTakesClicksAndAsksForTheFocusItLost)
 	// Focused by the embedder, a click asks for nothing; after FOCUS_OUT a turn of the wheel still
 	// asks for nothing, a click asks for the focus back.
 	EXPECT_TRUE (instance.embedder->received.empty ());
-	instance.embedder->sendToChild (kFocusOut, 0, 0, 0);
+	instance.embedder->sendToChild (kFocusOut);
 	settle ();
 	instance.embedder->driver.fakeButton (XCB_BUTTON_PRESS, 4);
 	instance.embedder->driver.fakeButton (XCB_BUTTON_RELEASE, 4);

@@ -315,6 +315,54 @@ TEST (VstguiX11, KeysOfTheWindowReachTheFocusView)
 	window.frame->close ();
 }
 
+// Embedded by XEmbed, the window takes keys only while the embedder gives it the focus: under the
+// pointer of a host whose own text field has the focus, the keys are the field's.
+TEST (VstguiX11, KeysFollowTheEmbeddersFocus)
+{
+	if (!std::getenv ("DISPLAY"))
+		GTEST_SKIP () << "no X display";
+	constexpr uint32_t kEmbeddedNotify = 0;
+	constexpr uint32_t kFocusIn = 4;
+	constexpr uint32_t kFocusOut = 5;
+	Host host;
+	const uint32_t events[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+	xcb_change_window_attributes (host.connection, host.parent, XCB_CW_EVENT_MASK, events);
+	host.sync ();
+	SelfClosingFrame window (host);
+	ASSERT_TRUE (window.open);
+	auto* view = new KeyView (CRect (0, 0, 200, 100));
+	window.frame->addView (view);
+	window.frame->setFocusView (view);
+	const xcb_window_t child = host.child ();
+	host.sendXEmbed (child, kEmbeddedNotify, 0, host.parent);
+	xcb_map_window (host.connection, child);
+	host.sync ();
+	ASSERT_TRUE (pumpUntil (*window.loop, [&] { return host.pixel (child, 10, 10) != kTransparentCColor; }));
+	host.fakeMotion (75, 45);
+
+	const auto typeAndSettle = [&] (uint32_t keysym) {
+		host.fakeKey (keysym);
+		for (int i = 0; i < 10; ++i)
+		{
+			window.loop->advance (16);
+			std::this_thread::sleep_for (std::chrono::milliseconds (2));
+		}
+	};
+	typeAndSettle ('a'); // embedded, never focused
+	host.sendXEmbed (child, kFocusIn);
+	typeAndSettle ('b');
+	host.sendXEmbed (child, kFocusOut);
+	typeAndSettle ('c');
+	host.sendXEmbed (child, kFocusIn);
+	typeAndSettle ('d');
+	ASSERT_TRUE (pumpUntil (*window.loop, [&] { return view->keys.size () >= 2; }));
+	std::string typed;
+	for (const auto& key : view->keys)
+		typed += static_cast<char> (key.character);
+	EXPECT_EQ (typed, "bd");
+	window.frame->close ();
+}
+
 TEST (VstguiX11, ADropThatClosesTheFrameStillAnswersTheSource)
 {
 	if (!std::getenv ("DISPLAY"))

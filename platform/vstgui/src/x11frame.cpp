@@ -425,6 +425,8 @@ private:
 
 	void onKeyPress (const xcb_key_press_event_t* e)
 	{
+		if (!xembed.acceptsKeys ())
+			return;
 		VstKeyCode code = keyCodeOf (keysymOf (connection, e->detail), e->state);
 		if (code.virt || code.character)
 			frame->platformOnKeyDown (code);

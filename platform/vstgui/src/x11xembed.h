@@ -30,6 +30,9 @@ public:
 	void onTick ();
 	// A click asks the embedder for the keyboard focus.
 	void onButtonPress (xcb_timestamp_t time);
+	// Keys are ours unless an embedder gave its focus elsewhere: under the pointer of a host whose
+	// own entry field has the focus, they are that field's.
+	bool acceptsKeys () const { return !isEmbedded () || focused; }
 
 private:
 	bool isEmbedded () const { return embedder != XCB_WINDOW_NONE; }
