@@ -36,7 +36,7 @@ public:
 
 private:
 	bool isEmbedded () const { return embedder != XCB_WINDOW_NONE; }
-	// The embedder gave us its focus and its top-level window is active: key events are ours.
+	// The embedder gave us its focus and its top-level window is active: a click need not ask.
 	bool hasKeyboardFocus () const { return focused && active; }
 
 	void setInfo (uint32_t flags);
