@@ -80,12 +80,13 @@ bool Vst2ParameterProperties::fill (int32 index, vst2::VstParameterProperties& p
 
 	if (info.stepCount > 0)
 	{
-		// Entries 0 … stepCount; the host still sends the normalized value, entry / stepCount.
-		properties.flags |= vst2::kVstParameterUsesIntegerMinMax | vst2::kVstParameterUsesIntStep;
-		properties.minInteger = 0;
-		properties.maxInteger = info.stepCount;
-		properties.stepInteger = 1;
-		properties.largeStepInteger = std::max (1, info.stepCount / kLargeStepDivisions);
+		// Steps of the normalized value, one per entry. Integer bounds are not declared: a host
+		// that gets them (Ardour) sends the entry number itself to setParameter, not entry / steps.
+		const float step = 1.f / static_cast<float> (info.stepCount);
+		properties.flags |= vst2::kVstParameterUsesFloatStep;
+		properties.stepFloat = step;
+		properties.smallStepFloat = step;
+		properties.largeStepFloat = step * static_cast<float> (std::max (1, info.stepCount / kLargeStepDivisions));
 		if (info.stepCount == 1)
 			properties.flags |= vst2::kVstParameterIsSwitch;
 	}

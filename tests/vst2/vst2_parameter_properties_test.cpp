@@ -1,6 +1,7 @@
 // Parameter properties as a VST 2 host asks for them (effGetParameterProperties): lists and switches
-// with their entries as integer steps, continuous parameters without, every parameter in the VST 3
-// order, and the per-slot parameters grouped by their unit.
+// step from entry to entry in the normalized value that setParameter takes, continuous parameters
+// have no steps, every parameter comes in the VST 3 order, and the per-slot parameters are grouped
+// by their unit.
 
 #include "vst2fixture.h"
 
@@ -33,31 +34,33 @@ protected:
 	}
 };
 
-constexpr std::int32_t kSteps = vst2::kVstParameterUsesIntegerMinMax | vst2::kVstParameterUsesIntStep;
+constexpr std::int32_t kSteps = vst2::kVstParameterUsesFloatStep;
+constexpr std::int32_t kSwitch = kSteps | vst2::kVstParameterIsSwitch;
 
-TEST_F (Vst2ParameterProperties, ListsAndSwitchesHaveTheirEntriesAsSteps)
+TEST_F (Vst2ParameterProperties, ListsAndSwitchesStepFromEntryToEntry)
 {
 	struct Case
 	{
 		std::int32_t index;
 		const char* label;
 		std::int32_t stepFlags; // besides display index and category
-		std::int32_t maxInteger;
+		int entries;            // 0: continuous
+		int largeStepEntries;
 		std::int16_t category;
 		const char* categoryLabel;
 	};
 	const Case cases[] = {
-	    {kLoopOn + 0, "Loop1", kSteps | vst2::kVstParameterIsSwitch, 1, 1, "L1"},
-	    {kLoopSize + 1, "Loop2 value", kSteps, 11, 2, "L2"},
-	    {kLoopPitch + 2, "Loop3 pitch", kSteps, 200, 3, "L3"},
-	    {kLoopFxType + 3, "Loop4 Fx Id", kSteps, 5, 4, "L4"},
-	    {kLoopFxParam + 0, "Loop1 param", 0, 0, 1, "L1"},
-	    {kLoopDryWet + 1, "Loop2 dry/wet", 0, 0, 2, "L2"},
-	    {kSeqLoopSelect, "seqLoopSelect", kSteps, 3, 0, ""},
-	    {kSeqStep + 3, "step4", 0, 0, 0, ""},
-	    {kViewSize, "resize view", kSteps, 3, 0, ""},
-	    {kLoopSeqParam, "l1sp", kSteps, 4, 0, ""},
-	    {kBypass, "Bypass", kSteps | vst2::kVstParameterIsSwitch, 1, 0, ""},
+	    {kLoopOn + 0, "Loop1", kSwitch, 2, 1, 1, "L1"},
+	    {kLoopSize + 1, "Loop2 value", kSteps, 12, 1, 2, "L2"},
+	    {kLoopPitch + 2, "Loop3 pitch", kSteps, 201, 20, 3, "L3"},
+	    {kLoopFxType + 3, "Loop4 Fx Id", kSteps, 6, 1, 4, "L4"},
+	    {kLoopFxParam + 0, "Loop1 param", 0, 0, 0, 1, "L1"},
+	    {kLoopDryWet + 1, "Loop2 dry/wet", 0, 0, 0, 2, "L2"},
+	    {kSeqLoopSelect, "seqLoopSelect", kSteps, 4, 1, 0, ""},
+	    {kSeqStep + 3, "step4", 0, 0, 0, 0, ""},
+	    {kViewSize, "resize view", kSteps, 4, 1, 0, ""},
+	    {kLoopSeqParam, "l1sp", kSteps, 5, 1, 0, ""},
+	    {kBypass, "Bypass", kSwitch, 2, 1, 0, ""},
 	};
 	for (const Case& c : cases)
 	{
@@ -66,22 +69,25 @@ TEST_F (Vst2ParameterProperties, ListsAndSwitchesHaveTheirEntriesAsSteps)
 		EXPECT_STREQ (p.label, c.label);
 		EXPECT_EQ (p.flags & ~(vst2::kVstParameterSupportsDisplayIndex | vst2::kVstParameterSupportsDisplayCategory),
 		           c.stepFlags);
-		EXPECT_EQ (p.minInteger, 0);
-		EXPECT_EQ (p.maxInteger, c.maxInteger);
-		EXPECT_EQ (p.stepInteger, c.stepFlags ? 1 : 0);
-		EXPECT_EQ (p.largeStepInteger, c.maxInteger >= 20 ? c.maxInteger / 10 : (c.stepFlags ? 1 : 0));
+		const float step = c.entries ? 1.f / static_cast<float> (c.entries - 1) : 0.f;
+		EXPECT_FLOAT_EQ (p.stepFloat, step);
+		EXPECT_FLOAT_EQ (p.smallStepFloat, step);
+		EXPECT_FLOAT_EQ (p.largeStepFloat, step * static_cast<float> (c.largeStepEntries));
 		EXPECT_EQ ((p.flags & vst2::kVstParameterSupportsDisplayCategory) != 0, c.category != 0);
 		EXPECT_EQ (p.category, c.category);
 		EXPECT_STREQ (p.categoryLabel, c.categoryLabel);
 		EXPECT_EQ (p.numParametersInCategory, c.category ? 9 : 0);
 		EXPECT_EQ (std::string (p.shortLabel), std::string (c.label).substr (0, 7));
-		// The host's steps are the entries the display strings name.
-		if (c.stepFlags)
+		// Each step is another entry of the display strings, all the way to the last.
+		if (c.entries)
 		{
-			effect->setParameter (c.index, 1.f / static_cast<float> (c.maxInteger));
-			const std::string second = effect->text (vst2::effGetParamDisplay, c.index);
-			effect->setParameter (c.index, 0.f);
-			EXPECT_NE (effect->text (vst2::effGetParamDisplay, c.index), second);
+			std::set<std::string> shown;
+			for (int entry = 0; entry < c.entries; ++entry)
+			{
+				effect->setParameter (c.index, static_cast<float> (entry) * step);
+				shown.insert (effect->text (vst2::effGetParamDisplay, c.index));
+			}
+			EXPECT_EQ (shown.size (), static_cast<size_t> (c.entries));
 		}
 	}
 }
