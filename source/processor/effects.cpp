@@ -87,9 +87,10 @@ uint64 Brindlewave3::setAutopanRate (double x) const
 {
 	const int32 k = entryWithin (10 * x, 9);
 	const double spb = samplesPerBeat;
-	double samples = 2 * spb; // the first entry
+	double samples = 0;
 	switch (k)
 	{
+		case 0: samples = 2 * spb; break;
 		case 1: samples = (4 * spb) / 3; break;
 		case 2: samples = spb; break;
 		case 3: samples = (2 * spb) / 3; break;

@@ -4,15 +4,17 @@
 
 #include "paramids.h"
 
+#include <algorithm>
+
 namespace Steinberg {
 namespace Vst {
 
-// The integer part of `scaled`, within 0 … last.
-inline int32 entryWithin (double scaled, int32 last)
+// The integer part of `scaled`, within 0 … last. Written so that not a number gives 0 (std::max
+// keeps its first argument when the comparison fails), without a branch.
+template <typename Real>
+inline int32 entryWithin (Real scaled, int32 last)
 {
-	if (!(scaled > 0))
-		return 0;
-	return scaled < last ? static_cast<int32> (scaled) : last;
+	return static_cast<int32> (std::min (std::max (Real (0), scaled), static_cast<Real> (last)));
 }
 
 // The loop-size list ("1 bar" … "1/128 ").
