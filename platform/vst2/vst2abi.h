@@ -1,7 +1,7 @@
 #pragma once
 // The VST 2 binary interface as Linux hosts use it: the effect record, the opcodes in both
-// directions, flags, the time record, the editor rectangle and the parameter properties. Written from the public format;
-// the layout checks below hold it to what hosts compiled against it expect.
+// directions, flags, the time record, the editor rectangle and the parameter properties. Written
+// from the public format; the layout checks below hold it to what hosts compiled against it expect.
 
 #include <cstddef>
 #include <cstdint>
