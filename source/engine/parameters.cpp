@@ -2,6 +2,7 @@
 
 #include "engine/listindex.h"
 #include "engine/loopengine.h"
+#include "normalizedvalue.h"
 
 #include <cmath>
 
@@ -20,7 +21,7 @@ void LoopEngine::applyParameterPoints (std::int32_t sample)
 
 void LoopEngine::setParameter (std::int32_t id, double value)
 {
-	if (id < 0 || id >= static_cast<std::int32_t> (kParamCount))
+	if (id < 0 || id >= static_cast<std::int32_t> (kParamCount) || !takeNormalized (value))
 		return;
 	settingsChanged = true;
 	const auto single = static_cast<float> (value);
@@ -44,7 +45,7 @@ void LoopEngine::setParameter (std::int32_t id, double value)
 	switch (id)
 	{
 		case kSeqLoopSelect:
-			seqLoopIndex = static_cast<std::int32_t> (3.f * single);
+			seqLoopIndex = shownIndex (single);
 			seqLoopSelect = single;
 			seqDisplayDirty = true;
 			break;
@@ -252,8 +253,7 @@ void LoopEngine::handleFxType (std::int32_t id, double value)
 	Loop& slot = loops[id % kNumLoops];
 	const auto single = static_cast<float> (value);
 	slot.fxTypeValue = single;
-	const auto type = static_cast<std::int32_t> (6.f * single);
-	const std::int32_t fxType = type < kNumFxTypes - 1 ? type : kNumFxTypes - 1;
+	const std::int32_t fxType = fxTypeIndex (single);
 	// The effect in force, sent again: no change, so no fade and no re-slice at the next beat.
 	if (fxType == slot.fxType)
 		return;

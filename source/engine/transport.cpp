@@ -49,13 +49,13 @@ double LoopEngine::getSyncValue (double v) const
 		case 9: return 0.125 * spb;
 		case 10: return 0.0625 * spb;
 		case 11: return 0.03125 * spb;
-		default: return 4 * spb; // "1 bar", and anything below the list
+		default: return 4 * spb; // "1 bar"
 	}
 }
 
 void LoopEngine::setSyncValue (Loop* slot, double v)
 {
-	if (!slot || syncIndex (v) < 0)
+	if (!slot)
 		return;
 	slot->length = getSyncValue (v);
 }
