@@ -64,17 +64,17 @@ private:
 	// The transport `samples` later; a host cycle that ends in between has wrapped to its start.
 	static void advance (TransportInfo& context, std::int32_t samples, double setupRate)
 	{
-		if (!context.playing)
+		if (!context.has (TransportInfo::kPlaying))
 			return;
 		context.projectTimeSamples += samples;
 		const double rate = context.sampleRate > 0 ? context.sampleRate : setupRate;
-		if (!context.tempoValid || !(context.tempo > 0) || !(rate > 0))
+		if (!context.has (TransportInfo::kTempoValid) || !(context.tempo > 0) || !(rate > 0))
 			return;
 		const double samplesPerBeat = 60.0 * rate / context.tempo;
 		const double start = context.projectTimeMusic;
 		context.projectTimeMusic += samples / samplesPerBeat;
 		const double cycle = context.cycleEndMusic - context.cycleStartMusic;
-		if (context.cycleActive && cycle > 0 && start < context.cycleEndMusic &&
+		if (context.has (TransportInfo::kCycleActive) && cycle > 0 && start < context.cycleEndMusic &&
 		    context.projectTimeMusic >= context.cycleEndMusic)
 		{
 			context.projectTimeMusic -= cycle;

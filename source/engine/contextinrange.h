@@ -27,20 +27,26 @@ public:
 		if (!sampleRateInRange (context))
 			context.sampleRate = 0; // the setup's rate applies
 		if (!std::isfinite (context.tempo))
-			context.tempoValid = false;
+			context.state &= ~TransportInfo::kTempoValid;
 		if (!isBeat (context.projectTimeMusic))
 		{
 			context.projectTimeMusic = 0;
-			context.projectTimeMusicValid = false;
+			context.state &= ~TransportInfo::kProjectTimeMusicValid;
 		}
 		if (!isBeat (context.cycleStartMusic) || !isBeat (context.cycleEndMusic))
 		{
 			context.cycleStartMusic = 0;
 			context.cycleEndMusic = 0;
-			context.cycleActive = false;
+			context.state &= ~TransportInfo::kCycleActive;
 		}
 		if (!samplesInRange (context))
 			context.projectTimeSamples = 0;
+	}
+
+	static bool inRange (const TransportInfo& c)
+	{
+		return sampleRateInRange (c) && std::isfinite (c.tempo) && isBeat (c.projectTimeMusic) &&
+		       isBeat (c.cycleStartMusic) && isBeat (c.cycleEndMusic) && samplesInRange (c);
 	}
 
 private:

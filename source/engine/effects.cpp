@@ -22,10 +22,6 @@ enum EffectType : std::int32_t
 
 constexpr float kPhaserGain = 0.67f;
 constexpr int kHighPassMode = 2;
-// TimeExpand grains: 1000 counts long, stepping back by 500, with 50-count fades at both ends.
-constexpr double kGrainLength = 1000;
-constexpr double kGrainStepBack = 500;
-constexpr double kGrainFade = 50;
 } // namespace
 
 //------------------------------------------------------------------------ Gate
@@ -103,39 +99,6 @@ double LoopEngine::setAutopanRate (double x) const
 		default: break;
 	}
 	return samples;
-}
-
-void LoopEngine::updateTimeExpand (EffectContext& block)
-{
-	double counter = stretchCounter;
-	double position = stretchPos;
-	if (counter >= kGrainLength - kGrainFade)
-		block.env = std::fabs (counter - kGrainLength) / kGrainFade;
-	else if (counter <= kGrainFade)
-		block.env = counter / kGrainFade;
-
-	if (direction < 0)
-	{
-		if (position <= 0)
-			position = playLength - 1;
-	}
-	else if (position >= playLength - 1)
-		position = 0;
-	if (position < 0 || position >= 2.0 * block.barLen)
-		position = 0;
-
-	counter += playRate;
-	if (counter >= kGrainLength)
-	{
-		position -= direction * kGrainStepBack;
-		if (position < 0)
-			position += loopLength;
-		else if (position > loopLength)
-			position -= loopLength;
-		counter = 0;
-	}
-	stretchCounter = counter;
-	stretchPos = position;
 }
 
 void LoopEngine::autopan (float x, float& left, float& right, double panStep)

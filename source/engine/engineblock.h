@@ -9,16 +9,21 @@ namespace Vst {
 
 struct TransportInfo
 {
+	// The flags of `state`; their values are those of VST 3, so that a host's state word passes as it is.
+	static constexpr std::uint32_t kPlaying = 1u << 1;
+	static constexpr std::uint32_t kCycleActive = 1u << 2;
+	static constexpr std::uint32_t kProjectTimeMusicValid = 1u << 9;
+	static constexpr std::uint32_t kTempoValid = 1u << 10;
+
+	std::uint32_t state = 0;
 	double sampleRate = 0; // not given: the setup's rate applies
 	double tempo = 0;
-	bool tempoValid = false;
 	double projectTimeMusic = 0;
-	bool projectTimeMusicValid = false;
 	std::int64_t projectTimeSamples = 0;
-	bool playing = false;
-	bool cycleActive = false;
 	double cycleStartMusic = 0;
 	double cycleEndMusic = 0;
+
+	bool has (std::uint32_t flag) const { return (state & flag) != 0; }
 };
 
 // One bus: channel pointers of the block's sample size (the other pointer is unused).

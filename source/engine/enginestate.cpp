@@ -114,9 +114,8 @@ bool LoopEngine::hasNews () const
 
 DisplayNews LoopEngine::takeNews ()
 {
-	DisplayNews news;
-	news.settingsChanged = settingsChanged;
 	settingsChanged = false;
+	DisplayNews news;
 	news.stepTick = seqStepChanged.exchange (false, std::memory_order_acq_rel);
 	news.refresh = seqDisplayDirty.exchange (false, std::memory_order_acq_rel);
 	news.follow = followPending.exchange (false, std::memory_order_acq_rel);

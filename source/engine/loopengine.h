@@ -37,7 +37,6 @@ struct LoopBuffers
 // The display updates the engine asked for since they were last taken.
 struct DisplayNews
 {
-	bool settingsChanged = false;
 	bool stepTick = false;
 	bool refresh = false;
 	bool follow = false;
@@ -78,6 +77,7 @@ public:
 	void editStep (std::int32_t loop, std::int32_t track, std::int32_t step, double value);
 	void setTrackSpeed (std::int32_t loop, std::int32_t track, double speed);
 	void clearAutomation (bool allTracks);
+	// Whether a setting changed or the display asked for an update since takeNews().
 	bool hasNews () const;
 	DisplayNews takeNews ();
 
@@ -119,6 +119,9 @@ private:
 	void adjustLoopSize ();
 
 	//---Audio processing loop
+	// A block whose transport holds values outside the engine's range, run with them repaired.
+	[[gnu::cold, gnu::noinline]] void processRepaired (const EngineBlock& block, const ParameterPoint* pointsBegin,
+	                                                   const ParameterPoint* pointsEnd);
 	void processPiece (const EngineBlock& block);
 	template <typename Sample>
 	void processEngine (const EngineBlock& block);
@@ -157,7 +160,9 @@ private:
 		bool stereo;
 	};
 	double setAutopanRate (double x) const;
-	void updateTimeExpand (EffectContext& block);
+	// On every sample, whichever effect plays (TimeExpand's grains follow the loop): part of the
+	// loop, not a call.
+	[[gnu::always_inline]] inline void updateTimeExpand (EffectContext& block);
 	static bool readsLoopFrames (std::int32_t type);
 	// The effects that read the loop at other positions than the play position.
 	template <typename Frames>

@@ -61,6 +61,11 @@ void copyInputToOutput (const EngineBlock& block)
 	}
 }
 
+// TimeExpand grains: 1000 counts long, stepping back by 500, with 50-count fades at both ends.
+constexpr double kGrainLength = 1000;
+constexpr double kGrainStepBack = 500;
+constexpr double kGrainFade = 50;
+
 // The position inside a cycle of the exact (not truncated) length; zero-length loops must not
 // divide by zero.
 double cyclePhase (double position, double length) { return length > 0 ? std::fmod (position, length) : 0; }
@@ -92,19 +97,15 @@ void LoopEngine::passThrough (const EngineBlock& block)
 // A block without points after its first sample runs whole; one with such points runs in pieces
 // that end where the next point falls, each piece a block of its own as a host that splits its
 // blocks at the points would pass it (so the VST 3 and the VST 2 entry sound the same).
-void LoopEngine::process (const EngineBlock& hostBlock, const ParameterPoint* pointsBegin,
-                          const ParameterPoint* pointsEnd)
+void LoopEngine::process (const EngineBlock& block, const ParameterPoint* pointsBegin, const ParameterPoint* pointsEnd)
 {
+	if (block.transport && !ContextInRange::inRange (*block.transport))
+	{
+		processRepaired (block, pointsBegin, pointsEnd);
+		return;
+	}
 	nextParameterPoint = pointsBegin;
 	parameterPointsEnd = pointsEnd;
-	EngineBlock block = hostBlock;
-	TransportInfo transport;
-	if (hostBlock.transport)
-	{
-		transport = *hostBlock.transport;
-		ContextInRange::repair (transport);
-		block.transport = &transport;
-	}
 	applyParameterPoints (0);
 	const bool split = nextParameterPoint != parameterPointsEnd && BlockPiece::fits (block);
 	if (!split)
@@ -125,6 +126,16 @@ void LoopEngine::process (const EngineBlock& hostBlock, const ParameterPoint* po
 		start = end;
 		applyParameterPoints (start);
 	}
+}
+
+void LoopEngine::processRepaired (const EngineBlock& block, const ParameterPoint* pointsBegin,
+                                  const ParameterPoint* pointsEnd)
+{
+	TransportInfo transport = *block.transport;
+	ContextInRange::repair (transport);
+	EngineBlock repaired = block;
+	repaired.transport = &transport;
+	process (repaired, pointsBegin, pointsEnd);
 }
 
 void LoopEngine::applyParameters (const ParameterPoint* pointsBegin, const ParameterPoint* pointsEnd)
@@ -507,6 +518,39 @@ void LoopEngine::applyLoopSizeAutomation ()
 		changePending = true;
 	loopLength = length;
 	playLength = length;
+}
+
+void LoopEngine::updateTimeExpand (EffectContext& block)
+{
+	double counter = stretchCounter;
+	double position = stretchPos;
+	if (counter >= kGrainLength - kGrainFade)
+		block.env = std::fabs (counter - kGrainLength) / kGrainFade;
+	else if (counter <= kGrainFade)
+		block.env = counter / kGrainFade;
+
+	if (direction < 0)
+	{
+		if (position <= 0)
+			position = playLength - 1;
+	}
+	else if (position >= playLength - 1)
+		position = 0;
+	if (position < 0 || position >= 2.0 * block.barLen)
+		position = 0;
+
+	counter += playRate;
+	if (counter >= kGrainLength)
+	{
+		position -= direction * kGrainStepBack;
+		if (position < 0)
+			position += loopLength;
+		else if (position > loopLength)
+			position -= loopLength;
+		counter = 0;
+	}
+	stretchCounter = counter;
+	stretchPos = position;
 }
 
 void LoopEngine::copyRecentInput (std::int32_t count)

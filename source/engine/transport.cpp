@@ -75,10 +75,10 @@ bool LoopEngine::processVstTimeInfo (const EngineBlock& block)
 	const double sr = context->sampleRate > 0 ? context->sampleRate : setupSampleRate;
 	// A tempo that gives less than a sample per beat, or a beat longer than the ring, would make
 	// the beat grid and every length meaningless: such a context counts as one without tempo.
-	const bool tempoValid = context->tempoValid && isUsableBeatLength (60 * sr / context->tempo);
+	const bool tempoValid = context->has (TransportInfo::kTempoValid) && isUsableBeatLength (60 * sr / context->tempo);
 	const double t = tempoValid ? context->tempo : kDefaultTempo;
 	const std::int64_t p = context->projectTimeSamples;
-	const double q = context->projectTimeMusicValid ? context->projectTimeMusic : 0;
+	const double q = context->has (TransportInfo::kProjectTimeMusicValid) ? context->projectTimeMusic : 0;
 	const double s = 60 * sr / t;
 
 	if (s != samplesPerBeat)
@@ -87,14 +87,14 @@ bool LoopEngine::processVstTimeInfo (const EngineBlock& block)
 		return false; // count-in: pass through, transport untouched
 
 	const double oldTempo = tempo;
-	cycleActive = context->cycleActive;
+	cycleActive = context->has (TransportInfo::kCycleActive);
 	tempo = t;
 	samplesPerBeat = s;
 	projectTimeMusic = q;
 	cycleStart = context->cycleStartMusic;
 	cycleEnd = context->cycleEndMusic;
 
-	const bool playing = context->playing;
+	const bool playing = context->has (TransportInfo::kPlaying);
 	const bool wasPlaying = hostPlaying;
 	if (playing != wasPlaying)
 	{

@@ -20,17 +20,20 @@ EngineBus engineBus (const AudioBusBuffers& bus, bool doublePrecision)
 	return plain;
 }
 
+static_assert (TransportInfo::kPlaying == ProcessContext::kPlaying &&
+                   TransportInfo::kCycleActive == ProcessContext::kCycleActive &&
+                   TransportInfo::kProjectTimeMusicValid == ProcessContext::kProjectTimeMusicValid &&
+                   TransportInfo::kTempoValid == ProcessContext::kTempoValid,
+               "the engine's transport flags are those of VST 3");
+
 TransportInfo transportInfo (const ProcessContext& context)
 {
 	TransportInfo info;
+	info.state = context.state;
 	info.sampleRate = context.sampleRate;
 	info.tempo = context.tempo;
-	info.tempoValid = (context.state & ProcessContext::kTempoValid) != 0;
 	info.projectTimeMusic = context.projectTimeMusic;
-	info.projectTimeMusicValid = (context.state & ProcessContext::kProjectTimeMusicValid) != 0;
 	info.projectTimeSamples = context.projectTimeSamples;
-	info.playing = (context.state & ProcessContext::kPlaying) != 0;
-	info.cycleActive = (context.state & ProcessContext::kCycleActive) != 0;
 	info.cycleStartMusic = context.cycleStartMusic;
 	info.cycleEndMusic = context.cycleEndMusic;
 	return info;

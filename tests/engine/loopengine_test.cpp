@@ -58,11 +58,9 @@ public:
 		TransportInfo transport;
 		transport.sampleRate = kSampleRate;
 		transport.tempo = 120;
-		transport.tempoValid = true;
+		transport.state = TransportInfo::kPlaying | TransportInfo::kTempoValid | TransportInfo::kProjectTimeMusicValid;
 		transport.projectTimeMusic = static_cast<double> (position) / kBeat;
-		transport.projectTimeMusicValid = true;
 		transport.projectTimeSamples = position;
-		transport.playing = true;
 		EngineBlock plain;
 		plain.numSamples = length;
 		plain.input = {2, channels, nullptr};
