@@ -4,23 +4,19 @@
 // that Link's discovery never leaves the machine.
 
 #include "livefixture.h"
+#include "privatenetwork.h"
 
 #include <gtest/gtest.h>
 
 #include <jack/midiport.h>
 
-#include <fcntl.h>
-#include <net/if.h>
-#include <sched.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -233,6 +229,151 @@ TEST_F (MidiClock, TheClockOutRunsAtTheTempoWithStartAndStopAtTheTransportsChang
 	EXPECT_NEAR (meanSeconds, 60.0 / 123.0 / 24.0, 60.0 / 123.0 / 24.0 * 0.001);
 	std::printf ("clock out at 123 bpm: %zu pulses, mean interval %.6f ms (%.6f ms expected)\n", pulses.size (),
 	             meanSeconds * 1e3, 60e3 / 123.0 / 24.0);
+}
+
+// The private network comes first: the JACK server and every client start inside it.
+class LinkSession
+: private bw3test::PrivateNetwork
+, public Live
+{
+protected:
+	void SetUp () override
+	{
+		if (!problem ().empty ())
+			GTEST_SKIP () << "Link needs multicast: " << problem ();
+		Live::SetUp ();
+	}
+
+	// The looper's beat at the time of its answer on Link's clock.
+	struct Beat
+	{
+		double micros;
+		double beats;
+		double tempo;
+	};
+	static Beat beat (LiveProcess& live)
+	{
+		live.send ("beat");
+		const auto line = live.waitFor ("beat ");
+		EXPECT_TRUE (line);
+		auto values = line ? fields (*line) : std::map<std::string, double> {};
+		return {values["link_time"], values["beats"], values["tempo"]};
+	}
+
+	// How far apart two loopers' beats are at one moment, in milliseconds, within a bar when
+	// `withinBar` (Link aligns the bar's phase; whole bars may differ).
+	static double phaseDifferenceMs (const Beat& first, const Beat& second, bool withinBar)
+	{
+		const double atSecond = first.beats + (second.micros - first.micros) * 1e-6 * first.tempo / 60.0;
+		double difference = atSecond - second.beats;
+		if (withinBar)
+			difference -= 4.0 * std::round (difference / 4.0);
+		return difference * 60.0 / second.tempo * 1000.0;
+	}
+
+	bool peers (LiveProcess& live, double count)
+	{
+		return eventually ([&] { return status (live)["link_peers"] == count; });
+	}
+};
+
+TEST_F (LinkSession, TwoLoopersShareTempoStartStopAndPhase)
+{
+	LiveProcess first (liveCommand ({"--name", "first", "--link"}));
+	LiveProcess second (liveCommand ({"--name", "second", "--link"}));
+	ASSERT_TRUE (first.started ()) << first.errors ();
+	ASSERT_TRUE (second.started ()) << second.errors ();
+	ASSERT_TRUE (peers (first, 1.0));
+	ASSERT_TRUE (peers (second, 1.0));
+
+	first.send ("tempo 97");
+	ASSERT_TRUE (first.waitFor ("tempo 97"));
+	const auto changed = std::chrono::steady_clock::now ();
+	EXPECT_TRUE (eventually ([&] { return status (second)["tempo"] == 97.0; }));
+	EXPECT_LE (std::chrono::steady_clock::now () - changed, 2s);
+
+	first.send ("play");
+	EXPECT_TRUE (eventually ([&] { return status (second)["playing"] == 1.0; }));
+	EXPECT_TRUE (eventually ([&] { return status (first)["playing"] == 1.0; }));
+	for (int i = 0; i < 5; ++i)
+	{
+		const Beat a = beat (first);
+		const Beat b = beat (second);
+		EXPECT_NEAR (b.tempo, 97.0, 0.001);
+		const double difference = phaseDifferenceMs (a, b, false);
+		std::printf ("beat phase difference between the loopers: %.4f ms\n", difference);
+		EXPECT_LT (std::abs (difference), 1.0);
+		std::this_thread::sleep_for (200ms);
+	}
+
+	second.send ("stop");
+	EXPECT_TRUE (eventually ([&] { return status (first)["playing"] == 0.0; }));
+	second.send ("link off");
+	EXPECT_TRUE (second.waitFor ("link off"));
+	EXPECT_TRUE (peers (first, 0.0));
+	EXPECT_EQ (first.quit (), 0) << first.errors ();
+	EXPECT_EQ (second.quit (), 0) << second.errors ();
+}
+
+TEST_F (LinkSession, AJackTimebaseMasterLeadsTheSession)
+{
+	TestClient::Options options;
+	options.timebaseMaster = true;
+	options.tempo = 100.0;
+	TestClient master ("master", options);
+	ASSERT_TRUE (master.isOpen ());
+	LiveProcess following (liveCommand ({"--name", "following", "--link"}));
+	LiveProcess own (liveCommand ({"--name", "own"}));
+	ASSERT_TRUE (following.started ()) << following.errors ();
+	ASSERT_TRUE (own.started ()) << own.errors ();
+	// The second looper joins later, by command, and takes the session's tempo.
+	own.send ("link on");
+	ASSERT_TRUE (peers (own, 1.0));
+	EXPECT_TRUE (eventually ([&] { return status (own)["tempo"] == 100.0; }));
+	own.send ("tempo 130");
+	std::this_thread::sleep_for (500ms);
+	EXPECT_EQ (status (own)["tempo"], 100.0) << "the session follows the JACK master, not a peer";
+
+	jack_transport_start (master.client ());
+	EXPECT_TRUE (eventually ([&] { return status (own)["playing"] == 1.0; }));
+	for (int i = 0; i < 5; ++i)
+	{
+		const Beat jack = beat (following);
+		const Beat link = beat (own);
+		const double difference = phaseDifferenceMs (jack, link, true);
+		std::printf ("bar phase difference between JACK and Link: %.4f ms\n", difference);
+		EXPECT_LT (std::abs (difference), 1.0);
+		std::this_thread::sleep_for (200ms);
+	}
+	jack_transport_stop (master.client ());
+	EXPECT_TRUE (eventually ([&] { return status (own)["playing"] == 0.0; }));
+	EXPECT_EQ (following.quit (), 0) << following.errors ();
+	EXPECT_EQ (own.quit (), 0) << own.errors ();
+}
+
+TEST_F (LinkSession, LinksOwnTestClientSharesTempoAndStartWithTheLooper)
+{
+	if (::access ("/usr/bin/LinkHut", X_OK) != 0)
+		GTEST_SKIP () << "LinkHut (ableton-link-utils) is not installed";
+	LiveProcess looper (liveCommand ({"--name", "looper", "--link"}));
+	ASSERT_TRUE (looper.started ()) << looper.errors ();
+	// LinkHut redraws one line with carriage returns: made into lines, unbuffered.
+	LiveProcess hut ({"/bin/sh", "-c", "/usr/bin/LinkHut | stdbuf -o0 tr '\\r' '\\n'"});
+	hut.send ("a"); // enable Link
+	hut.send ("s"); // start/stop sync
+	ASSERT_TRUE (peers (looper, 1.0));
+	// Two sessions that meet become one with the tempo of either; from then on a change goes both ways.
+	looper.send ("tempo 97");
+	// Its columns: enabled | peers | quantum | start stop sync [state] | tempo | beats | metro
+	EXPECT_TRUE (hut.waitFor ("yes     | 1         | 4       | yes [stopped]   | 97.00"));
+	hut.send ("e"); // one bpm up
+	EXPECT_TRUE (eventually ([&] { return status (looper)["tempo"] == 98.0; }));
+	looper.send ("play");
+	EXPECT_TRUE (hut.waitFor ("yes     | 1         | 4       | yes [playing]   | 98.00"));
+	hut.send (" ");
+	EXPECT_TRUE (eventually ([&] { return status (looper)["playing"] == 0.0; }));
+	EXPECT_EQ (hut.quit (), 0);
+	EXPECT_EQ (looper.quit (), 0) << looper.errors ();
 }
 
 } // namespace
