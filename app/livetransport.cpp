@@ -72,11 +72,13 @@ bool LiveTransport::usesJackTransport ()
 	return jack_->isTimebaseMaster () || jack_->timebaseMasterPresent ();
 }
 
+bool LiveTransport::linkRunsOwnClock () const { return engine_.link ().enabled () && !engine_.midiClockIn (); }
+
 void LiveTransport::setPlaying (bool playing)
 {
 	if (!usesJackTransport ())
 	{
-		if (engine_.link ().enabled ())
+		if (linkRunsOwnClock ())
 			engine_.link ().setPlaying (playing);
 		else
 			engine_.postPlay (playing);
@@ -104,7 +106,7 @@ void LiveTransport::locate (double beats)
 	{
 		// Stopped, the looper stands at the position; playing with Link, the session moves it there.
 		engine_.postLocate (beats);
-		if (engine_.link ().enabled ())
+		if (linkRunsOwnClock ())
 			engine_.link ().requestBeat (beats);
 	}
 	else if (jack_->isTimebaseMaster ())

@@ -51,6 +51,8 @@ private:
 	// True when play, stop and locate go to the JACK transport (after claiming the role if wanted).
 	bool usesJackTransport ();
 	void claimTimebase ();
+	// Without a timebase master, play and locate go to the Link session unless a MIDI clock leads.
+	bool linkRunsOwnClock () const;
 	void setLink (bool on);
 	void setMidiClock (bool on);
 
