@@ -183,52 +183,59 @@ TEST_F (MidiClock, TheOwnClockTakesTheTempoOfAJitteryClockAndItsStartAndStop)
 
 TEST_F (MidiClock, TheClockOutRunsAtTheTempoWithStartAndStopAtTheTransportsChanges)
 {
-	MidiClockClient listener ("listener");
-	ASSERT_TRUE (listener.isOpen ());
-	LiveProcess live (liveCommand ({"--name", "looper", "--tempo", "123"}));
-	ASSERT_TRUE (live.started ()) << live.errors ();
-	ASSERT_TRUE (listener.connect ("looper"));
-
-	std::this_thread::sleep_for (300ms);
-	const std::int64_t beforePlay = listener.frameNow ();
-	live.send ("play");
-	ASSERT_TRUE (eventually ([&] { return status (live)["playing"] == 1.0; }));
-	const std::int64_t afterPlay = listener.frameNow ();
-	std::this_thread::sleep_for (4s);
-	const std::int64_t beforeStop = listener.frameNow ();
-	live.send ("stop");
-	ASSERT_TRUE (eventually ([&] { return status (live)["playing"] == 0.0; }));
-	const std::int64_t afterStop = listener.frameNow ();
-	std::this_thread::sleep_for (200ms);
-	EXPECT_EQ (live.quit (), 0) << live.errors ();
-
-	const auto messages = listener.received ();
-	std::vector<std::int64_t> starts;
-	std::vector<std::int64_t> stops;
-	std::vector<std::int64_t> pulses;
-	for (const auto& message : messages)
+	// The looper keeps time with its own clock, and as the JACK timebase master.
+	for (const std::vector<std::string>& keeper : {std::vector<std::string> {}, std::vector<std::string> {"--master"}})
 	{
-		if (message.status == kStart)
-			starts.push_back (message.frame);
-		else if (message.status == kStop)
-			stops.push_back (message.frame);
-		else if (message.status == kClock && !starts.empty () && stops.empty ())
-			pulses.push_back (message.frame);
+		SCOPED_TRACE (keeper.empty () ? "own clock" : "timebase master");
+		MidiClockClient listener ("listener");
+		ASSERT_TRUE (listener.isOpen ());
+		std::vector<std::string> arguments = {"--name", "looper", "--tempo", "123"};
+		arguments.insert (arguments.end (), keeper.begin (), keeper.end ());
+		LiveProcess live (liveCommand (arguments));
+		ASSERT_TRUE (live.started ()) << live.errors ();
+		ASSERT_TRUE (listener.connect ("looper"));
+
+		std::this_thread::sleep_for (300ms);
+		const std::int64_t beforePlay = listener.frameNow ();
+		live.send ("play");
+		ASSERT_TRUE (eventually ([&] { return status (live)["playing"] == 1.0; }));
+		const std::int64_t afterPlay = listener.frameNow ();
+		std::this_thread::sleep_for (4s);
+		const std::int64_t beforeStop = listener.frameNow ();
+		live.send ("stop");
+		ASSERT_TRUE (eventually ([&] { return status (live)["playing"] == 0.0; }));
+		const std::int64_t afterStop = listener.frameNow ();
+		std::this_thread::sleep_for (200ms);
+		EXPECT_EQ (live.quit (), 0) << live.errors ();
+
+		const auto messages = listener.received ();
+		std::vector<std::int64_t> starts;
+		std::vector<std::int64_t> stops;
+		std::vector<std::int64_t> pulses;
+		for (const auto& message : messages)
+		{
+			if (message.status == kStart)
+				starts.push_back (message.frame);
+			else if (message.status == kStop)
+				stops.push_back (message.frame);
+			else if (message.status == kClock && !starts.empty () && stops.empty ())
+				pulses.push_back (message.frame);
+		}
+		ASSERT_EQ (starts.size (), 1u);
+		ASSERT_EQ (stops.size (), 1u);
+		EXPECT_GE (starts[0], beforePlay);
+		EXPECT_LE (starts[0], afterPlay);
+		EXPECT_GE (stops[0], beforeStop);
+		EXPECT_LE (stops[0], afterStop);
+		// The first pulse after Start is the first beat, at the frame where the transport started.
+		ASSERT_GT (pulses.size (), 150u); // 4 s at 49.2 pulses a second
+		EXPECT_EQ (pulses[0], starts[0]);
+		const double meanSeconds =
+		    static_cast<double> (pulses.back () - pulses.front ()) / static_cast<double> (pulses.size () - 1) / kRate;
+		EXPECT_NEAR (meanSeconds, 60.0 / 123.0 / 24.0, 60.0 / 123.0 / 24.0 * 0.001);
+		std::printf ("clock out at 123 bpm: %zu pulses, mean interval %.6f ms (%.6f ms expected)\n", pulses.size (),
+		             meanSeconds * 1e3, 60e3 / 123.0 / 24.0);
 	}
-	ASSERT_EQ (starts.size (), 1u);
-	ASSERT_EQ (stops.size (), 1u);
-	EXPECT_GE (starts[0], beforePlay);
-	EXPECT_LE (starts[0], afterPlay);
-	EXPECT_GE (stops[0], beforeStop);
-	EXPECT_LE (stops[0], afterStop);
-	// The first pulse after Start is the first beat, at the frame where the transport started.
-	ASSERT_GT (pulses.size (), 150u); // 4 s at 49.2 pulses a second
-	EXPECT_EQ (pulses[0], starts[0]);
-	const double meanSeconds =
-	    static_cast<double> (pulses.back () - pulses.front ()) / static_cast<double> (pulses.size () - 1) / kRate;
-	EXPECT_NEAR (meanSeconds, 60.0 / 123.0 / 24.0, 60.0 / 123.0 / 24.0 * 0.001);
-	std::printf ("clock out at 123 bpm: %zu pulses, mean interval %.6f ms (%.6f ms expected)\n", pulses.size (),
-	             meanSeconds * 1e3, 60e3 / 123.0 / 24.0);
 }
 
 // The private network comes first: the JACK server and every client start inside it.
