@@ -55,6 +55,16 @@ void CView::drawRect (CDrawContext* context, const CRect& updateRect)
 	draw (context);
 }
 
+void CView::setTooltipText (UTF8StringPtr text)
+{
+	const std::string newText = text ? text : "";
+	if (newText == tooltipText)
+		return;
+	tooltipText = newText;
+	if (CFrame* frame = getFrame ())
+		frame->onTooltipTextChanged (this);
+}
+
 void CView::setDirty (bool state)
 {
 	dirtyFlag = state;

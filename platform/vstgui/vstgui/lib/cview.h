@@ -5,6 +5,7 @@
 #include "crect.h"
 #include "vstguibase.h"
 
+#include <string>
 #include <vector>
 
 namespace VSTGUI {
@@ -70,6 +71,10 @@ public:
 	CBitmap* getDisabledBackground () const { return disabledBitmap; }
 	CBitmap* getDrawBackground () const { return backgroundBitmap; }
 
+	// Shown by the frame after the pointer rests on the view; empty for none.
+	void setTooltipText (UTF8StringPtr text);
+	const std::string& getTooltipText () const { return tooltipText; }
+
 	// Hierarchy
 	virtual bool attached (CView* parent);
 	virtual bool removed (CView* parent);
@@ -97,6 +102,7 @@ private:
 	CBitmap* disabledBitmap {nullptr};
 	IDropTarget* viewDropTarget {nullptr};
 	std::vector<IViewListener*> viewListeners;
+	std::string tooltipText;
 	float viewAlpha {1.f};
 	bool visibleFlag {true};
 	bool mouseEnabledFlag {true};
