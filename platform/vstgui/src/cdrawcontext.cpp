@@ -398,16 +398,26 @@ void CDrawContext::setFont (const CFontRef font, const CCoord& size, const int32
 	currentState.font = copy;
 }
 
-void CDrawContext::selectFont ()
+void CDrawContext::selectFont (bool antialias)
 {
 	const CFontDesc* font = currentState.font ? currentState.font.get () : kNormalFont;
 	const int32_t style = font->getStyle ();
+	cairo_font_options_t* options = cairo_font_options_create ();
+	cairo_font_options_set_antialias (options, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
 	if (cairo_font_face_t* face = registeredFontFace (font->getName ().get (), (style & kBoldFace) != 0))
+	{
 		cairo_set_font_face (cr, face);
+		// A face chosen for its metrics is laid out with them, not with advances rounded per glyph.
+		cairo_font_options_set_hint_metrics (options, CAIRO_HINT_METRICS_OFF);
+	}
 	else
+	{
 		cairo_select_font_face (cr, font->getName ().get (),
 		                        (style & kItalicFace) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
 		                        (style & kBoldFace) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+	}
+	cairo_set_font_options (cr, options);
+	cairo_font_options_destroy (options);
 	cairo_set_font_size (cr, font->getSize () > 0. ? font->getSize () : 12.);
 }
 
@@ -428,7 +438,7 @@ void CDrawContext::drawString (UTF8StringPtr string, const CRect& rect, const CH
 	if (!string || !*string)
 		return;
 	beginDrawing ();
-	selectFont ();
+	selectFont (antialias);
 	cairo_font_extents_t fontExtents;
 	cairo_font_extents (cr, &fontExtents);
 	cairo_text_extents_t textExtents;
@@ -444,10 +454,6 @@ void CDrawContext::drawString (UTF8StringPtr string, const CRect& rect, const CH
 	CPoint device = t.transform (CPoint (x, y));
 	device.y = std::round (device.y);
 	const CPoint aligned = t.inverse ().transform (device);
-	cairo_font_options_t* options = cairo_font_options_create ();
-	cairo_font_options_set_antialias (options, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
-	cairo_set_font_options (cr, options);
-	cairo_font_options_destroy (options);
 	cairo_move_to (cr, aligned.x, aligned.y);
 	setSourceColor (currentState.fontColor);
 	cairo_show_text (cr, string);
@@ -459,11 +465,7 @@ void CDrawContext::drawString (UTF8StringPtr string, const CPoint& point, bool a
 	if (!string || !*string)
 		return;
 	beginDrawing ();
-	selectFont ();
-	cairo_font_options_t* options = cairo_font_options_create ();
-	cairo_font_options_set_antialias (options, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
-	cairo_set_font_options (cr, options);
-	cairo_font_options_destroy (options);
+	selectFont (antialias);
 	cairo_move_to (cr, point.x, point.y);
 	setSourceColor (currentState.fontColor);
 	cairo_show_text (cr, string);
