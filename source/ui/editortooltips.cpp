@@ -64,6 +64,12 @@ std::string buttonModeGestures (bool toggle, const char* what)
 	       "releases it.";
 }
 
+// The sequencer's menus: the entry they show, as they show it.
+std::string spinMenu (const DropdownSpin* menu, const char* name)
+{
+	return menu ? std::string (name) + ": " + menu->getCurrentText ().getString () + "\n" + kSpinGestures : "";
+}
+
 void describe (CView* view, const std::string& text)
 {
 	if (view)
@@ -77,8 +83,6 @@ std::string Brindlewave3Editor::shownValue (int32 id, float value) const
 	const bool isPercent = inGroup (id, kLoopFxParam, kNumLoops) || inGroup (id, kLoopDryWet, kNumLoops);
 	if (isPercent)
 		return percent (value);
-	if (id == kSeqLoopSelect)
-		return "LOOP " + std::to_string (static_cast<int> (std::lround (3.f * value)) + 1);
 	if (id == kSeqFollow)
 		return value != 0.f ? "ON" : "OFF";
 	std::string text = trimmed (valueString (static_cast<ParamID> (id), value));
@@ -131,16 +135,19 @@ void Brindlewave3Editor::describeParameter (int32 id)
 	}
 	if (inGroup (id, kSeqStep, kNumSteps))
 		describeSteps ();
+	// The track menu shows the track remembered for the shown loop.
+	if (inGroup (id, kLoopSeqParam, kNumLoops))
+		describeParameter (kSeqParamSelect);
 	switch (id)
 	{
 		case kSeqLoopSelect:
-			describe (sequencer.loopMenu, std::string ("Sequencer loop") + head + kSpinGestures +
+			describe (sequencer.loopMenu, spinMenu (sequencer.loopMenu, "Sequencer loop") +
 			                                  "\nEach loop remembers the track it showed last.");
 			break;
 		case kSeqParamSelect:
-			describe (sequencer.targetMenu, std::string ("Sequencer track") + head + kSpinGestures);
+			describe (sequencer.targetMenu, spinMenu (sequencer.targetMenu, "Sequencer track"));
 			break;
-		case kSeqSpeedSelect: describe (sequencer.speedMenu, std::string ("Step speed") + head + kSpinGestures); break;
+		case kSeqSpeedSelect: describe (sequencer.speedMenu, spinMenu (sequencer.speedMenu, "Step speed")); break;
 		case kRecall:
 			describe (sequencer.recallButton,
 			          std::string ("Recall: ") + (sequencer.recallButton->getValue () != 0.f ? "lit" : "dark") +

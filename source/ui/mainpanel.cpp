@@ -351,7 +351,6 @@ void Brindlewave3Editor::setParameter (int32 id, float value)
 		control->invalid ();
 	}
 	updateStripDisplay (id, value);
-	describeParameter (id);
 
 	switch (id)
 	{
@@ -378,6 +377,7 @@ void Brindlewave3Editor::setParameter (int32 id, float value)
 			}
 			break;
 	}
+	describeParameter (id);
 }
 
 void Brindlewave3Editor::setButtonMode (float value)

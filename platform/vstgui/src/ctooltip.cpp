@@ -19,7 +19,7 @@ CFontDesc& tooltipFont ()
 	return font;
 }
 
-const CColor kTooltipBackground (38, 40, 42, 240);
+const CColor kTooltipBackground (38, 40, 42, 255);
 const CColor kTooltipBorder (170, 172, 176, 255);
 const CColor kTooltipText (255, 255, 255, 255);
 

@@ -73,7 +73,7 @@ public:
 
 	// Shown by the frame after the pointer rests on the view; empty for none.
 	void setTooltipText (UTF8StringPtr text);
-	const std::string& getTooltipText () const { return tooltipText; }
+	virtual const std::string& getTooltipText () const { return tooltipText; }
 
 	// Hierarchy
 	virtual bool attached (CView* parent);
