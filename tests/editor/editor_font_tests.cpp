@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 using namespace VSTGUI;
@@ -111,6 +112,23 @@ TEST_F (FontFileTest, AFolderWithoutTheFilesKeepsTheSystemsFonts)
 	EXPECT_TRUE (registeredFontFile ("Tahoma", false).empty ());
 	std::remove (notAFont.c_str ());
 	rmdir (folder);
+}
+
+// The faces belong to the module, not to a window: closing one of two editors leaves the other's
+// text in Tahoma's metrics.
+TEST_F (FontFileTest, OutliveEveryWindowOfTheModule)
+{
+	const char* caption = "BUTTON MODE:";
+	auto first = std::make_unique<EditorHarness> ();
+	EditorHarness second;
+	first->open ();
+	second.open ();
+	const CCoord whileBothOpen = drawnWidth (caption, *EditorFonts::settingsSwitchFont ());
+	first.reset ();
+	EXPECT_EQ (registeredFontFile ("Tahoma", true), kBundleResources + "/" + EditorFonts::kTahomaBoldFile);
+	EXPECT_EQ (drawnWidth (caption, *EditorFonts::settingsSwitchFont ()), whileBothOpen);
+	second.editor ().showSettings ();
+	EXPECT_EQ (second.render ().width (), 336);
 }
 
 // The editor opened from a folder without the faces still draws its captions.
