@@ -315,6 +315,8 @@ TEST_F (LinkSession, TwoLoopersShareTempoStartStopAndPhase)
 
 	second.send ("stop");
 	EXPECT_TRUE (eventually ([&] { return status (first)["playing"] == 0.0; }));
+	second.send ("link maybe");
+	EXPECT_TRUE (second.waitFor ("error: link on|off"));
 	second.send ("link off");
 	EXPECT_TRUE (second.waitFor ("link off"));
 	EXPECT_TRUE (peers (first, 0.0));
