@@ -236,8 +236,6 @@ void JackHost::locate (std::int64_t frame)
 	jack_transport_locate (client_, static_cast<jack_nframes_t> (std::clamp<std::int64_t> (frame, 0, kLastFrame)));
 }
 
-bool JackHost::transportRolling () const { return jack_transport_query (client_, nullptr) == JackTransportRolling; }
-
 bool JackHost::timebaseMasterPresent () const
 {
 	jack_position_t position {};

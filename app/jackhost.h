@@ -61,7 +61,6 @@ public:
 	// The transport counts frames in 32 bits.
 	static constexpr std::int64_t kLastFrame = 0xffffffffLL;
 	void locate (std::int64_t frame);
-	bool transportRolling () const;
 	// True while some timebase master gives a bar/beat position.
 	bool timebaseMasterPresent () const;
 

@@ -4,7 +4,6 @@
 #include "app/filereplacer.h"
 #include "app/parametertable.h"
 
-#include "host/strings.h"
 #include "host/timeline.h"
 #include "host/wav.h"
 
