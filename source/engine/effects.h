@@ -29,14 +29,11 @@ public:
 	// samples per beat s.
 	double process (float x, double pos, double loopLength, double samplesPerBeat);
 
-	std::int32_t getTableSize () const { return tableSize; }
-
 private:
 	std::vector<double> table;
 	double decayMs = 10.0;
 	std::int32_t tableSize = 0;
 	std::int32_t sampleRate = 44100;
-	double value = 1.0;
 	double prevValue = 1.0;
 	double prevThreshold = 0;
 	Crossfader2 fade;

@@ -4,6 +4,7 @@
 
 #include "paramids.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Steinberg {
@@ -25,6 +26,17 @@ enum class SlotField : std::int32_t
 	kFreePitch,
 	kCount
 };
+
+// The parameter of each slot field, for slot 0; slot n's is this id + n.
+constexpr std::uint32_t kSlotFieldIds[] = {kLoopOn,     kLoopSize,   kLoopPitch,   kLoopReverse,  kLoopFxOn,
+                                           kLoopFxType, kLoopDryWet, kLoopFxParam, kLoopFreePitch};
+static_assert (sizeof (kSlotFieldIds) / sizeof (kSlotFieldIds[0]) == static_cast<size_t> (SlotField::kCount),
+               "one parameter per slot field");
+
+constexpr std::uint32_t slotFieldParameter (std::int32_t slot, SlotField field)
+{
+	return kSlotFieldIds[static_cast<std::int32_t> (field)] + static_cast<std::uint32_t> (slot);
+}
 
 // The editor and sequencer selections that follow the sequencers, in stream order.
 enum class Selection : std::int32_t
