@@ -106,21 +106,5 @@ void LoopEngine::clearAutomation (bool allTracks)
 	loopLength = length;
 }
 
-bool LoopEngine::hasNews () const
-{
-	return settingsChanged || seqStepChanged.load (std::memory_order_relaxed) ||
-	       seqDisplayDirty.load (std::memory_order_relaxed) || followPending.load (std::memory_order_relaxed);
-}
-
-DisplayNews LoopEngine::takeNews ()
-{
-	settingsChanged = false;
-	DisplayNews news;
-	news.stepTick = seqStepChanged.exchange (false, std::memory_order_acq_rel);
-	news.refresh = seqDisplayDirty.exchange (false, std::memory_order_acq_rel);
-	news.follow = followPending.exchange (false, std::memory_order_acq_rel);
-	return news;
-}
-
 } // namespace Vst
 } // namespace Steinberg

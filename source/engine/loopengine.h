@@ -9,6 +9,7 @@
 #include "dsp/cparamsmooth.h"
 #include "dsp/crossfader2.h"
 #include "engine/capturedspan.h"
+#include "engine/contextinrange.h"
 #include "engine/effects.h"
 #include "engine/engineblock.h"
 #include "engine/loop.h"
@@ -60,7 +61,18 @@ public:
 	//---Blocks
 	// Runs the block; the points (in sample order) apply at their samples, the block running in
 	// pieces split at them.
-	void process (const EngineBlock& block, const ParameterPoint* pointsBegin, const ParameterPoint* pointsEnd);
+	void process (const EngineBlock& block, const ParameterPoint* pointsBegin, const ParameterPoint* pointsEnd)
+	{
+		// Bypassed, a block passes its input through and leaves the transport for the next one.
+		if (bypass && pointsBegin == pointsEnd)
+			passThrough (block);
+		else if (block.transport && !ContextInRange::inRange (*block.transport))
+			processRepaired (block, pointsBegin, pointsEnd);
+		else if (pointsBegin == pointsEnd)
+			processPiece (block); // the usual block: nothing to apply, nothing to split
+		else
+			processAtPoints (block, pointsBegin, pointsEnd);
+	}
 	// Applies the points at once, for a block without buses.
 	void applyParameters (const ParameterPoint* pointsBegin, const ParameterPoint* pointsEnd);
 	// Every channel of the output gets its input (channel 0 where the input has fewer).
@@ -78,8 +90,20 @@ public:
 	void setTrackSpeed (std::int32_t loop, std::int32_t track, double speed);
 	void clearAutomation (bool allTracks);
 	// Whether a setting changed or the display asked for an update since takeNews().
-	bool hasNews () const;
-	DisplayNews takeNews ();
+	bool hasNews () const
+	{
+		return settingsChanged || seqStepChanged.load (std::memory_order_relaxed) ||
+		       seqDisplayDirty.load (std::memory_order_relaxed) || followPending.load (std::memory_order_relaxed);
+	}
+	DisplayNews takeNews ()
+	{
+		settingsChanged = false;
+		DisplayNews news;
+		news.stepTick = seqStepChanged.exchange (false, std::memory_order_acq_rel);
+		news.refresh = seqDisplayDirty.exchange (false, std::memory_order_acq_rel);
+		news.follow = followPending.exchange (false, std::memory_order_acq_rel);
+		return news;
+	}
 
 	// Another thread: moves the oscilloscope bytes written since the last call into `bytes`
 	// (room for kScopeRingSize); returns their count.
@@ -122,7 +146,8 @@ private:
 	// A block whose transport holds values outside the engine's range, run with them repaired.
 	[[gnu::cold, gnu::noinline]] void processRepaired (const EngineBlock& block, const ParameterPoint* pointsBegin,
 	                                                   const ParameterPoint* pointsEnd);
-	void processPiece (const EngineBlock& block);
+	void processAtPoints (const EngineBlock& block, const ParameterPoint* pointsBegin, const ParameterPoint* pointsEnd);
+	[[gnu::noinline]] void processPiece (const EngineBlock& block);
 	template <typename Sample>
 	void processEngine (const EngineBlock& block);
 	template <typename Sample>

@@ -97,13 +97,9 @@ void LoopEngine::passThrough (const EngineBlock& block)
 // A block without points after its first sample runs whole; one with such points runs in pieces
 // that end where the next point falls, each piece a block of its own as a host that splits its
 // blocks at the points would pass it (so the VST 3 and the VST 2 entry sound the same).
-void LoopEngine::process (const EngineBlock& block, const ParameterPoint* pointsBegin, const ParameterPoint* pointsEnd)
+void LoopEngine::processAtPoints (const EngineBlock& block, const ParameterPoint* pointsBegin,
+                                  const ParameterPoint* pointsEnd)
 {
-	if (block.transport && !ContextInRange::inRange (*block.transport))
-	{
-		processRepaired (block, pointsBegin, pointsEnd);
-		return;
-	}
 	nextParameterPoint = pointsBegin;
 	parameterPointsEnd = pointsEnd;
 	applyParameterPoints (0);
@@ -135,7 +131,7 @@ void LoopEngine::processRepaired (const EngineBlock& block, const ParameterPoint
 	ContextInRange::repair (transport);
 	EngineBlock repaired = block;
 	repaired.transport = &transport;
-	process (repaired, pointsBegin, pointsEnd);
+	processAtPoints (repaired, pointsBegin, pointsEnd);
 }
 
 void LoopEngine::applyParameters (const ParameterPoint* pointsBegin, const ParameterPoint* pointsEnd)

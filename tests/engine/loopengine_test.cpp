@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -48,7 +49,7 @@ public:
 		}
 	}
 
-	void block (std::int32_t length, const std::vector<ParameterPoint>& points)
+	void block (std::int32_t length, const std::vector<ParameterPoint>& points, double tempo = 120)
 	{
 		std::vector<float> left (static_cast<size_t> (length));
 		std::vector<float> right (static_cast<size_t> (length));
@@ -57,7 +58,7 @@ public:
 		float* channels[] = {left.data (), right.data ()};
 		TransportInfo transport;
 		transport.sampleRate = kSampleRate;
-		transport.tempo = 120;
+		transport.tempo = tempo;
 		transport.state = TransportInfo::kPlaying | TransportInfo::kTempoValid | TransportInfo::kProjectTimeMusicValid;
 		transport.projectTimeMusic = static_cast<double> (position) / kBeat;
 		transport.projectTimeSamples = position;
@@ -150,6 +151,19 @@ TEST (LoopEngine, BypassAtAnOffsetPassesTheInputFromThatSampleOn)
 	for (std::int64_t n = blockStart; n < blockStart + offset; ++n)
 		ASSERT_EQ (run.at (n), static_cast<float> (n - 2 * kBeat)) << n;
 	EXPECT_EQ (run.firstNotInput (blockStart + offset), -1);
+}
+
+// A transport whose values are out of range (a tempo that is no number, a position beyond any
+// song) is repaired, not refused: the block runs, at the default tempo, with its points applied.
+TEST (LoopEngine, ATransportOutOfRangeIsRepairedAndTheBlockRuns)
+{
+	EngineRun run;
+	run.block (kBlock, {{0, kLoopSize, kOneBeat}}, std::numeric_limits<double>::quiet_NaN ());
+	run.position = std::numeric_limits<std::int64_t>::max () / 2;
+	run.block (kBlock, {{10, kBypass, 1.0}}, std::numeric_limits<double>::infinity ());
+	EXPECT_EQ (run.output.size (), 2u * kBlock);
+	for (std::int32_t n = 0; n < kBlock; ++n)
+		ASSERT_EQ (run.at (n), static_cast<float> (n)) << n;
 }
 
 } // namespace
