@@ -166,6 +166,8 @@ void LiveEngine::process (const Block& block)
 
 	outputChanges_.clear ();
 	processor_->process (data);
+	if (tap_)
+		tap_->tap (block, context, inputChanges_);
 	inputChanges_.clear ();
 	if (!external)
 		clock_.advance (block.frames);

@@ -67,6 +67,16 @@ struct TransportStatus
 	std::int64_t positionSamples = 0;
 };
 
+// Sees each period that the plug-in processed, on the audio thread: the audio, the context it
+// played and the parameter changes it was given. Never allocates, locks or blocks.
+class BlockTap
+{
+public:
+	virtual ~BlockTap () = default;
+	virtual void tap (const Block& block, const Steinberg::Vst::ProcessContext& context,
+	                  bw3host::ParameterChanges& applied) = 0;
+};
+
 class LiveEngine
 {
 public:
@@ -112,6 +122,8 @@ public:
 	// tests that count what the audio thread does.
 	using ProcessObserver = void (*) (bool entering);
 	void setProcessObserver (ProcessObserver observer) { observer_ = observer; }
+	// Before the audio thread runs: who sees the processed periods (nullptr: nobody).
+	void setBlockTap (BlockTap* tap) { tap_ = tap; }
 
 private:
 	struct Command
@@ -154,6 +166,7 @@ private:
 	Steinberg::Vst::SpscQueue<Command, kQueueCapacity> commands_;
 	Steinberg::Vst::SpscQueue<Notice, kQueueCapacity> notices_;
 	ProcessObserver observer_ = nullptr;
+	BlockTap* tap_ = nullptr;
 
 	std::atomic<bool> statusPlaying_ {false};
 	std::atomic<bool> statusExternal_ {false};

@@ -20,12 +20,16 @@ const char* const kUsage =
     "                       for it to come back\n"
     "  --list-params        print the plug-in's parameters (id, name, values) and exit\n"
     "  --name NAME          JACK client name (default brindlewave3-live)\n"
+    "  --osc-port N         take OSC commands on UDP port N (0: any free port, printed at the start)\n"
+    "  --osc-bind ADDRESS   the numeric address OSC listens on (default 127.0.0.1, this machine only)\n"
+    "  --record-input       recordings also carry the input, as channels 3 and 4\n"
     "  --bundle PATH        the plug-in bundle (default: Brindlewave3.vst3 in ~/.vst3 or /usr/lib/vst3)\n"
     "  --no-jack --render IN.wav OUT.wav [--timeline FILE] [--block N]\n"
     "                       play a file through the same engine offline, transport running\n"
     "commands on stdin: p (play/stop), play, stop, t or tap (tap tempo), tempo BPM (1-999),\n"
     "  locate BEATS, set ID VALUE (0-1), get ID, learn [ID] (then move a controller),\n"
-    "  forget CHANNEL CC, mappings, s or status, save, screenshot FILE, q or quit\n"
+    "  forget CHANNEL CC, mappings, s or status, save, screenshot FILE, record FILE.wav, record stop,\n"
+    "  export FILE.wav (one loop length from the playing loop's next start), q or quit\n"
     "  (--list-params prints the parameter ids)\n";
 
 bool toNumber (const std::string& text, double& value)
@@ -64,6 +68,24 @@ bool parseOptions (int argc, char** argv, LiveOptions& options, std::string& pro
 			options.readStdin = false;
 		else if (name == "--exit-on-server-loss")
 			options.exitOnServerLoss = true;
+		else if (name == "--record-input")
+			options.recordInput = true;
+		else if (name == "--osc-bind")
+		{
+			if (!needValue (i, options.oscBind))
+				return false;
+		}
+		else if (name == "--osc-port")
+		{
+			double number = 0.0;
+			if (!needValue (i, value) || !toNumber (value, number) || number < 0 || number > 65535 ||
+			    number != static_cast<int> (number))
+			{
+				problem = "--osc-port wants a UDP port from 0 to 65535";
+				return false;
+			}
+			options.oscPort = static_cast<int> (number);
+		}
 		else if (name == "--list-params")
 			options.listParameters = true;
 		else if (name == "--session" || name == "--bundle" || name == "--name" || name == "--timeline")

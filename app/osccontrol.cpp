@@ -1,0 +1,295 @@
+#include "app/osccontrol.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace bw3live {
+
+namespace {
+
+constexpr const char* kPrefix = "/bw3/";
+constexpr const char* kParameterPrefix = "/bw3/param/";
+
+// Freed with free(): liblo's URL parts.
+std::string takeText (char* text)
+{
+	std::string result = text ? text : "";
+	std::free (text);
+	return result;
+}
+
+bool isNumber (char type) { return type == 'f' || type == 'd' || type == 'i' || type == 'h'; }
+
+// The number as a typed command would carry it, exactly (a float's nine digits, a double's seventeen).
+std::string numberText (char type, const lo_arg& argument)
+{
+	char text[40];
+	switch (type)
+	{
+		case 'f': std::snprintf (text, sizeof text, "%.9g", static_cast<double> (argument.f)); break;
+		case 'd': std::snprintf (text, sizeof text, "%.17g", argument.d); break;
+		case 'i': std::snprintf (text, sizeof text, "%d", argument.i); break;
+		default: std::snprintf (text, sizeof text, "%lld", static_cast<long long> (argument.h)); break;
+	}
+	return text;
+}
+
+// A word a command line can carry: no blanks, no control characters.
+bool isWord (const std::string& text)
+{
+	if (text.empty ())
+		return false;
+	for (const char c : text)
+		if (std::isspace (static_cast<unsigned char> (c)) || std::iscntrl (static_cast<unsigned char> (c)))
+			return false;
+	return true;
+}
+
+bool allDigits (const std::string& text)
+{
+	if (text.empty ())
+		return false;
+	for (const char c : text)
+		if (!std::isdigit (static_cast<unsigned char> (c)))
+			return false;
+	return true;
+}
+
+// The first line of `text` that starts with `prefix`, without the prefix.
+std::optional<std::string> lineAfter (const std::string& text, const std::string& prefix)
+{
+	std::istringstream lines (text);
+	std::string line;
+	while (std::getline (lines, line))
+		if (line.compare (0, prefix.size (), prefix) == 0)
+			return line.substr (prefix.size ());
+	return std::nullopt;
+}
+
+struct Simple
+{
+	const char* address;
+	const char* command;
+};
+
+// Addresses without arguments, and the command each one is.
+constexpr Simple kSimple[] = {
+    {"/bw3/play", "play"}, {"/bw3/stop", "stop"}, {"/bw3/tap", "tap"}, {"/bw3/save", "save"}, {"/bw3/status", "status"},
+};
+
+// Addresses with one number.
+constexpr Simple kWithNumber[] = {{"/bw3/tempo", "tempo"}, {"/bw3/locate", "locate"}};
+
+// Addresses with one word (a file name, or "stop").
+constexpr Simple kWithWord[] = {{"/bw3/record", "record"}, {"/bw3/export", "export"}};
+
+} // namespace
+
+std::string OscControl::addressName (const std::string& title)
+{
+	std::string name;
+	for (const char c : title)
+	{
+		if (std::isalnum (static_cast<unsigned char> (c)))
+			name += c;
+		else if (!name.empty () && name.back () != '_')
+			name += '_';
+	}
+	while (!name.empty () && name.back () == '_')
+		name.pop_back ();
+	return name;
+}
+
+OscControl::OscControl (std::unique_ptr<OscSocket> socket, std::vector<OscParameter> parameters, RunCommand run,
+                        ReadState read)
+: socket_ (std::move (socket))
+, parameters_ (std::move (parameters))
+, run_ (std::move (run))
+, read_ (std::move (read))
+{}
+
+void OscControl::receive ()
+{
+	OscPeer from;
+	for (int i = 0; i < kMessagesPerCall && socket_->receive (datagram_, from); ++i)
+	{
+		int result = 0;
+		lo_message message =
+		    datagram_.empty () ? nullptr : lo_message_deserialise (datagram_.data (), datagram_.size (), &result);
+		if (!message)
+		{
+			reply (from, "/bw3/error", "not an OSC message (bundles are not taken)");
+			continue;
+		}
+		handle (datagram_.data (), message, from);
+		lo_message_free (message);
+	}
+}
+
+void OscControl::handle (const char* path, lo_message message, const OscPeer& from)
+{
+	const std::string address = path;
+	const char* typeText = lo_message_get_types (message);
+	const std::string types = typeText ? typeText : "";
+	lo_arg** arguments = lo_message_get_argv (message);
+	if ((address == "/bw3/register" || address == "/bw3/unregister") && types == "s")
+	{
+		const std::string url = &arguments[0]->s;
+		address == "/bw3/register" ? registerClient (url, from) : unregisterClient (url, from);
+		return;
+	}
+	std::string error;
+	const auto command = commandFor (address, types, arguments, error);
+	if (!command)
+	{
+		reply (from, "/bw3/error", address + ": " + error);
+		return;
+	}
+	const std::string printed = run_ (*command);
+	if (const auto problem = lineAfter (printed, "error: "))
+		reply (from, "/bw3/error", address + ": " + *problem);
+	else if (address == "/bw3/status")
+		reply (from, "/bw3/status", lineAfter (printed, "").value_or (""));
+}
+
+std::optional<std::string> OscControl::commandFor (const std::string& address, const std::string& types,
+                                                   lo_arg** arguments, std::string& error) const
+{
+	for (const Simple& simple : kSimple)
+		if (address == simple.address)
+		{
+			if (!types.empty ())
+				error = "takes no arguments";
+			return types.empty () ? std::optional<std::string> (simple.command) : std::nullopt;
+		}
+	const bool oneNumber = types.size () == 1 && isNumber (types[0]);
+	for (const Simple& withNumber : kWithNumber)
+		if (address == withNumber.address)
+		{
+			if (!oneNumber)
+				error = "wants one number (f)";
+			return oneNumber ? std::optional<std::string> (std::string (withNumber.command) + " " +
+			                                               numberText (types[0], *arguments[0]))
+			                 : std::nullopt;
+		}
+	for (const Simple& withWord : kWithWord)
+		if (address == withWord.address)
+		{
+			const bool word = types == "s" && isWord (&arguments[0]->s);
+			if (!word)
+				error = "wants one string: a file name without blanks" +
+				        std::string (address == "/bw3/record" ? ", or stop" : "");
+			return word ? std::optional<std::string> (std::string (withWord.command) + " " + &arguments[0]->s)
+			            : std::nullopt;
+		}
+	if (address == "/bw3/learn")
+	{
+		if (types.empty ())
+			return std::string ("learn");
+		if (!oneNumber)
+			error = "wants a parameter id (i), or nothing to learn the control touched next";
+		return oneNumber ? std::optional<std::string> ("learn " + numberText (types[0], *arguments[0])) : std::nullopt;
+	}
+	if (address.compare (0, std::string (kParameterPrefix).size (), kParameterPrefix) == 0)
+	{
+		const std::string name = address.substr (std::string (kParameterPrefix).size ());
+		std::string id = allDigits (name) ? name : "";
+		for (const OscParameter& parameter : parameters_)
+			if (id.empty () && addressName (parameter.title) == name)
+				id = std::to_string (parameter.id);
+		if (id.empty ())
+			error = "no parameter with this id or name";
+		else if (!oneNumber)
+			error = "wants one number from 0 to 1 (f)";
+		return id.empty () || !oneNumber
+		           ? std::nullopt
+		           : std::optional<std::string> ("set " + id + " " + numberText (types[0], *arguments[0]));
+	}
+	error = address.compare (0, std::string (kPrefix).size (), kPrefix) == 0
+	            ? "unknown address"
+	            : "unknown address (they begin with /bw3/)";
+	return std::nullopt;
+}
+
+void OscControl::registerClient (const std::string& url, const OscPeer& from)
+{
+	OscPeer peer;
+	// Only datagrams to a numeric address: a name lookup or a TCP connection could stall the main thread.
+	if (lo_url_get_protocol_id (url.c_str ()) != LO_UDP ||
+	    !numericPeer (takeText (lo_url_get_hostname (url.c_str ())), takeText (lo_url_get_port (url.c_str ())), peer))
+	{
+		reply (from, "/bw3/error", "/bw3/register: wants osc.udp://ADDRESS:PORT/ with a numeric address");
+		return;
+	}
+	for (const Client& client : clients_)
+		if (client.peer == peer)
+			return;
+	if (clients_.size () >= kMaxClients)
+	{
+		reply (from, "/bw3/error",
+		       "/bw3/register: " + std::to_string (kMaxClients) + " addresses are registered already");
+		return;
+	}
+	clients_.push_back ({peer, std::nullopt});
+}
+
+void OscControl::unregisterClient (const std::string& url, const OscPeer& from)
+{
+	OscPeer peer;
+	for (auto client = clients_.begin (); client != clients_.end (); ++client)
+		if (numericPeer (takeText (lo_url_get_hostname (url.c_str ())), takeText (lo_url_get_port (url.c_str ())),
+		                 peer) &&
+		    client->peer == peer)
+		{
+			clients_.erase (client);
+			return;
+		}
+	reply (from, "/bw3/error", "/bw3/unregister: that address is not registered");
+}
+
+void OscControl::reply (const OscPeer& to, const char* path, const std::string& text)
+{
+	lo_message message = lo_message_new ();
+	lo_message_add_string (message, text.c_str ());
+	socket_->send (to, path, message);
+	lo_message_free (message);
+}
+
+void OscControl::publish (std::chrono::steady_clock::time_point now)
+{
+	if (clients_.empty () || now - lastPublished_ < kFeedbackPeriod)
+		return;
+	lastPublished_ = now;
+	OscState state;
+	state.values.resize (parameters_.size ());
+	read_ (state);
+	for (Client& client : clients_)
+		sendChanges (client, state);
+}
+
+void OscControl::sendChanges (Client& client, const OscState& now)
+{
+	const auto sendNumber = [&] (const std::string& path, bool asInteger, double value) {
+		lo_message message = lo_message_new ();
+		asInteger ? lo_message_add_int32 (message, static_cast<std::int32_t> (value))
+		          : lo_message_add_float (message, static_cast<float> (value));
+		socket_->send (client.peer, path.c_str (), message);
+		lo_message_free (message);
+	};
+	const OscState* sent = client.sent ? &*client.sent : nullptr;
+	for (size_t i = 0; i < parameters_.size (); ++i)
+		if (!sent || sent->values[i] != now.values[i])
+			sendNumber (kParameterPrefix + std::to_string (parameters_[i].id), false, now.values[i]);
+	if (!sent || sent->playing != now.playing)
+		sendNumber ("/bw3/playing", true, now.playing ? 1 : 0);
+	if (!sent || sent->tempo != now.tempo)
+		sendNumber ("/bw3/tempo", false, now.tempo);
+	if (!sent || sent->beats != now.beats)
+		sendNumber ("/bw3/beat", false, now.beats);
+	client.sent = now;
+}
+
+} // namespace bw3live
