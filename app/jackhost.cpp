@@ -55,25 +55,6 @@ ProcessContext contextFromJack (const jack_position_t& position, bool rolling, s
 	return context;
 }
 
-void fillBarBeatTick (jack_position_t& position, double tempo)
-{
-	constexpr double kBeatsPerBar = 4.0;
-	const double beats = position.frame_rate > 0 ? position.frame * tempo / (60.0 * position.frame_rate) : 0.0;
-	const double bar = std::floor (beats / kBeatsPerBar);
-	const double inBar = beats - bar * kBeatsPerBar;
-	const double beat = std::floor (inBar);
-	position.valid = static_cast<jack_position_bits_t> (position.valid | JackPositionBBT | JackTickDouble);
-	position.bar = static_cast<int32_t> (bar) + 1;
-	position.beat = static_cast<int32_t> (beat) + 1;
-	position.tick_double = (inBar - beat) * kTicksPerBeat;
-	position.tick = static_cast<int32_t> (position.tick_double);
-	position.bar_start_tick = bar * kBeatsPerBar * kTicksPerBeat;
-	position.beats_per_bar = static_cast<float> (kBeatsPerBar);
-	position.beat_type = 4.0f;
-	position.ticks_per_beat = kTicksPerBeat;
-	position.beats_per_minute = tempo;
-}
-
 std::unique_ptr<JackHost> JackHost::open (const std::string& clientName, LiveEngine& engine, std::string& error)
 {
 	// Without a server libjack complains at length; the one line below says it for the user.
@@ -89,6 +70,7 @@ std::unique_ptr<JackHost> JackHost::open (const std::string& clientName, LiveEng
 		return nullptr;
 	}
 	std::unique_ptr<JackHost> host (new JackHost (client, engine));
+	host->timebase_.setFrameRate (host->sampleRate ());
 	if (!host->registerPorts (error))
 		return nullptr;
 	jack_set_process_callback (client, &JackHost::onProcess, host.get ());
@@ -228,16 +210,14 @@ std::vector<PortConnection> JackHost::connections () const
 	return result;
 }
 
-bool JackHost::becomeTimebaseMaster (double tempo, std::string& error)
+JackHost::TimebaseClaim JackHost::claimTimebase ()
 {
-	masterTempo_.store (tempo);
-	if (jack_set_timebase_callback (client_, 0, &JackHost::onTimebase, this) != 0)
-	{
-		error = "another JACK client is already the timebase master";
-		return false;
-	}
-	timebaseMaster_ = true;
-	return true;
+	// Conditional: succeeds while this client is the master or nobody is, never takes the role away.
+	const int result = jack_set_timebase_callback (client_, 1, &JackHost::onTimebase, this);
+	timebaseMaster_ = result == 0;
+	return result == 0       ? TimebaseClaim::kOurs
+	       : result == EBUSY ? TimebaseClaim::kHeldByAnother
+	                         : TimebaseClaim::kRefused;
 }
 
 void JackHost::startTransport () { jack_transport_start (client_); }
@@ -246,7 +226,7 @@ void JackHost::stopTransport () { jack_transport_stop (client_); }
 
 void JackHost::locate (std::int64_t frame)
 {
-	jack_transport_locate (client_, static_cast<jack_nframes_t> (std::max<std::int64_t> (frame, 0)));
+	jack_transport_locate (client_, static_cast<jack_nframes_t> (std::clamp<std::int64_t> (frame, 0, kLastFrame)));
 }
 
 bool JackHost::transportRolling () const { return jack_transport_query (client_, nullptr) == JackTransportRolling; }
@@ -316,8 +296,10 @@ int JackHost::onBufferSize (jack_nframes_t frames, void* self)
 
 int JackHost::onSampleRate (jack_nframes_t rate, void* self)
 {
-	static_cast<JackHost*> (self)->pendingSampleRate_.store (rate);
-	static_cast<JackHost*> (self)->periodRate_.store (rate);
+	auto& host = *static_cast<JackHost*> (self);
+	host.timebase_.setFrameRate (rate);
+	host.pendingSampleRate_.store (rate);
+	host.periodRate_.store (rate);
 	return 0;
 }
 
@@ -331,9 +313,10 @@ void JackHost::onShutdown (void* self) { static_cast<JackHost*> (self)->serverGo
 
 void JackHost::onGraphChange (void* self) { static_cast<JackHost*> (self)->graphChanged_.store (true); }
 
-void JackHost::onTimebase (jack_transport_state_t, jack_nframes_t, jack_position_t* position, int, void* self)
+void JackHost::onTimebase (jack_transport_state_t, jack_nframes_t frames, jack_position_t* position, int newPosition,
+                           void* self)
 {
-	fillBarBeatTick (*position, static_cast<JackHost*> (self)->masterTempo_.load ());
+	static_cast<JackHost*> (self)->timebase_.fill (*position, frames, newPosition != 0);
 }
 
 } // namespace bw3live

@@ -6,6 +6,7 @@
 #include "app/callbackload.h"
 #include "app/liveengine.h"
 #include "app/session.h"
+#include "app/timebase.h"
 
 #include <jack/jack.h>
 #include <jack/transport.h>
@@ -44,12 +45,21 @@ public:
 	// True once after ports came or went or connections changed anywhere in the graph.
 	bool takeGraphChange () { return graphChanged_.exchange (false); }
 
-	// Makes this client the timebase master, with its own tempo in 4/4.
-	bool becomeTimebaseMaster (double tempo, std::string& error);
+	enum class TimebaseClaim
+	{
+		kOurs,          // this client is the timebase master (it was, or the role was free)
+		kHeldByAnother, // another client is
+		kRefused,       // the server refused for another reason
+	};
+	// Asks to be the timebase master unless another client is; JACK tells nobody when a master
+	// loses the role to a client that takes it unconditionally, so asking again is how to know.
+	TimebaseClaim claimTimebase ();
 	bool isTimebaseMaster () const { return timebaseMaster_; }
-	void setMasterTempo (double tempo) { masterTempo_.store (tempo); }
+	void setMasterTempo (double tempo) { timebase_.setTempo (tempo); }
 	void startTransport ();
 	void stopTransport ();
+	// The transport counts frames in 32 bits.
+	static constexpr std::int64_t kLastFrame = 0xffffffffLL;
 	void locate (std::int64_t frame);
 	bool transportRolling () const;
 	// True while some timebase master gives a bar/beat position.
@@ -87,13 +97,13 @@ private:
 	jack_port_t* midiInput_ = nullptr;
 	bool active_ = false;
 	bool timebaseMaster_ = false;
+	MasterTimebase timebase_;
 
 	// Audio thread only, allocated here.
 	std::array<const float*, 2> inputPointers_ {};
 	std::array<float*, 2> outputPointers_ {};
 	std::array<MidiEvent, kMaxMidiEvents> midiEvents_ {};
 
-	std::atomic<double> masterTempo_ {120.0};
 	std::atomic<double> pendingSampleRate_ {0.0};
 	std::atomic<std::int32_t> pendingBufferSize_ {0};
 	std::atomic<bool> serverGone_ {false};
@@ -106,7 +116,4 @@ private:
 // The ProcessContext of a period from a JACK position with bar/beat/tick (the timebase master's).
 Steinberg::Vst::ProcessContext contextFromJack (const jack_position_t& position, bool rolling,
                                                 std::int64_t continuousFrames);
-// A timebase master's position in 4/4 at `tempo` for the position's frame.
-void fillBarBeatTick (jack_position_t& position, double tempo);
-
 } // namespace bw3live

@@ -1,9 +1,9 @@
 #include "app/liveapp.h"
 
+#include "app/enginetarget.h"
 #include "app/filereplacer.h"
 #include "app/parametertable.h"
 
-#include "host/renderer.h"
 #include "host/strings.h"
 #include "host/timeline.h"
 #include "host/wav.h"
@@ -22,6 +22,7 @@
 #include <csignal>
 #include <cstring>
 #include <iomanip>
+#include <limits>
 #include <ostream>
 #include <sstream>
 #include <thread>
@@ -51,9 +52,11 @@ void installSignalHandlers ()
 constexpr auto kLoopPeriod = std::chrono::milliseconds (5);
 constexpr auto kTransportBarPeriod = std::chrono::milliseconds (250);
 constexpr int kTransportBarHeight = 24;
-constexpr size_t kTapsKept = 4;
-constexpr auto kTapTimeout = std::chrono::seconds (2);
+constexpr auto kFirstPeriodTimeout = std::chrono::seconds (2);
 constexpr auto kReconnectPeriod = std::chrono::milliseconds (500);
+const NumberRule kNormalizedValue {"value", 0.0, 1.0, false, ""};
+const NumberRule kMidiChannel {"MIDI channel", 1.0, MidiMap::kChannels, true, ""};
+const NumberRule kMidiController {"controller", 0.0, MidiMap::kControllers - 1, true, ""};
 
 } // namespace
 
@@ -128,15 +131,23 @@ bool LiveApp::loadPlugin ()
 	}
 	instance_->setBusArrangements (SpeakerArr::kStereo, SpeakerArr::kStereo);
 	midiMap_.loadFromController (*instance_->controller ());
+	// The ids that typed commands accept, from the lowest to the highest the plug-in has.
+	parameterIds_.low = std::numeric_limits<double>::max ();
+	parameterIds_.high = 0.0;
 	for (int32 i = 0; i < instance_->parameterCount (); ++i)
 	{
 		const auto parameter = instance_->parameterAt (i);
-		if (parameter && (parameter->flags & ParameterInfo::kIsProgramChange))
+		if (!parameter)
+			continue;
+		if (parameter->flags & ParameterInfo::kIsProgramChange)
 			midiMap_.setProgramParameter (parameter->id, parameter->stepCount);
+		parameterIds_.low = std::min<double> (parameterIds_.low, parameter->id);
+		parameterIds_.high = std::max<double> (parameterIds_.high, parameter->id);
 	}
 	recordings_ = std::make_unique<Recordings> (options_.recordInput);
 	engine_ = std::make_unique<LiveEngine> (*instance_, midiMap_);
 	engine_->setBlockTap (recordings_.get ());
+	transport_ = std::make_unique<LiveTransport> (*engine_, out_);
 	instance_->componentHandler ().setEditListener ([this] (ParamID id, ParamValue value) {
 		engine_->postEdit (id, value);
 		if (learnArmed_ && parameterExists (id, true))
@@ -167,10 +178,9 @@ bool LiveApp::claimSession ()
 
 bool LiveApp::restoreSession ()
 {
-	tempo_ = options_.tempo > 0.0 ? options_.tempo : 120.0;
 	if (options_.sessionPath.empty () || ::access (options_.sessionPath.c_str (), F_OK) != 0)
 	{
-		engine_->setInitialTempo (tempo_);
+		transport_->setInitialTempo (options_.tempo.value_or (120.0));
 		return true;
 	}
 	Bytes bytes;
@@ -193,9 +203,7 @@ bool LiveApp::restoreSession ()
 		return refuse ("the plug-in does not accept its state");
 	for (const MidiAssignment& assignment : session.midiAssignments)
 		midiMap_.assign (assignment);
-	if (options_.tempo <= 0.0)
-		tempo_ = session.tempo;
-	engine_->setInitialTempo (tempo_);
+	transport_->setInitialTempo (options_.tempo.value_or (session.tempo));
 	connections_.expect (session.connections);
 	out_ << "brindlewave3-live: restored " << options_.sessionPath << std::endl;
 	return true;
@@ -216,7 +224,7 @@ bool LiveApp::saveSession ()
 	session.midiAssignments = midiMap_.learned ();
 	updateConnections ();
 	session.connections = connections_.all ();
-	session.tempo = tempo_;
+	session.tempo = transport_->tempo ();
 	std::string error;
 	if (!writeFileAtomically (options_.sessionPath, encodeSession (session), error))
 	{
@@ -240,6 +248,8 @@ bool LiveApp::startJack ()
 		err_ << "brindlewave3-live: " << error << "\n";
 		return false;
 	}
+	if (!engine_->waitForFirstPeriod (kFirstPeriodTimeout))
+		err_ << "brindlewave3-live: the JACK server has not run a period yet\n";
 	if (options_.connect && !jack_->connectToSystem (error))
 	{
 		err_ << "brindlewave3-live: cannot connect to the system ports: " << error << "\n";
@@ -255,11 +265,20 @@ bool LiveApp::startJack ()
 bool LiveApp::openJackClient (std::string& error)
 {
 	jack_ = JackHost::open (options_.clientName, *engine_, error);
-	if (jack_ && engine_->configure (jack_->sampleRate (), jack_->bufferSize (), error) &&
-	    (!options_.master || jack_->becomeTimebaseMaster (tempo_, error)) && jack_->activate (error))
-		return true;
-	jack_.reset ();
+	if (jack_ && engine_->configure (jack_->sampleRate (), jack_->bufferSize (), error))
+	{
+		transport_->attach (jack_.get (), options_.master);
+		if (jack_->activate (error))
+			return true;
+	}
+	closeJackClient ();
 	return false;
+}
+
+void LiveApp::closeJackClient ()
+{
+	transport_->attach (nullptr, false);
+	jack_.reset ();
 }
 
 void LiveApp::updateConnections ()
@@ -276,7 +295,7 @@ void LiveApp::handleServerLoss ()
 	const TransportStatus transport = engine_->transportStatus ();
 	resumeTransport_ = jack_->isTimebaseMaster () ? std::optional<TransportStatus> (transport) : std::nullopt;
 	connections_.waitForAll ();
-	jack_.reset ();
+	closeJackClient ();
 	if (options_.exitOnServerLoss)
 	{
 		exitCode_ = 1;
@@ -320,7 +339,7 @@ bool LiveApp::openWindow ()
 		return false;
 	}
 	// A click on the bar starts and stops the transport, like `p` on the keyboard.
-	window_->setFooterClickHandler ([this] (int) { togglePlaying (); });
+	window_->setFooterClickHandler ([this] (int) { transport_->togglePlaying (); });
 	refreshTransportBar ();
 	return true;
 }
@@ -356,7 +375,10 @@ void LiveApp::serviceMainThread (Clock::time_point now)
 	instance_->componentHandler ().clear ();
 	engine_->takeNotices ([this] (const Notice& notice) { handleNotice (notice); });
 	if (jack_)
+	{
 		reconfigureForServer ();
+		transport_->keepTimebase ();
+	}
 	if (jack_ && (jack_->takeGraphChange () || connections_.settling ()))
 		updateConnections ();
 	reportTakes ();
@@ -427,59 +449,31 @@ void LiveApp::readKeyboard ()
 
 void LiveApp::handleCommand (const std::string& line)
 {
-	std::istringstream words (line);
-	std::string command;
-	words >> command;
-	double first = 0.0;
-	double second = 0.0;
-	std::string text;
+	CommandWords words (line);
+	const std::string& command = words.command ();
 	if (command.empty ())
 		return;
 	if (command == "q" || command == "quit")
 		quit_ = true;
 	else if (command == "p" || command == "play" || command == "stop")
-		command == "p" ? togglePlaying () : setPlaying (command == "play");
+		command == "p" ? transport_->togglePlaying () : transport_->setPlaying (command == "play");
 	else if (command == "t" || command == "tap")
-		tapTempo ();
-	else if (command == "tempo" && words >> first && first >= 1.0 && first <= 999.0)
-		setTempo (first);
-	else if (command == "locate" && words >> first && first >= 0.0)
-		locate (first);
-	else if (command == "set" && words >> first >> second)
+		transport_->tap ();
+	else if (command == "tempo")
 	{
-		if (!setParameter (static_cast<ParamID> (first), second))
-			out_ << "error: no parameter " << first << " or value outside 0..1" << std::endl;
+		if (words.takes (1, "tempo BPM (" + describeRange (kTempoRule) + ")"))
+			if (const auto tempo = words.number (0, kTempoRule))
+				transport_->setTempo (*tempo);
 	}
-	else if (command == "get" && words >> first && parameterExists (static_cast<ParamID> (first), false))
+	else if (command == "locate")
 	{
-		const auto id = static_cast<ParamID> (first);
-		const double value = instance_->normalized (id);
-		out_ << "value " << id << " " << std::fixed << std::setprecision (6) << value << std::defaultfloat << " "
-		     << instance_->parameterString (id, value) << std::endl;
+		const NumberRule rule = transport_->locateRule ();
+		if (words.takes (1, "locate BEATS (" + describeRange (rule) + ")"))
+			if (const auto beats = words.number (0, rule))
+				transport_->locate (*beats);
 	}
-	else if (command == "learn")
-	{
-		if (words >> first)
-		{
-			if (!parameterExists (static_cast<ParamID> (first), true))
-			{
-				out_ << "error: parameter " << first << " cannot be automated" << std::endl;
-				return;
-			}
-			learnTarget_ = static_cast<ParamID> (first);
-			out_ << "learn: move a MIDI controller for parameter " << *learnTarget_ << std::endl;
-		}
-		else
-		{
-			learnArmed_ = true;
-			out_ << "learn: touch a control in the window, then move a MIDI controller" << std::endl;
-		}
-	}
-	else if (command == "forget" && words >> first >> second)
-		out_ << (midiMap_.forget (static_cast<std::uint8_t> (first), static_cast<std::uint8_t> (second))
-		             ? "forgot"
-		             : "no such mapping")
-		     << std::endl;
+	else if (command == "set" || command == "get" || command == "learn" || command == "forget")
+		handleParameterCommand (words);
 	else if (command == "mappings")
 	{
 		for (const MidiAssignment& assignment : midiMap_.learned ())
@@ -496,24 +490,78 @@ void LiveApp::handleCommand (const std::string& line)
 		else
 			saveSession ();
 	}
-	else if (command == "record" && words >> text)
-		record (text);
-	else if (command == "export" && words >> text)
-		exportLoop (text);
-	else if (command == "screenshot" && words >> text)
+	else if (command == "record")
 	{
-		std::string error;
-		if (!window_)
-			out_ << "error: no window" << std::endl;
-		else
-		{
-			refreshTransportBar ();
-			window_->settle ();
-			out_ << (window_->writeScreenshot (text, error) ? "screenshot " + text : "error: " + error) << std::endl;
-		}
+		if (words.takes (1, "record FILE.wav, or record stop"))
+			record (words.word (0));
+	}
+	else if (command == "export")
+	{
+		if (words.takes (1, "export FILE.wav"))
+			exportLoop (words.word (0));
+	}
+	else if (command == "screenshot")
+	{
+		if (words.takes (1, "screenshot FILE.png"))
+			writeScreenshot (words.word (0));
 	}
 	else
 		out_ << "error: unknown command '" << line << "'\n" << kUsage << std::flush;
+	if (!words.problem ().empty ())
+		out_ << "error: " << words.problem () << std::endl;
+}
+
+void LiveApp::handleParameterCommand (CommandWords& words)
+{
+	const std::string& command = words.command ();
+	if (command == "forget")
+	{
+		if (!words.takes (2, "forget CHANNEL CC (channel " + describeRange (kMidiChannel) + ", controller " +
+		                         describeRange (kMidiController) + ")"))
+			return;
+		const auto channel = words.number (0, kMidiChannel);
+		const auto controller = words.number (1, kMidiController);
+		if (channel && controller)
+			out_ << (midiMap_.forget (static_cast<std::uint8_t> (*channel - 1), static_cast<std::uint8_t> (*controller))
+			             ? "forgot"
+			             : "no such mapping")
+			     << std::endl;
+		return;
+	}
+	if (command == "learn" && words.count () == 0)
+	{
+		learnArmed_ = true;
+		out_ << "learn: touch a control in the window, then move a MIDI controller" << std::endl;
+		return;
+	}
+	const bool set = command == "set";
+	if (!words.takes (set ? 2 : 1, command + (set ? " ID VALUE (value 0-1)" : " ID") + " (ids " +
+	                                   describeRange (parameterIds_) + ")"))
+		return;
+	const auto number = words.number (0, parameterIds_);
+	const auto value = set ? words.number (1, kNormalizedValue) : std::optional<double> (0.0);
+	if (!number || !value)
+		return;
+	const auto id = static_cast<ParamID> (*number);
+	if (!parameterExists (id, command == "learn"))
+		out_ << "error: " << command << ": parameter " << id
+		     << (command == "learn" ? " cannot be automated" : " does not exist") << std::endl;
+	else if (set)
+	{
+		if (!setParameter (id, *value))
+			out_ << "error: set: the audio thread is behind; try again" << std::endl;
+	}
+	else if (command == "get")
+	{
+		const double normalized = instance_->normalized (id);
+		out_ << "value " << id << " " << std::fixed << std::setprecision (6) << normalized << std::defaultfloat << " "
+		     << instance_->parameterString (id, normalized) << std::endl;
+	}
+	else
+	{
+		learnTarget_ = id;
+		out_ << "learn: move a MIDI controller for parameter " << id << std::endl;
+	}
 }
 
 std::string LiveApp::runCommandFor (const std::string& line)
@@ -640,8 +688,11 @@ void LiveApp::handleNotice (const Notice& notice)
 			if (learnTarget_)
 				learnFrom (notice.channel, notice.controller);
 			break;
-		case Notice::Kind::kStart: setPlaying (true); break;
-		case Notice::Kind::kStop: setPlaying (false); break;
+		case Notice::Kind::kStart:
+		case Notice::Kind::kContinue:
+		case Notice::Kind::kStop:
+		case Notice::Kind::kSongPosition:
+		case Notice::Kind::kOwnClock: transport_->handleNotice (notice); break;
 	}
 }
 
@@ -659,60 +710,23 @@ bool LiveApp::parameterExists (ParamID id, bool mustBeAutomatable) const
 	return parameter && (!mustBeAutomatable || (parameter->flags & ParameterInfo::kCanAutomate));
 }
 
-bool LiveApp::setParameter (ParamID id, double value)
+void LiveApp::writeScreenshot (const std::string& path)
 {
-	if (!parameterExists (id, false) || !(value >= 0.0 && value <= 1.0))
-		return false;
-	instance_->controller ()->setParamNormalized (id, value);
-	return engine_->postEdit (id, value);
-}
-
-void LiveApp::setPlaying (bool playing)
-{
-	if (jack_ && (jack_->isTimebaseMaster () || jack_->timebaseMasterPresent ()))
-		playing ? jack_->startTransport () : jack_->stopTransport ();
-	else
-		engine_->postPlay (playing);
-}
-
-void LiveApp::locate (double beats)
-{
-	if (jack_ && jack_->isTimebaseMaster ())
-		jack_->locate (static_cast<std::int64_t> (std::llround (beats * 60.0 / tempo_ * engine_->sampleRate ())));
-	else if (jack_ && jack_->timebaseMasterPresent ())
-		out_ << "error: the position follows the JACK timebase master" << std::endl;
-	else
-		engine_->postLocate (beats);
-}
-
-void LiveApp::togglePlaying () { setPlaying (!engine_->transportStatus ().playing); }
-
-void LiveApp::setTempo (double tempo)
-{
-	if (jack_ && !jack_->isTimebaseMaster () && jack_->timebaseMasterPresent ())
+	std::string error;
+	if (!window_)
 	{
-		out_ << "error: the tempo follows the JACK timebase master" << std::endl;
+		out_ << "error: no window" << std::endl;
 		return;
 	}
-	tempo_ = tempo;
-	engine_->postTempo (tempo);
-	if (jack_)
-		jack_->setMasterTempo (tempo);
-	out_ << "tempo " << tempo << std::endl;
+	refreshTransportBar ();
+	window_->settle ();
+	out_ << (window_->writeScreenshot (path, error) ? "screenshot " + path : "error: " + error) << std::endl;
 }
 
-void LiveApp::tapTempo ()
+bool LiveApp::setParameter (ParamID id, double value)
 {
-	const auto now = Clock::now ();
-	if (!taps_.empty () && now - taps_.back () > kTapTimeout)
-		taps_.clear ();
-	taps_.push_back (now);
-	if (taps_.size () > kTapsKept)
-		taps_.erase (taps_.begin ());
-	if (taps_.size () < 2)
-		return;
-	const std::chrono::duration<double> span = taps_.back () - taps_.front ();
-	setTempo (std::clamp (60.0 * static_cast<double> (taps_.size () - 1) / span.count (), 1.0, 999.0));
+	instance_->controller ()->setParamNormalized (id, value);
+	return engine_->postEdit (id, value);
 }
 
 std::string LiveApp::statusLine () const
@@ -722,7 +736,7 @@ std::string LiveApp::statusLine () const
 	const auto bar = static_cast<long> (std::floor (status.positionBeats / beatsPerBar));
 	std::ostringstream line;
 	line << std::fixed << std::setprecision (3) << "status playing=" << status.playing
-	     << " following=" << status.followingTimebaseMaster << " master=" << (jack_ && jack_->isTimebaseMaster ())
+	     << " following=" << status.followingTimebaseMaster << " master=" << transport_->isTimebaseMaster ()
 	     << " tempo=" << status.tempo << " bar=" << bar + 1
 	     << " beat=" << status.positionBeats - bar * beatsPerBar + 1.0 << " beats=" << status.positionBeats
 	     << " samples=" << status.positionSamples << " xruns=" << (jack_ ? jack_->xruns () : 0)
@@ -793,61 +807,14 @@ int LiveApp::renderOffline ()
 	output.sampleRate = input.sampleRate;
 	output.channels.assign (LiveEngine::kChannels, std::vector<float> (input.frames ()));
 	engine_->postPlay (true);
-
-	// Timeline beats count render time at the tempo in force, as in the offline host's renders.
-	double eventTempo = tempo_;
-	double lastBeat = 0.0;
-	double eventSample = 0.0;
-	size_t nextEvent = 0;
-	const auto applyDue = [&] (size_t position) {
-		for (; nextEvent < timeline.events.size (); ++nextEvent)
-		{
-			const bw3host::TimelineEvent& event = timeline.events[nextEvent];
-			const double at = eventSample + (event.beat - lastBeat) * 60.0 / eventTempo * input.sampleRate;
-			if (at > static_cast<double> (position))
-				return;
-			eventSample = at;
-			lastBeat = event.beat;
-			using Kind = bw3host::TimelineEvent::Kind;
-			if (event.kind == Kind::kPlay || event.kind == Kind::kStop)
-				engine_->postPlay (event.kind == Kind::kPlay);
-			else if (event.kind == Kind::kTempo)
-				setTempo (eventTempo = event.first);
-			else if (event.kind == Kind::kJump)
-				engine_->postLocate (event.first);
-			else if (event.kind == Kind::kParam)
-				setParameter (event.parameterId, event.first);
-			else if (event.kind == Kind::kStep)
-				instance_->sendToProcessor (
-				    bw3host::stepValueMessage (event.loop, event.track, event.step, event.first));
-			else
-				err_ << "brindlewave3-live: " << bw3host::describe (event) << " is not played in --render\n";
-		}
-	};
-
-	const auto framesPerTick = static_cast<size_t> (input.sampleRate / 100);
-	size_t nextTick = framesPerTick;
-	for (size_t position = 0; position < input.frames ();)
+	EngineTimelineTarget target (
+	    *engine_, *transport_, *instance_, input, output, [this] (const Notice& notice) { handleNotice (notice); },
+	    err_);
+	bw3host::TimelinePlayer player (timeline, runLoop_);
+	if (!player.play (target, input.frames (), options_.blockSize, input.sampleRate, error))
 	{
-		applyDue (position);
-		const auto frames = std::min<size_t> (static_cast<size_t> (options_.blockSize), input.frames () - position);
-		const float* inputs[LiveEngine::kChannels];
-		float* outputs[LiveEngine::kChannels];
-		for (size_t channel = 0; channel < LiveEngine::kChannels; ++channel)
-		{
-			inputs[channel] = input.channels[std::min (channel, input.channels.size () - 1)].data () + position;
-			outputs[channel] = output.channels[channel].data () + position;
-		}
-		Block block;
-		block.inputs = inputs;
-		block.outputs = outputs;
-		block.frames = static_cast<std::int32_t> (frames);
-		engine_->process (block);
-		position += frames;
-		for (; nextTick <= position; nextTick += framesPerTick)
-			runLoop_.advance (10);
-		engine_->takeNotices ([this] (const Notice& notice) { handleNotice (notice); });
-		instance_->messages ().clear ();
+		err_ << "brindlewave3-live: " << error << "\n";
+		return 1;
 	}
 	if (!bw3host::writeWav (options_.renderOut, output, error))
 	{

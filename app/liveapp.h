@@ -6,7 +6,9 @@
 #include "app/connectionkeeper.h"
 #include "app/jackhost.h"
 #include "app/liveengine.h"
+#include "app/livetransport.h"
 #include "app/midimap.h"
+#include "app/numbers.h"
 #include "app/options.h"
 #include "app/osccontrol.h"
 #include "app/recordings.h"
@@ -44,6 +46,7 @@ private:
 	bool startJack ();
 	// A client on the server, set up and active (at the start and when the server returns).
 	bool openJackClient (std::string& error);
+	void closeJackClient ();
 	void updateConnections ();
 	// The server stopped: save, and wait for it (or quit when asked to).
 	void handleServerLoss ();
@@ -68,11 +71,8 @@ private:
 	void handleNotice (const Notice& notice);
 	void reconfigureForServer ();
 
-	void setPlaying (bool playing);
-	void togglePlaying ();
-	void locate (double beats);
-	void setTempo (double tempo);
-	void tapTempo ();
+	void handleParameterCommand (CommandWords& words);
+	void writeScreenshot (const std::string& path);
 	bool setParameter (Steinberg::Vst::ParamID id, double value);
 	void learnFrom (std::uint8_t channel, std::uint8_t controller);
 	std::string statusLine () const;
@@ -95,6 +95,7 @@ private:
 	MidiMap midiMap_;
 	std::unique_ptr<Recordings> recordings_;
 	std::unique_ptr<LiveEngine> engine_;
+	std::unique_ptr<LiveTransport> transport_;
 	std::unique_ptr<JackHost> jack_;
 	Steinberg::IPtr<bw3host::EditorWindow> window_;
 	std::unique_ptr<OscControl> osc_;
@@ -103,10 +104,9 @@ private:
 	ConnectionKeeper connections_;
 	std::optional<TransportStatus> resumeTransport_;
 	std::chrono::steady_clock::time_point nextReconnect_ {};
-	double tempo_ = 120.0;
+	NumberRule parameterIds_ {"parameter id", 0.0, 0.0, true, ""};
 	std::optional<Steinberg::Vst::ParamID> learnTarget_;
 	bool learnArmed_ = false; // waiting for a parameter touched in the editor
-	std::vector<std::chrono::steady_clock::time_point> taps_;
 	std::string keyboardBuffer_;
 	bool keyboardOpen_ = true;
 	std::chrono::steady_clock::time_point lastTransportBar_ {};

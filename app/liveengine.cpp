@@ -12,6 +12,7 @@ using namespace Steinberg::Vst;
 namespace {
 constexpr std::uint8_t kControlChange = 0xb0;
 constexpr std::uint8_t kProgramChange = 0xc0;
+constexpr std::uint8_t kSongPositionPointer = 0xf2;
 constexpr std::uint8_t kMidiStart = 0xfa;
 constexpr std::uint8_t kMidiContinue = 0xfb;
 constexpr std::uint8_t kMidiStop = 0xfc;
@@ -80,7 +81,10 @@ bool LiveEngine::post (const Command& command)
 	return true;
 }
 
-bool LiveEngine::postEdit (ParamID id, ParamValue value) { return post ({Command::Kind::kEdit, id, value}); }
+bool LiveEngine::postEdit (ParamID id, ParamValue value, std::int32_t offset)
+{
+	return post ({Command::Kind::kEdit, id, value, offset});
+}
 
 bool LiveEngine::postPlay (bool playing)
 {
@@ -91,16 +95,29 @@ bool LiveEngine::postTempo (double beatsPerMinute) { return post ({Command::Kind
 
 bool LiveEngine::postLocate (double beats) { return post ({Command::Kind::kLocate, 0, beats}); }
 
-bool LiveEngine::waitForCommands (std::chrono::milliseconds timeout)
+namespace {
+template <typename Condition>
+bool waitUntil (std::chrono::milliseconds timeout, Condition condition)
 {
 	const auto end = std::chrono::steady_clock::now () + timeout;
-	while (commandsApplied_.load (std::memory_order_acquire) < commandsPosted_)
+	while (!condition ())
 	{
 		if (std::chrono::steady_clock::now () > end)
 			return false;
 		std::this_thread::sleep_for (std::chrono::milliseconds (1));
 	}
 	return true;
+}
+} // namespace
+
+bool LiveEngine::waitForCommands (std::chrono::milliseconds timeout)
+{
+	return waitUntil (timeout, [this] { return commandsApplied_.load (std::memory_order_acquire) >= commandsPosted_; });
+}
+
+bool LiveEngine::waitForFirstPeriod (std::chrono::milliseconds timeout) const
+{
+	return waitUntil (timeout, [this] { return periodsPlayed_.load () > 0; });
 }
 
 void LiveEngine::takeNotices (const std::function<void (const Notice&)>& use)
@@ -151,6 +168,8 @@ void LiveEngine::process (const Block& block)
 	output.channelBuffers32 = const_cast<Sample32**> (block.outputs);
 
 	const bool external = block.externalContext != nullptr;
+	if (followedExternal_ && !external)
+		continueAfterTimebaseMaster ();
 	ProcessContext context = external ? *block.externalContext : clock_.context ();
 	ProcessData data;
 	data.processMode = kRealtime;
@@ -169,8 +188,14 @@ void LiveEngine::process (const Block& block)
 	if (tap_)
 		tap_->tap (block, context, inputChanges_);
 	inputChanges_.clear ();
-	if (!external)
+	if (external)
+	{
+		lastExternal_ = context;
+		lastExternalFrames_ = block.frames;
+	}
+	else
 		clock_.advance (block.frames);
+	followedExternal_ = external;
 	reportOutputChanges ();
 	publishStatus (context, external);
 
@@ -185,7 +210,7 @@ void LiveEngine::applyCommands ()
 	while (commands_.consume ([this] (const Command& command) {
 		switch (command.kind)
 		{
-			case Command::Kind::kEdit: inputChanges_.add (command.id, 0, command.value); break;
+			case Command::Kind::kEdit: inputChanges_.add (command.id, command.offset, command.value); break;
 			case Command::Kind::kPlay: clock_.setPlaying (true); break;
 			case Command::Kind::kStop: clock_.setPlaying (false); break;
 			case Command::Kind::kTempo: clock_.setTempo (command.value); break;
@@ -221,10 +246,31 @@ void LiveEngine::applyMidi (const MidiEvent& event)
 		inputChanges_.add (static_cast<ParamID> (id), offset, value);
 		notices_.push ({Notice::Kind::kParameter, static_cast<std::uint32_t> (id), value, channel, 0});
 	}
-	else if (event.status == kMidiStart || event.status == kMidiContinue)
+	else if (event.status == kMidiStart)
 		notices_.push ({Notice::Kind::kStart, 0, 0.0, 0, 0});
+	else if (event.status == kMidiContinue)
+		notices_.push ({Notice::Kind::kContinue, 0, 0.0, 0, 0});
 	else if (event.status == kMidiStop)
 		notices_.push ({Notice::Kind::kStop, 0, 0.0, 0, 0});
+	else if (event.status == kSongPositionPointer)
+	{
+		// Fourteen bits of sixteenth notes since the start, least significant seven first.
+		const int sixteenths = (event.data1 & 0x7f) | ((event.data2 & 0x7f) << 7);
+		notices_.push ({Notice::Kind::kSongPosition, 0, sixteenths / 4.0, 0, 0});
+	}
+}
+
+void LiveEngine::continueAfterTimebaseMaster ()
+{
+	// The own clock goes on where the master's last period ended, at its tempo and play state,
+	// instead of jumping back to where it stood when the master came.
+	const bool playing = (lastExternal_.state & ProcessContext::kPlaying) != 0;
+	const double tempo = lastExternal_.tempo > 0.0 ? lastExternal_.tempo : 120.0;
+	const double advance = playing ? lastExternalFrames_ * tempo / (60.0 * sampleRate_) : 0.0;
+	clock_.setTempo (tempo);
+	clock_.locate (lastExternal_.projectTimeMusic + advance);
+	clock_.setPlaying (playing);
+	notices_.push ({Notice::Kind::kOwnClock, 0, tempo, 0, 0});
 }
 
 void LiveEngine::reportOutputChanges ()
@@ -242,6 +288,7 @@ void LiveEngine::publishStatus (const ProcessContext& context, bool external)
 	statusTempo_.store (context.tempo, std::memory_order_relaxed);
 	statusBeats_.store (context.projectTimeMusic, std::memory_order_relaxed);
 	statusSamples_.store (context.projectTimeSamples, std::memory_order_relaxed);
+	periodsPlayed_.fetch_add (1);
 }
 
 } // namespace bw3live

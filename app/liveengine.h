@@ -45,10 +45,13 @@ struct Notice
 {
 	enum class Kind : std::uint8_t
 	{
-		kParameter,  // the processor (or a mapped controller) changed parameter `id` to `value`
-		kController, // a MIDI controller moved: `channel`, `controller`, `value` 0-127
-		kStart,      // MIDI start or continue
-		kStop,       // MIDI stop
+		kParameter,    // the processor (or a mapped controller) changed parameter `id` to `value`
+		kController,   // a MIDI controller moved: `channel`, `controller`, `value` 0-127
+		kStart,        // MIDI start: play from the beginning
+		kContinue,     // MIDI continue: play from where it stopped
+		kStop,         // MIDI stop
+		kSongPosition, // MIDI song position pointer: `value` in quarter notes
+		kOwnClock,     // the timebase master went away; the own clock goes on at tempo `value`
 	};
 	Kind kind = Kind::kParameter;
 	std::uint32_t id = 0;
@@ -96,8 +99,9 @@ public:
 	double sampleRate () const { return sampleRate_; }
 	std::int32_t maxFrames () const { return maxFrames_; }
 
-	// Main thread → audio thread. False when the queue is full.
-	bool postEdit (Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value);
+	// Main thread → audio thread. False when the queue is full. An edit takes effect `offset`
+	// samples into the next period.
+	bool postEdit (Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value, std::int32_t offset = 0);
 	bool postPlay (bool playing);
 	bool postTempo (double beatsPerMinute);
 	bool postLocate (double beats);
@@ -108,6 +112,9 @@ public:
 	// every command posted before the call, so that the plug-in's state includes them; false when
 	// it did not run meanwhile.
 	bool waitForCommands (std::chrono::milliseconds timeout);
+	// Waits until the plug-in has played a period, so that the status tells what the audio thread
+	// sees; false when none came in time.
+	bool waitForFirstPeriod (std::chrono::milliseconds timeout) const;
 
 	// Audio thread → main thread: hands every waiting notice to `use`.
 	void takeNotices (const std::function<void (const Notice&)>& use);
@@ -139,6 +146,7 @@ private:
 		Kind kind = Kind::kEdit;
 		Steinberg::Vst::ParamID id = 0;
 		double value = 0.0;
+		std::int32_t offset = 0;
 	};
 
 	void holdAudioThread ();
@@ -147,6 +155,7 @@ private:
 	void applyMidi (const MidiEvent& event);
 	void reportOutputChanges ();
 	void publishStatus (const Steinberg::Vst::ProcessContext& context, bool external);
+	void continueAfterTimebaseMaster ();
 	void silence (const Block& block);
 
 	bw3host::PluginInstance& instance_;
@@ -167,6 +176,10 @@ private:
 	Steinberg::Vst::SpscQueue<Notice, kQueueCapacity> notices_;
 	ProcessObserver observer_ = nullptr;
 	BlockTap* tap_ = nullptr;
+	// Audio thread: the timebase master's last period, for the own clock to go on from.
+	Steinberg::Vst::ProcessContext lastExternal_ {};
+	std::int32_t lastExternalFrames_ = 0;
+	bool followedExternal_ = false;
 
 	std::atomic<bool> statusPlaying_ {false};
 	std::atomic<bool> statusExternal_ {false};
@@ -174,6 +187,7 @@ private:
 	std::atomic<double> statusBeats_ {0.0};
 	std::atomic<std::int64_t> statusSamples_ {0};
 	std::atomic<std::int64_t> silentPeriods_ {0};
+	std::atomic<std::int64_t> periodsPlayed_ {0};
 	std::uint64_t commandsPosted_ = 0; // main thread
 	std::uint64_t commandsTaken_ = 0;  // audio thread
 	// The commands the plug-in has processed: published at the end of each period.

@@ -1,5 +1,8 @@
 #include "app/options.h"
 
+#include "app/numbers.h"
+
+#include <jack/jack.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -32,11 +35,17 @@ const char* const kUsage =
     "  export FILE.wav (one loop length from the playing loop's next start), q or quit\n"
     "  (--list-params prints the parameter ids)\n";
 
-bool toNumber (const std::string& text, double& value)
+std::string clientNameProblem (const std::string& name)
 {
-	char* end = nullptr;
-	value = std::strtod (text.c_str (), &end);
-	return !text.empty () && end && *end == '\0';
+	// The size includes the terminating zero; JACK cuts longer names short or refuses them.
+	const auto longest = static_cast<size_t> (jack_client_name_size ()) - 1;
+	if (name.empty ())
+		return "--name wants a JACK client name, not an empty one";
+	if (name.find (':') != std::string::npos)
+		return "--name '" + name + "': JACK client names cannot contain ':' (it separates client and port)";
+	if (name.size () > longest)
+		return "--name '" + name + "' is longer than JACK's " + std::to_string (longest) + " bytes";
+	return {};
 }
 
 bool parseOptions (int argc, char** argv, LiveOptions& options, std::string& problem)
@@ -75,17 +84,6 @@ bool parseOptions (int argc, char** argv, LiveOptions& options, std::string& pro
 			if (!needValue (i, options.oscBind))
 				return false;
 		}
-		else if (name == "--osc-port")
-		{
-			double number = 0.0;
-			if (!needValue (i, value) || !toNumber (value, number) || number < 0 || number > 65535 ||
-			    number != static_cast<int> (number))
-			{
-				problem = "--osc-port wants a UDP port from 0 to 65535";
-				return false;
-			}
-			options.oscPort = static_cast<int> (number);
-		}
 		else if (name == "--list-params")
 			options.listParameters = true;
 		else if (name == "--session" || name == "--bundle" || name == "--name" || name == "--timeline")
@@ -97,25 +95,23 @@ bool parseOptions (int argc, char** argv, LiveOptions& options, std::string& pro
 			 : name == "--name"   ? options.clientName
 			                      : options.timelinePath) = value;
 		}
-		else if (name == "--tempo")
+		else if (name == "--tempo" || name == "--block" || name == "--osc-port")
 		{
-			if (!needValue (i, value) || !toNumber (value, options.tempo) || options.tempo < 1.0 ||
-			    options.tempo > 999.0)
+			const NumberRule rule = name == "--tempo"   ? kTempoRule
+			                        : name == "--block" ? NumberRule {"frames", 1.0, 8192.0, true, ""}
+			                                            : NumberRule {"UDP port", 0.0, 65535.0, true, ""};
+			if (!needValue (i, value))
+				return false;
+			const auto number = readNumber (value, rule, problem);
+			if (!number)
 			{
-				problem = "--tempo wants beats per minute from 1 to 999";
+				problem = name + ": " + problem;
 				return false;
 			}
-		}
-		else if (name == "--block")
-		{
-			double number = 0.0;
-			if (!needValue (i, value) || !toNumber (value, number) || number < 1 || number > 8192 ||
-			    number != static_cast<int> (number))
-			{
-				problem = "--block wants a whole number of frames from 1 to 8192";
-				return false;
-			}
-			options.blockSize = static_cast<int> (number);
+			if (name == "--tempo")
+				options.tempo = number;
+			else
+				(name == "--block" ? options.blockSize : options.oscPort) = static_cast<int> (*number);
 		}
 		else if (name == "--render")
 		{
@@ -143,7 +139,8 @@ bool parseOptions (int argc, char** argv, LiveOptions& options, std::string& pro
 		problem = "--timeline belongs to --render";
 		return false;
 	}
-	return true;
+	problem = clientNameProblem (options.clientName);
+	return problem.empty ();
 }
 
 std::string findBundle (const std::string& given)

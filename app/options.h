@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace bw3live {
@@ -8,8 +9,8 @@ struct LiveOptions
 {
 	std::string bundle; // empty: the usual VST 3 folders
 	std::string clientName = "brindlewave3-live";
-	std::string sessionPath; // empty: no session
-	double tempo = 0.0;      // 0: the session's, else 120
+	std::string sessionPath;     // empty: no session
+	std::optional<double> tempo; // none: the session's, else 120
 	bool connect = false;
 	bool master = false;
 	bool headless = false;
@@ -36,7 +37,7 @@ bool parseOptions (int argc, char** argv, LiveOptions& options, std::string& pro
 // and /usr/lib/vst3; empty when there is none.
 std::string findBundle (const std::string& given);
 
-// A number from text, false for anything else.
-bool toNumber (const std::string& text, double& value);
+// Why JACK would not take `name` as a client name; empty when it would.
+std::string clientNameProblem (const std::string& name);
 
 } // namespace bw3live

@@ -199,17 +199,29 @@ bool decodeSession (const Bytes& bytes, Session& session, std::string& error)
 		return false;
 	}
 	Reader reader (bytes.data () + sizeof kMagic, bytes.data () + bytes.size ());
+	const std::string truncated =
+	    "the session is truncated (cut short at " + std::to_string (bytes.size ()) + " bytes)";
 	std::uint32_t version = 0;
-	if (!reader.u32 (version) || version != kVersion)
+	if (!reader.u32 (version))
+	{
+		error = truncated;
+		return false;
+	}
+	if (version != kVersion)
 	{
 		error = "a session of another format version (" + std::to_string (version) + ")";
 		return false;
 	}
 	Bytes body;
 	std::uint32_t crc = 0;
-	if (!reader.blob (body) || body.size () > kMaxBodySize || !reader.u32 (crc) || !reader.atEnd ())
+	if (!reader.blob (body) || body.size () > kMaxBodySize || !reader.u32 (crc))
 	{
-		error = "the session is cut short or has extra bytes";
+		error = truncated;
+		return false;
+	}
+	if (!reader.atEnd ())
+	{
+		error = "the session has extra bytes after its end";
 		return false;
 	}
 	if (crc32 (body.data (), body.size ()) != crc)

@@ -10,9 +10,6 @@ using namespace Steinberg;
 
 namespace {
 
-constexpr double kBeatTolerance = 1e-9;
-constexpr std::int64_t kRunLoopStepMilliseconds = 10;
-
 void putInt32 (Bytes& bytes, size_t offset, std::int32_t value)
 {
 	for (size_t i = 0; i < 4; ++i)
@@ -106,83 +103,66 @@ bool Renderer::render (const Audio& input, const Timeline& timeline, double temp
 }
 
 template <typename Sample>
-bool Renderer::renderWith (const Audio& input, const Timeline& timeline, Audio& output, std::string& error)
+class Renderer::Target : public TimelineTarget
 {
-	const std::int32_t blockSize = instance_.setup ().maxBlockSize;
-	const double sampleRate = instance_.setup ().sampleRate;
-	const std::int32_t inputChannels = instance_.channelCount (Vst::kInput);
-	const std::int32_t outputChannels = instance_.channelCount (Vst::kOutput);
-	AudioBuffers<Sample> buffers (inputChannels, outputChannels, blockSize);
-	Transport& transport = instance_.transport ();
+public:
+	Target (Renderer& renderer, const Audio& input, Audio& output)
+	: renderer_ (renderer)
+	, input_ (input)
+	, output_ (output)
+	, buffers_ (renderer.instance_.channelCount (Vst::kInput), renderer.instance_.channelCount (Vst::kOutput),
+	            renderer.instance_.setup ().maxBlockSize)
+	{}
 
-	const size_t frames = input.frames ();
-	output.sampleRate = static_cast<std::uint32_t> (sampleRate);
-	output.channels.assign (static_cast<size_t> (outputChannels), std::vector<float> (frames));
-
-	const std::vector<TimelineEvent>& events = timeline.events;
-	std::vector<bool> done (events.size (), false);
-	double blockStartBeat = 0.0;
-	std::int64_t ticksDone = 0;
-	for (size_t first = 0; first < frames; first += static_cast<size_t> (blockSize))
+	double samplesPerBeat () const override { return renderer_.instance_.transport ().samplesPerBeat (); }
+	void apply (const TimelineEvent& event) override { renderer_.applyEvent (event); }
+	void applyParameter (const TimelineEvent& event, std::int32_t offset) override
 	{
-		const auto blockFrames =
-		    static_cast<std::int32_t> (std::min<size_t> (static_cast<size_t> (blockSize), frames - first));
-		const auto blockStartSample = static_cast<std::int64_t> (first);
-
-		for (size_t i = 0; i < events.size (); ++i)
-		{
-			if (!done[i] && events[i].kind != TimelineEvent::Kind::kParam &&
-			    events[i].beat <= blockStartBeat + kBeatTolerance)
-			{
-				applyAtBlockStart (events[i], blockStartSample);
-				done[i] = true;
-			}
-		}
-		// Step edits reach the processor before the block, as a GUI edit on the main thread would.
-		runLoop_.pump ();
-
-		const double samplesPerBeat = transport.samplesPerBeat ();
-		const double blockEndBeat = blockStartBeat + blockFrames / samplesPerBeat;
-		for (size_t i = 0; i < events.size (); ++i)
-		{
-			if (done[i] || events[i].kind != TimelineEvent::Kind::kParam ||
-			    events[i].beat >= blockEndBeat - kBeatTolerance)
-				continue;
-			const auto offset = static_cast<std::int32_t> (std::clamp<double> (
-			    std::round ((events[i].beat - blockStartBeat) * samplesPerBeat), 0.0, blockFrames - 1.0));
-			instance_.inputChanges ().add (events[i].parameterId, offset, events[i].first);
-			// A DAW playing automation shows it in the plug-in's controls too.
-			instance_.setNormalized (events[i].parameterId, events[i].first);
-			applied_.push_back ({events[i], blockStartSample + offset});
-			done[i] = true;
-		}
-
-		fillInputs (buffers, input, first, blockFrames);
-		const tresult result = instance_.process (buffers, blockFrames);
+		renderer_.instance_.inputChanges ().add (event.parameterId, offset, event.first);
+		// A DAW playing automation shows it in the plug-in's controls too.
+		renderer_.instance_.setNormalized (event.parameterId, event.first);
+	}
+	bool process (size_t first, std::int32_t frames, std::string& error) override
+	{
+		fillInputs (buffers_, input_, first, frames);
+		const tresult result = renderer_.instance_.process (buffers_, frames);
 		if (result != kResultOk)
 		{
 			error = "process failed at sample " + std::to_string (first) + " (result " + std::to_string (result) + ")";
 			return false;
 		}
-		for (std::int32_t channel = 0; channel < outputChannels; ++channel)
-			for (std::int32_t i = 0; i < blockFrames; ++i)
-				output.channels[static_cast<size_t> (channel)][first + static_cast<size_t> (i)] =
-				    static_cast<float> (buffers.output (channel)[i]);
-		++statistics_.blocks;
-		blockStartBeat = blockEndBeat;
-
-		const auto rendered = static_cast<std::int64_t> (first) + blockFrames;
-		const auto ticksDue =
-		    static_cast<std::int64_t> (std::floor (rendered * 1000.0 / kRunLoopStepMilliseconds / sampleRate));
-		for (; ticksDone < ticksDue; ++ticksDone)
-			runLoop_.advance (kRunLoopStepMilliseconds);
-		countMessages ();
+		for (size_t channel = 0; channel < output_.channels.size (); ++channel)
+			for (std::int32_t i = 0; i < frames; ++i)
+				output_.channels[channel][first + static_cast<size_t> (i)] =
+				    static_cast<float> (buffers_.output (static_cast<std::int32_t> (channel))[i]);
+		renderer_.countMessages ();
+		return true;
 	}
-	statistics_.runLoopTicks = ticksDone;
-	return true;
+
+private:
+	Renderer& renderer_;
+	const Audio& input_;
+	Audio& output_;
+	AudioBuffers<Sample> buffers_;
+};
+
+template <typename Sample>
+bool Renderer::renderWith (const Audio& input, const Timeline& timeline, Audio& output, std::string& error)
+{
+	const ProcessingSetup& setup = instance_.setup ();
+	output.sampleRate = static_cast<std::uint32_t> (setup.sampleRate);
+	output.channels.assign (static_cast<size_t> (instance_.channelCount (Vst::kOutput)),
+	                        std::vector<float> (input.frames ()));
+	Target<Sample> target (*this, input, output);
+	TimelinePlayer player (timeline, runLoop_);
+	const bool played = player.play (target, input.frames (), setup.maxBlockSize, setup.sampleRate, error);
+	applied_ = player.appliedEvents ();
+	statistics_.blocks = player.blocks ();
+	statistics_.runLoopTicks = player.runLoopTicks ();
+	return played;
 }
 
-void Renderer::applyAtBlockStart (const TimelineEvent& event, std::int64_t sample)
+void Renderer::applyEvent (const TimelineEvent& event)
 {
 	Transport& transport = instance_.transport ();
 	switch (event.kind)
@@ -200,7 +180,6 @@ void Renderer::applyAtBlockStart (const TimelineEvent& event, std::int64_t sampl
 			break;
 		case TimelineEvent::Kind::kParam: break;
 	}
-	applied_.push_back ({event, sample});
 }
 
 void Renderer::countMessages ()

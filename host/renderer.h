@@ -4,6 +4,7 @@
 #include "host/plugininstance.h"
 #include "host/runloop.h"
 #include "host/timeline.h"
+#include "host/timelineplayer.h"
 #include "host/wav.h"
 
 #include <cstdint>
@@ -19,13 +20,6 @@ Bytes stepMessagePayload (std::int32_t loop, std::int32_t track, std::int32_t st
 // The editor's step edit: a "SetStepValue" message carrying that payload.
 Steinberg::IPtr<Message> stepValueMessage (std::int32_t loop, std::int32_t track, std::int32_t step, double value);
 
-// An event as it was carried out, at the sample where the plug-in saw it.
-struct AppliedEvent
-{
-	TimelineEvent event;
-	std::int64_t sample = 0;
-};
-
 struct RenderStatistics
 {
 	std::int64_t blocks = 0;
@@ -34,10 +28,9 @@ struct RenderStatistics
 	std::map<std::string, std::int64_t> processorMessages;
 };
 
-// Plays an input through a started plug-in instance block by block, as a DAW plays a track: the
-// timeline's transport events take effect at the first block that starts at or after their beat,
-// parameter events at their exact sample inside the block (queue sample offset), step edits as
-// messages from the controller's side. The run loop advances 10 ms for every 10 ms of audio.
+// Plays an input through a started plug-in instance with a TimelinePlayer: transport events move
+// the instance's transport, parameter events go into the input queue at their sample offset, step
+// edits are messages from the controller's side.
 // The instance must be set up (buses, setupProcessing, active, processing) before render().
 class Renderer
 {
@@ -52,8 +45,11 @@ public:
 
 private:
 	template <typename Sample>
+	class Target;
+
+	template <typename Sample>
 	bool renderWith (const Audio& input, const Timeline& timeline, Audio& output, std::string& error);
-	void applyAtBlockStart (const TimelineEvent& event, std::int64_t sample);
+	void applyEvent (const TimelineEvent& event);
 	void countMessages ();
 
 	PluginInstance& instance_;

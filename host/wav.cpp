@@ -1,5 +1,6 @@
 #include "host/wav.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -219,12 +220,15 @@ bool writeWav (const std::string& path, const Audio& audio, std::string& error)
 			return false;
 		}
 	}
-	std::ofstream file (path, std::ios::binary);
 	const std::vector<std::uint8_t> bytes = encodeWav (audio);
+	errno = 0;
+	std::ofstream file (path, std::ios::binary);
 	if (!file ||
-	    !file.write (reinterpret_cast<const char*> (bytes.data ()), static_cast<std::streamsize> (bytes.size ())))
+	    !file.write (reinterpret_cast<const char*> (bytes.data ()), static_cast<std::streamsize> (bytes.size ())) ||
+	    !file.flush ())
 	{
-		error = "cannot write '" + path + "'";
+		// The streams keep the system's reason in errno.
+		error = "cannot write '" + path + "'" + (errno != 0 ? std::string (": ") + std::strerror (errno) : "");
 		return false;
 	}
 	return true;

@@ -112,7 +112,7 @@ private:
 	void copyRecentInput (int32 count);
 	void fitLoopLengthToRing ();
 	void copyLoop ();
-	void copyLoop2 (int32 a);
+	void copyLoop2 (double phase);
 	void changeLoop ();
 	void fadeFromLastOutput (Crossfader2& fade);
 	StepSequencer& playingSequencer ();
@@ -131,7 +131,7 @@ private:
 		double env;
 		bool stereo;
 	};
-	uint64 setAutopanRate (double x) const;
+	double setAutopanRate (double x) const;
 	void updateTimeExpand (EffectContext& block);
 	static bool readsLoopFrames (int32 type);
 	// The effects that read the loop at other positions than the play position.
@@ -176,7 +176,7 @@ private:
 	double stretchCounter = 0;
 	bool panSide = false;
 	double panGain = 1.0;
-	int32 panCounter = 0;
+	double panCounter = 0;
 	double barSamplePos = 0;
 	double stretchPos = 0;
 	bool tempoChanged = false;

@@ -81,7 +81,7 @@ float hipassCutoffTarget (float x)
 float hipassResonanceTarget (float x) { return x < 0.25f ? 8.f * x * x + 0.25f : 0.75f * (1.f - x); }
 
 //------------------------------------------------------------------------ Processor side
-uint64 Brindlewave3::setAutopanRate (double x) const
+double Brindlewave3::setAutopanRate (double x) const
 {
 	const auto k = std::min (static_cast<int32> (10 * x), 9);
 	const double spb = samplesPerBeat;
@@ -100,7 +100,7 @@ uint64 Brindlewave3::setAutopanRate (double x) const
 		case 9: samples = 0.0625 * spb; break;
 		default: break; // below the range
 	}
-	return static_cast<uint64> (samples);
+	return samples;
 }
 
 void Brindlewave3::updateTimeExpand (EffectContext& block)
@@ -138,14 +138,15 @@ void Brindlewave3::updateTimeExpand (EffectContext& block)
 
 void Brindlewave3::autopan (float x, float& left, float& right, double panStep)
 {
-	const uint64 halfPeriod = std::max<uint64> (setAutopanRate (x), 1);
-	uint64 counter = static_cast<uint32> (panCounter);
+	// The sides change on the song position's grid of exact half periods.
+	const double halfPeriod = std::max (setAutopanRate (x), 1.0);
+	double counter = panCounter;
 	double gain = panGain;
 	if (halfPeriod <= counter)
 	{
 		panSide = !panSide;
 		panGain = 1.0;
-		counter %= halfPeriod;
+		counter = std::fmod (counter, halfPeriod);
 		gain = 1.0;
 	}
 	const auto fadeIn = static_cast<float> (gain);
@@ -161,7 +162,7 @@ void Brindlewave3::autopan (float x, float& left, float& right, double panStep)
 		left *= fadeIn;
 	}
 	panGain = std::max (0.0, gain - panStep);
-	panCounter = static_cast<int32> (static_cast<uint32> (counter + 1));
+	panCounter = counter + 1;
 }
 
 void Brindlewave3::hipass (float x, float& left, float& right)

@@ -1,6 +1,7 @@
 // The audio thread: record the input, capture and play loops on the beat grid, run the slot's
 // effect and cover every jump with a crossfade. Nothing here allocates, locks or blocks.
 
+#include "beatgrid.h"
 #include "blockpiece.h"
 #include "brindlewave3.h"
 #include "contextinrange.h"
@@ -62,47 +63,9 @@ void copyInputToOutput (ProcessData& data)
 	}
 }
 
-// Zero-length loops must not divide by zero.
-int64 modulo (int64 value, int64 length) { return length > 0 ? value % length : 0; }
-
-// The song position on the musical grid, with its phase inside the beat and the bar kept by
-// counting rather than by dividing on every sample.
-class GridPosition
-{
-public:
-	GridPosition (int64 position, int64 beatLength, int64 barLength)
-	: beat (beatLength)
-	, bar (barLength)
-	{
-		moveTo (position);
-	}
-
-	void moveTo (int64 position)
-	{
-		p = position;
-		beatPhase = modulo (p, beat);
-		barPhase = modulo (p, bar);
-	}
-	void advance ()
-	{
-		++p;
-		if (++beatPhase >= beat)
-			beatPhase = 0;
-		if (++barPhase >= bar)
-			barPhase = 0;
-	}
-
-	int64 position () const { return p; }
-	bool onBeat () const { return beatPhase == 0; }
-	bool onBar () const { return barPhase == 0; }
-
-private:
-	const int64 beat;
-	const int64 bar;
-	int64 p = 0;
-	int64 beatPhase = 0;
-	int64 barPhase = 0;
-};
+// The position inside a cycle of the exact (not truncated) length; zero-length loops must not
+// divide by zero.
+double cyclePhase (double position, double length) { return length > 0 ? std::fmod (position, length) : 0; }
 
 int8 scopeByte (double left, double right)
 {
@@ -242,8 +205,9 @@ void Brindlewave3::processPlaying (ProcessData& data)
 	const auto output = channelPair<Sample> (data.outputs[0]);
 	const bool stereoOut = data.outputs[0].numChannels > 1;
 
-	const auto barLen = static_cast<int64> (4 * samplesPerBeat);
-	GridPosition grid (gridSample (projectTimeMusic), static_cast<int64> (samplesPerBeat), barLen);
+	const double barLength = BeatGrid::kBeatsPerBar * samplesPerBeat;
+	const auto barLen = static_cast<int64> (barLength);
+	BeatGrid grid (gridSample (projectTimeMusic), samplesPerBeat);
 	const bool cycling = cycleActive && cycleEnd > cycleStart;
 	const int64 cycleStartSample = gridSample (cycleStart);
 	const int64 cycleEndSample = gridSample (cycleEnd);
@@ -309,7 +273,7 @@ void Brindlewave3::processPlaying (ProcessData& data)
 		{
 			captureFade.start ();
 			recordPos = writePos;
-			copyLoop2 (static_cast<int32> (modulo (grid.position (), static_cast<int64> (loopLength))));
+			copyLoop2 (cyclePhase (static_cast<double> (grid.position ()), loopLength));
 			looping = true;
 			startPending = false;
 			stopAtBeat = false;
@@ -348,7 +312,7 @@ void Brindlewave3::processPlaying (ProcessData& data)
 				copyLoop ();
 				looping = true;
 				startPending = false;
-				panCounter = static_cast<int32> (static_cast<uint32> (grid.position ()));
+				panCounter = static_cast<double> (grid.position ());
 				captureFade.start ();
 			}
 			if (changePending)
@@ -395,8 +359,8 @@ void Brindlewave3::processPlaying (ProcessData& data)
 					if (changeFade.isFading ())
 						changeFade.stop ();
 				}
-				if (barSamplePos > barLen)
-					barSamplePos -= barLen;
+				if (barSamplePos > barLength)
+					barSamplePos -= barLength;
 				if (playPos < 0)
 					playPos = 0;
 			}
@@ -409,7 +373,7 @@ void Brindlewave3::processPlaying (ProcessData& data)
 					fadeFromLastOutput (wrapFade);
 				}
 				if (barSamplePos < 0)
-					barSamplePos += barLen - 1;
+					barSamplePos += barLength - 1;
 			}
 
 			double r = playRate;
@@ -581,16 +545,18 @@ void Brindlewave3::copyLoop ()
 	capturing = true;
 }
 
-void Brindlewave3::copyLoop2 (int32 a)
+void Brindlewave3::copyLoop2 (double phase)
 {
-	copyRecentInput (a);
+	// The samples of the cycle already passed; the loop buffer goes on from there with the live input.
+	const auto passed = static_cast<int32> (phase);
+	copyRecentInput (passed);
 	playLength = loopLength;
-	playPos = a;
-	barSamplePos = a;
-	stretchPos = a / 2;
+	playPos = phase;
+	barSamplePos = phase;
+	stretchPos = passed / 2;
 	if (currentLoop)
 		playReverse = currentLoop->reverse;
-	captureIndex = a;
+	captureIndex = passed;
 	capturing = true;
 }
 
@@ -598,15 +564,14 @@ void Brindlewave3::changeLoop ()
 {
 	fitLoopLengthToRing ();
 	const double old = playPos;
-	const auto length = static_cast<int32> (loopLength);
 	const auto barPosition = static_cast<int32> (barSamplePos);
 	if (loopLength > playLength)
-		stretchPos = modulo (barPosition / 2, length);
+		stretchPos = cyclePhase (barPosition / 2, loopLength);
 	playLength = loopLength;
 	playRate = currentLoop ? currentLoop->rate : 1.0;
 	if (currentLoop)
 		playReverse = currentLoop->reverse;
-	playPos = static_cast<double> (modulo (barPosition, length));
+	playPos = cyclePhase (barSamplePos, loopLength);
 	if (playPos != old)
 	{
 		if (wrapFade.isFading ())

@@ -1,6 +1,7 @@
 // The host's tempo and transport as the loop engine sees them: samples per beat, loop lengths,
 // start, stop and jumps of the song position.
 
+#include "beatgrid.h"
 #include "brindlewave3.h"
 #include "listindex.h"
 
@@ -20,21 +21,12 @@ constexpr double kBeatsPerBar = 4.0;
 // (hosts round their sample positions).
 constexpr int64 kCycleWrapTolerance = 3;
 constexpr int64 kJumpThreshold = 4;
-// Hosts work out the position in quarter notes from their sample count, so its product with the
-// beat length lands a hair beside the whole sample it stands for. Far less than a sample, far more
-// than the rounding of any host that counts in doubles.
-constexpr double kWholeSampleTolerance = 1e-3;
 constexpr double kLastGridSample = 4.0e18;
 
 bool isUsableBeatLength (double samples) { return samples >= 1 && samples <= Brindlewave3::kBufferSamples; }
 } // namespace
 
-double Brindlewave3::songPositionSamples (double ppq) const
-{
-	const double samples = ppq * samplesPerBeat;
-	const double whole = std::round (samples);
-	return std::fabs (samples - whole) < kWholeSampleTolerance ? whole : samples;
-}
+double Brindlewave3::songPositionSamples (double ppq) const { return musicalSamples (ppq, samplesPerBeat); }
 
 int64 Brindlewave3::gridSample (double ppq) const
 {

@@ -4,6 +4,12 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+// A position counts as reached this many samples of travel before it: the sums of the per-sample
+// increments land a hair beside a step that falls on a whole sample, as the host's positions do.
+constexpr double kReachTolerance = 1e-3;
+} // namespace
+
 StepTrack::StepTrack ()
 {
 	for (std::int32_t i = 0; i < stepCount; ++i)
@@ -72,7 +78,31 @@ void StepTrack::followQuietBlock (const StepTrack& lead)
 	position = lead.position;
 	basePosition = lead.basePosition;
 	tickPhase = lead.tickPhase;
+	anchorPosition = lead.anchorPosition;
+	samplesSinceAnchor = lead.samplesSinceAnchor;
 	tick = false;
+}
+
+void StepTrack::setSamplesPerBeat (double value)
+{
+	if (value != samplesPerBeat)
+		anchorHere ();
+	samplesPerBeat = value;
+}
+
+void StepTrack::anchorHere ()
+{
+	anchorPosition = position;
+	samplesSinceAnchor = 0;
+}
+
+void StepTrack::followAnchor (double advance, int sampleCount)
+{
+	// Sums of the per-sample increments drift from the samples played (by thousandths of a sample
+	// over hours): each block starts where the samples since the anchor put it.
+	const double exact = anchorPosition + static_cast<double> (samplesSinceAnchor) * advance;
+	position += std::remainder (exact - position, cycleLength);
+	samplesSinceAnchor += sampleCount;
 }
 
 void StepTrack::startBlock ()
@@ -90,6 +120,7 @@ bool StepTrack::process (int sampleCount)
 	startBlock ();
 	const double increment = 1.0 / samplesPerBeat;
 	const double advance = speed * increment;
+	followAnchor (advance, sampleCount);
 	// Most blocks pass no step, wrap or tick: only the additions.
 	if (quietSamples (position, basePosition, tickPhase, nextStepStart (currentStep), advance) >= sampleCount)
 	{
@@ -107,9 +138,10 @@ bool StepTrack::process (int sampleCount)
 	std::int32_t next = currentStep;
 	bool ticked = false;
 	double nextStart = nextStepStart (next);
+	const double reach = kReachTolerance * advance;
 	for (int s = 0; s < sampleCount; ++s)
 	{
-		if (pos >= cycleLength)
+		if (pos + reach >= cycleLength)
 		{
 			pos -= cycleLength;
 			next = 0;
@@ -123,7 +155,7 @@ bool StepTrack::process (int sampleCount)
 			ticked = true;
 		}
 		// Several steps can fall on one sample after a jump.
-		while (pos >= nextStart)
+		while (pos + reach >= nextStart)
 		{
 			steps[next].sampleOffset = s;
 			addStepMsg (&steps[next]);
@@ -156,6 +188,7 @@ void StepTrack::play (double beatPosition)
 		position += cycleLength;
 	basePosition = position;
 	currentStep = stepIndexAt (position);
+	anchorHere ();
 }
 
 void StepTrack::setSpeed (double newSpeed)
@@ -168,6 +201,7 @@ void StepTrack::setSpeed (double newSpeed)
 	if (position >= cycleLength)
 		position -= cycleLength;
 	currentStep = stepIndexAt (position);
+	anchorHere ();
 	fifoWrite = 0;
 	fifoRead = 0;
 }

@@ -35,7 +35,7 @@ public:
 	void followQuietBlock (const StepTrack& lead);
 	void play (double beatPosition);
 	void setSpeed (double newSpeed);
-	void setSamplesPerBeat (double value) { samplesPerBeat = value; }
+	void setSamplesPerBeat (double value);
 
 	// Entries 0 … getFifoCount() − 1 are this block's steps, in order of sample offset.
 	const StepFifoEntry* getFifoStep () const { return fifo.data (); }
@@ -74,6 +74,10 @@ private:
 	static std::int32_t stepIndexAt (double beat);
 	double nextStepStart (std::int32_t step) const;
 	void startBlock ();
+	// Positions from here on count from the current one.
+	void anchorHere ();
+	// Moves the position to where the samples since the anchor put it, and counts the block.
+	void followAnchor (double advance, int sampleCount);
 	// Samples ahead in which none of process()'s per-sample checks can fire.
 	int quietSamples (double pos, double base, double phase, double stepStart, double advance) const;
 
@@ -93,6 +97,9 @@ private:
 	bool empty {true};
 	bool ignoreNextChange {false};
 	double defaultValue {0.0};
+	// The position at the last play, speed or tempo change, and the samples processed since.
+	double anchorPosition {0.0};
+	std::int64_t samplesSinceAnchor {0};
 	// The additions of process() for position, basePosition and tickPhase.
 	RepeatedAddition positionSteps;
 	RepeatedAddition baseSteps;

@@ -24,27 +24,9 @@ constexpr int kBlocks = 10000;
 constexpr int kOneBar = 0;
 constexpr int kQuarter = 3;
 
-// The first sample at or after `from` whose song position (equal to its index while the host plays
-// from 0 without a jump) is a multiple of `beat`.
-int64_t beatFrom (int64_t from, int64_t beat) { return (from + beat - 1) / beat * beat; }
-
 class EngineBeatGrid : public EngineTest
 {
 protected:
-	int64_t beatLength () const { return static_cast<int64_t> (60.0 * options.sampleRate / options.tempo); }
-
-	// The loop was captured at c: the output is the input up to c, and fades from it at c + 1.
-	::testing::AssertionResult capturedAt (int64_t c) const
-	{
-		if (c < 1 || c + 1 >= processed ())
-			return ::testing::AssertionFailure () << "capture " << c << " outside the run";
-		if (outLeft[c - 1] != input (c - 1).left || outLeft[c] != input (c).left)
-			return ::testing::AssertionFailure () << "already looping at " << c;
-		if (outLeft[c + 1] == input (c + 1).left)
-			return ::testing::AssertionFailure () << "still the input at " << c + 1;
-		return ::testing::AssertionSuccess ();
-	}
-
 	// The loop stopped at s: the loop-off fade starts from the last output, which had moved on.
 	::testing::AssertionResult stoppedAt (int64_t s) const
 	{
@@ -90,26 +72,27 @@ class EngineGridFollowsHost
 {};
 
 // Slot 1 ("1/4 ") goes on and off by turns, each time in the first block after the last beat, so
-// every beat of the run captures or stops the loop: each must happen on the sample whose position
-// is the beat, which holds only if the grid moves on by exactly one per sample from block to block.
+// every beat of the run captures or stops the loop: each must happen on the host's beat, the first
+// sample at or after n × samples per beat, also where a beat is no whole number of samples.
 TEST_P (EngineGridFollowsHost, EveryBeatIsTakenOnItsSample)
 {
 	const GridCase& c = GetParam ();
 	startEngine (EngineOptions {c.sampleRate, c.blockSize, false, false, c.tempo});
 	setLoopSize (0, kQuarter);
 	transport ().setPlaying (true);
-	const int64_t beat = beatLength ();
+	// Song positions equal output indices: the host plays from 0 without a jump.
+	const bw3test::HostBeats beats (c.sampleRate, c.tempo);
 	std::vector<int64_t> captures;
 	std::vector<int64_t> stops;
 	bool on = false;
-	int64_t due = beat; // a beat recorded before the first capture
+	int64_t due = beats.sampleOf (1); // a beat recorded before the first capture
 	for (int block = 0; block < kBlocks; ++block)
 	{
 		if (processed () > due)
 		{
 			on = !on;
 			switchLoop (0, on);
-			due = beatFrom (processed (), beat);
+			due = beats.beatFrom (processed ());
 			(on ? captures : stops).push_back (due);
 		}
 		processBlock (c.blockSize);

@@ -73,9 +73,8 @@ TEST_P (EngineStart, WaitsForTheBeatOnlyWhenTheLoopIsABeatOrLonger)
 	if (c.atOnce)
 	{
 		// Plays from the position inside the current cycle: live until the first wrap.
-		const int64_t phase = gridOf (kSwitchAt) % static_cast<int64_t> (c.length);
 		EXPECT_TRUE (passesThrough (0, kSwitchAt + 1));
-		EXPECT_TRUE (playsLoop ({kSwitchAt, kSwitchAt - phase, static_cast<double> (phase), c.length}, 2 * kBar));
+		EXPECT_TRUE (playsLoop (startedAtOnce (kSwitchAt, c.length), 2 * kBar));
 	}
 	else
 	{
@@ -148,9 +147,7 @@ TEST_F (EngineCapture, OneSixtyFourthAtThreeHundredBpmIsDoubledToCoverTheWrapFad
 	transport ().setTempo (300);
 	switchOnAt (0, 11); // "1/128 ": 275.625 samples at 300 bpm
 	run (20000);
-	const double length = 551.25;
-	const int64_t phase = gridOf (kSwitchAt) % 551;
-	EXPECT_TRUE (playsLoop ({kSwitchAt, kSwitchAt - phase, static_cast<double> (phase), length}, 20000));
+	EXPECT_TRUE (playsLoop (startedAtOnce (kSwitchAt, 551.25), 20000));
 }
 
 } // namespace

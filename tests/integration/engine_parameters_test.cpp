@@ -80,7 +80,7 @@ TEST_F (EngineParameters, SwitchingTheCurrentSlotOffLeavesTheLatestSlotPlayingUn
 	const int64_t stop = nextMultiple (change + 30000, kBeat);
 	runTo (stop + 10000);
 
-	const double position = static_cast<double> ((change - capture) % 5512);
+	const double position = std::fmod (static_cast<double> (change - capture), 5512.5);
 	EXPECT_TRUE (playsLoop ({change, capture - kBeat, position, 5512.5}, stop - change));
 	EXPECT_TRUE (passesThrough (stop + fadeLength (), processed ()));
 }

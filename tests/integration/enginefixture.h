@@ -50,6 +50,36 @@ inline Frame constantInput (int64_t) { return {1.f, 1.f}; }
 // The input sample that `value` names (the inverse of counterInput).
 inline int64_t inputIndexOf (float value) { return static_cast<int64_t> (std::lround (value)) - 1; }
 
+// The beats where a host puts them: beat n on the first sample at or after n × samples per beat,
+// worked out in integers (the tempo in hundredths of a bpm), so that no rounding enters the
+// expectation.
+struct HostBeats
+{
+	HostBeats (double sampleRate, double tempo)
+	: rate (std::llround (sampleRate))
+	, hundredths (std::llround (tempo * 100))
+	{}
+
+	// The first sample at or after `fraction` × `beats` (a fraction of a beat, e.g. 1/4 for sixteenths).
+	int64_t sampleOf (int64_t beats, int64_t fraction = 1) const
+	{
+		const int64_t numerator = beats * 6000 * rate;
+		const int64_t denominator = hundredths * fraction;
+		return (numerator + denominator - 1) / denominator;
+	}
+	// The first beat at or after sample `from`.
+	int64_t beatFrom (int64_t from) const
+	{
+		int64_t n = from * hundredths / (6000 * rate);
+		while (sampleOf (n) < from)
+			++n;
+		return sampleOf (n);
+	}
+
+	int64_t rate;
+	int64_t hundredths;
+};
+
 struct EngineOptions
 {
 	double sampleRate = 44100.0;
@@ -199,6 +229,18 @@ protected:
 	}
 	::testing::AssertionResult passesThrough (int64_t from, int64_t to) const { return delayed (from, to, 0); }
 
+	// The loop was captured at c: the output is the input up to c, and fades from it at c + 1.
+	::testing::AssertionResult capturedAt (int64_t c) const
+	{
+		if (c < 1 || c + 1 >= processed ())
+			return ::testing::AssertionFailure () << "capture " << c << " outside the run";
+		if (outLeft[c - 1] != input (c - 1).left || outLeft[c] != input (c).left)
+			return ::testing::AssertionFailure () << "already looping at " << c;
+		if (outLeft[c + 1] == input (c + 1).left)
+			return ::testing::AssertionFailure () << "still the input at " << c + 1;
+		return ::testing::AssertionSuccess ();
+	}
+
 	// The loop engine's read position, replayed: from output sample `start` on, playPos starts at
 	// `position` and wraps at `length`; loop-buffer index i holds input sample base + i.
 	struct Playback
@@ -210,6 +252,13 @@ protected:
 		double rate = 1.0;
 		bool reverse = false;
 	};
+	// A loop shorter than a beat switched on at output sample `start` plays from the position inside
+	// its current cycle of the exact length: live until its first wrap.
+	Playback startedAtOnce (int64_t start, double length) const
+	{
+		const double phase = std::fmod (static_cast<double> (gridOf (start)), length);
+		return {start, start - static_cast<int64_t> (phase), phase, length};
+	}
 	// Output samples [start, start + count) are the loop buffer at the replayed read positions,
 	// except during the crossfades after the start and after each wrap.
 	::testing::AssertionResult playsLoop (const Playback& loop, int64_t count) const

@@ -337,6 +337,13 @@ void TestClient::sendControlChange (std::uint8_t channel, std::uint8_t controlle
 
 void TestClient::sendRealtime (std::uint8_t status) { midiMessages_.push ({{status, 0, 0}, 1}); }
 
+void TestClient::sendSongPosition (int sixteenths)
+{
+	midiMessages_.push (
+	    {{0xf2, static_cast<std::uint8_t> (sixteenths & 0x7f), static_cast<std::uint8_t> ((sixteenths >> 7) & 0x7f)},
+	     3});
+}
+
 bool TestClient::waitForFrame (std::int64_t frame, std::chrono::milliseconds timeout)
 {
 	const auto end = std::chrono::steady_clock::now () + timeout;

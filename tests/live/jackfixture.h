@@ -132,8 +132,10 @@ public:
 	// Audio out → the application's inputs, its outputs → our inputs, our MIDI → its MIDI input.
 	bool connectTo (const std::string& liveClient);
 	void sendControlChange (std::uint8_t channel, std::uint8_t controller, std::uint8_t value);
-	// A one-byte real-time message (start 0xfa, stop 0xfc).
+	// A one-byte real-time message (start 0xfa, continue 0xfb, stop 0xfc).
 	void sendRealtime (std::uint8_t status);
+	// A song position pointer: sixteenth notes since the start, 0-16383.
+	void sendSongPosition (int sixteenths);
 	void releaseTimebase ();
 
 	void startRecording () { recording_.store (true); }

@@ -128,17 +128,18 @@ TEST_F (Osc, BadMessagesGetAnErrorAndChangeNothing)
 	    {"/bw3/tempo", "s", {}, {"fast"}, "wants one number"},
 	    {"/bw3/tempo", "", {}, {}, "wants one number"},
 	    {"/bw3/tempo", "ff", {90, 91}, {}, "wants one number"},
-	    {"/bw3/tempo", "f", {5000}, {}, "/bw3/tempo: "},
-	    {"/bw3/tempo", "f", {0}, {}, "/bw3/tempo: "},
-	    {"/bw3/locate", "f", {-4}, {}, "/bw3/locate: "},
+	    {"/bw3/tempo", "f", {5000}, {}, "/bw3/tempo: tempo: tempo 5000 is outside 1-999 bpm"},
+	    {"/bw3/tempo", "f", {0}, {}, "outside 1-999 bpm"},
+	    {"/bw3/locate", "f", {-4}, {}, "position -4 is outside 0-"},
 	    {"/bw3/play", "i", {1}, {}, "takes no arguments"},
 	    {"/bw3/nothing", "f", {1}, {}, "unknown address"},
 	    {"/elsewhere", "", {}, {}, "they begin with /bw3/"},
-	    {"/bw3/param/26", "f", {1.5}, {}, "/bw3/param/26: "},
+	    {"/bw3/param/26", "f", {1.5}, {}, "value 1.5 is outside 0-1"},
 	    {"/bw3/param/26", "s", {}, {"half"}, "wants one number from 0 to 1"},
-	    {"/bw3/param/999", "f", {0.5}, {}, "/bw3/param/999: "},
+	    {"/bw3/param/999", "f", {0.5}, {}, "parameter id 999 is outside 0-66"},
 	    {"/bw3/param/NoSuchName", "f", {0.5}, {}, "no parameter with this id or name"},
 	    {"/bw3/learn", "s", {}, {"26"}, "wants a parameter id"},
+	    {"/bw3/learn", "f", {26.5}, {}, "not a whole number"},
 	    {"/bw3/record", "s", {}, {"two words.wav"}, "without blanks"},
 	    {"/bw3/record", "f", {1}, {}, "wants one string"},
 	    {"/bw3/export", "s", {}, {temporaryPath ("nothing.wav")}, "no loop plays"},
@@ -146,6 +147,7 @@ TEST_F (Osc, BadMessagesGetAnErrorAndChangeNothing)
 	    {"/bw3/register", "s", {}, {"osc.udp://localhost:9/"}, "numeric address"},
 	    {"/bw3/unregister", "s", {}, {"osc.udp://127.0.0.1:9/"}, "not registered"},
 	};
+	// The same checks as typed commands, with the same words.
 	for (const auto& c : cases)
 	{
 		SCOPED_TRACE (std::string (c.path) + " " + c.types);

@@ -18,10 +18,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -394,8 +397,290 @@ TEST_F (Live, TheWindowShowsTheEditor)
 	cairo_surface_destroy (image);
 }
 
+TEST_F (Live, AsTimebaseMasterItKnowsWhenAnotherClientHoldsTheRoleAndTakesItBack)
+{
+	LiveProcess live (liveCommand ({"--master", "--tempo", "90"}));
+	ASSERT_TRUE (live.started ()) << live.errors ();
+	EXPECT_EQ (status (live)["master"], 1);
+	{
+		// A second instance that asks for the role does not take it, and says so.
+		LiveProcess second (liveCommand ({"--master", "--name", "second"}));
+		EXPECT_TRUE (second.waitFor ("brindlewave3-live: another JACK client is the timebase master"));
+		ASSERT_TRUE (second.started ()) << second.errors ();
+		EXPECT_EQ (status (second)["master"], 0);
+		EXPECT_EQ (status (live)["master"], 1);
+		EXPECT_EQ (second.quit (), 0) << second.errors ();
+	}
+
+	// A client that takes the role unconditionally (as jack_transport's `master` does)...
+	TestClient::Options options;
+	options.timebaseMaster = true;
+	options.tempo = 140.0;
+	auto other = std::make_unique<TestClient> ("other", options);
+	ASSERT_TRUE (other->isOpen ());
+	EXPECT_TRUE (live.waitFor ("brindlewave3-live: another JACK client is the timebase master"));
+	EXPECT_TRUE (eventually ([&] {
+		auto held = status (live);
+		return held["master"] == 0 && held["tempo"] == 140.0;
+	}));
+	// ...and lets it go: the looper is the master again, and play and stop work.
+	other->releaseTimebase ();
+	EXPECT_TRUE (live.waitFor ("brindlewave3-live: timebase master"));
+	live.send ("play");
+	EXPECT_TRUE (eventually ([&] {
+		auto playing = status (live);
+		return playing["master"] == 1 && playing["following"] == 1 && playing["playing"] == 1;
+	}));
+	live.send ("stop");
+	EXPECT_TRUE (eventually ([&] { return status (live)["playing"] == 0; }));
+	EXPECT_EQ (live.quit (), 0) << live.errors ();
+}
+
+TEST_F (Live, AsTimebaseMasterATempoChangeKeepsBarAndBeat)
+{
+	LiveProcess live (liveCommand ({"--master", "--tempo", "60"}));
+	ASSERT_TRUE (live.started ()) << live.errors ();
+	TestClient follower ("follower", {});
+	ASSERT_TRUE (follower.isOpen ());
+	live.send ("play");
+	ASSERT_TRUE (follower.waitForFrame (2 * kRate)); // two beats at 60 bpm
+	auto before = status (live);
+	live.send ("tempo 240");
+	std::map<std::string, double> after;
+	EXPECT_TRUE (eventually ([&] { return (after = status (live))["tempo"] == 240.0; }));
+	// Between the two the beat moved on at 60 to 240 bpm; it does not jump to the frame's beat at 240.
+	const double seconds = (after["samples"] - before["samples"]) / kRate;
+	EXPECT_GE (after["beats"], before["beats"] + seconds - 0.01) << before["beats"] << " " << seconds;
+	EXPECT_LE (after["beats"], before["beats"] + 4.0 * seconds + 0.01) << before["beats"] << " " << seconds;
+
+	// The other clients see the same position.
+	jack_position_t position {};
+	jack_transport_query (follower.client (), &position);
+	ASSERT_TRUE (position.valid & JackPositionBBT);
+	const double beats = (position.bar - 1) * 4.0 + (position.beat - 1) + position.tick / position.ticks_per_beat;
+	const double frameAt240 = position.frame * 4.0 / kRate; // the frame's beat had it always been 240 bpm
+	EXPECT_LT (beats, frameAt240 - 1.0) << "bar " << position.bar << " beat " << position.beat;
+
+	// Stopped, a locate lands on the beat asked for at the new tempo.
+	live.send ("stop");
+	live.send ("locate 6");
+	std::map<std::string, double> located;
+	EXPECT_TRUE (eventually ([&] {
+		located = status (live);
+		return located["playing"] == 0 && std::abs (located["beats"] - 6.0) < 1e-3;
+	})) << located["beats"];
+	EXPECT_EQ (located["bar"], 2);
+	EXPECT_EQ (live.quit (), 0) << live.errors ();
+}
+
+TEST_F (Live, WhenTheTimebaseMasterQuitsTheFollowerGoesOnFromItsTempoAndPosition)
+{
+	TestClient::Options options;
+	options.timebaseMaster = true;
+	options.tempo = 140.0;
+	auto master = std::make_unique<TestClient> ("master", options);
+	ASSERT_TRUE (master->isOpen ());
+	LiveProcess live (liveCommand ({"--tempo", "120"}));
+	ASSERT_TRUE (live.started ()) << live.errors ();
+	jack_transport_start (master->client ());
+	ASSERT_TRUE (master->waitForFrame (2 * kRate)); // beat 4⅔ at 140 bpm
+	std::map<std::string, double> following;
+	EXPECT_TRUE (eventually ([&] {
+		following = status (live);
+		return following["following"] == 1 && following["playing"] == 1 && following["beats"] > 4.0;
+	}));
+
+	master.reset ();
+	EXPECT_TRUE (live.waitFor ("brindlewave3-live: the timebase master went away; the own clock goes on at 140 bpm"));
+	auto own = status (live);
+	EXPECT_EQ (own["following"], 0);
+	EXPECT_EQ (own["playing"], 1);
+	EXPECT_DOUBLE_EQ (own["tempo"], 140.0);
+	EXPECT_GE (own["beats"], following["beats"]);
+	EXPECT_LT (own["beats"], following["beats"] + 10.0);
+	EXPECT_TRUE (eventually ([&] { return status (live)["beats"] > own["beats"]; })) << "the own clock goes on";
+	EXPECT_EQ (live.quit (), 0) << live.errors ();
+}
+
+TEST_F (Live, MidiStartPlaysFromTheTopContinueFromWhereItStoppedSongPositionLocates)
+{
+	TestClient client ("midi", {});
+	ASSERT_TRUE (client.isOpen ());
+	LiveProcess live (liveCommand ({"--name", "looper"}));
+	ASSERT_TRUE (live.started ()) << live.errors ();
+	ASSERT_TRUE (client.connectTo ("looper"));
+	std::map<std::string, double> stopped;
+	const auto stop = [&] {
+		client.sendRealtime (0xfc);
+		return eventually ([&] { return (stopped = status (live))["playing"] == 0; });
+	};
+
+	client.sendRealtime (0xfa);
+	EXPECT_TRUE (eventually ([&] { return status (live)["beats"] > 4.0; }));
+	EXPECT_TRUE (stop ());
+	client.sendRealtime (0xfb); // continue: on from the stop
+	EXPECT_TRUE (eventually ([&] {
+		auto continued = status (live);
+		return continued["playing"] == 1 && continued["beats"] > stopped["beats"];
+	}));
+	EXPECT_TRUE (stop ());
+	client.sendRealtime (0xfa); // start: from bar 1
+	EXPECT_TRUE (eventually ([&] {
+		auto started = status (live);
+		return started["playing"] == 1 && started["beats"] < stopped["beats"] - 1.0;
+	})) << "stopped at beat "
+	    << stopped["beats"];
+
+	EXPECT_TRUE (stop ());
+	client.sendSongPosition (50); // 50 sixteenths: beat 12.5, bar 4
+	std::map<std::string, double> located;
+	EXPECT_TRUE (eventually ([&] { return (located = status (live))["beats"] == 12.5; })) << located["beats"];
+	EXPECT_EQ (located["bar"], 4);
+	EXPECT_EQ (located["playing"], 0);
+	EXPECT_EQ (live.quit (), 0) << live.errors ();
+}
+
+TEST_F (Live, MidiChannelsCountFromOneEverywhere)
+{
+	TestClient client ("midi", {});
+	ASSERT_TRUE (client.isOpen ());
+	LiveProcess live (liveCommand ({"--name", "looper"}));
+	ASSERT_TRUE (live.started ()) << live.errors ();
+	ASSERT_TRUE (client.connectTo ("looper"));
+	live.send ("learn 29");
+	ASSERT_TRUE (live.waitFor ("learn:"));
+	client.sendControlChange (15, 7, 64); // the last channel
+	EXPECT_TRUE (live.waitFor ("learned channel 16 cc 7 -> parameter 29"));
+	live.send ("mappings");
+	EXPECT_TRUE (live.waitFor ("mapping channel 16 cc 7 -> 29"));
+	EXPECT_TRUE (live.waitFor ("mappings 1"));
+	live.send ("forget 0 7");
+	EXPECT_EQ (live.waitFor ("").value_or (""), "error: forget: MIDI channel 0 is outside 1-16");
+	live.send ("forget 16 7");
+	EXPECT_EQ (live.waitFor ("").value_or (""), "forgot");
+	live.send ("mappings");
+	EXPECT_TRUE (live.waitFor ("mappings 0"));
+	EXPECT_EQ (live.quit (), 0) << live.errors ();
+}
+
+TEST_F (Live, TypedNumbersOutsideTheirRangeChangeNothingAndSayWhatIsAllowed)
+{
+	LiveProcess live (liveCommand ({"--tempo", "97"}));
+	ASSERT_TRUE (live.started ()) << live.errors ();
+	auto before = status (live);
+	struct Case
+	{
+		const char* command;
+		const char* answer;
+	};
+	const Case cases[] = {
+	    {"tempo 0.5", "error: tempo: tempo 0.5 is outside 1-999 bpm"},
+	    {"tempo nan", "error: tempo: tempo 'nan' is not a number (1-999 bpm)"},
+	    {"tempo", "error: usage: tempo BPM (1-999 bpm)"},
+	    {"locate 1e300", "error: locate: position 1e300 is outside 0-144656 beats"},
+	    {"locate 1e15", "error: locate: position 1e15 is outside 0-144656 beats"},
+	    {"locate -1", "error: locate: position -1 is outside 0-144656 beats"},
+	    {"get 67", "error: get: parameter id 67 is outside 0-66"},
+	    {"set 4294967296 1", "error: set: parameter id 4294967296 is outside 0-66"},
+	    {"set -1 0.5", "error: set: parameter id -1 is outside 0-66"},
+	    {"set 0 nan", "error: set: value 'nan' is not a number (0-1)"},
+	    {"learn 1.5", "error: learn: parameter id '1.5' is not a whole number (0-66)"},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE (c.command);
+		live.send (c.command);
+		EXPECT_EQ (live.waitFor ("").value_or (""), c.answer);
+	}
+	auto after = status (live);
+	EXPECT_EQ (after["tempo"], 97.0);
+	EXPECT_EQ (after["beats"], before["beats"]);
+	EXPECT_EQ (value (live, "0"), "value 0 0.000000") << "loop 1 stays off";
+	EXPECT_EQ (live.quit (), 0) << live.errors ();
+}
+
+TEST_F (Live, ATempoOptionOutsideTheRangeIsRefusedAndTheSavedTempoStays)
+{
+	const std::string path = temporaryPath ("tempo.bw3live");
+	std::remove (path.c_str ());
+	{
+		LiveProcess live (liveCommand ({"--session", path, "--tempo", "97"}));
+		ASSERT_TRUE (live.started ()) << live.errors ();
+		ASSERT_EQ (live.quit (), 0) << live.errors ();
+	}
+	for (const char* tempo : {"nan", "inf", "0.5", "1000"})
+	{
+		SCOPED_TRACE (tempo);
+		LiveProcess live (liveCommand ({"--session", path, "--tempo", tempo}));
+		EXPECT_EQ (live.wait (5s), 2);
+		EXPECT_NE (live.errors ().find ("--tempo: tempo"), std::string::npos) << live.errors ();
+		EXPECT_NE (live.errors ().find ("1-999 bpm"), std::string::npos) << live.errors ();
+	}
+	EXPECT_EQ (readSession (path).tempo, 97.0);
+}
+
 class LiveErrors : public ::testing::Test
 {};
+
+TEST_F (LiveErrors, AnyRateTheWaveReaderTakesRenders)
+{
+	for (const std::uint32_t rate : {1u, 50u, 99u, 8000u})
+	{
+		SCOPED_TRACE (rate);
+		bw3host::Audio input;
+		input.sampleRate = rate;
+		input.channels.assign (2, std::vector<float> (3 * rate, 0.25f));
+		const std::string in = temporaryPath ("rate.wav");
+		const std::string out = temporaryPath ("rate_out.wav");
+		const std::string timeline = temporaryPath ("rate.timeline");
+		std::string error;
+		ASSERT_TRUE (bw3host::writeWav (in, input, error)) << error;
+		std::ofstream (timeline) << "0 param 0 1\n1 tempo 200\n2 jump 0\n";
+		LiveProcess live (liveCommand ({"--no-jack", "--render", in, out, "--timeline", timeline}, false));
+		ASSERT_EQ (live.wait (20s), 0) << live.errors ();
+		bw3host::Audio output;
+		ASSERT_TRUE (bw3host::readWav (out, output, error)) << error;
+		EXPECT_EQ (output.sampleRate, rate);
+		EXPECT_EQ (output.frames (), input.frames ());
+		for (const auto& channel : output.channels)
+			EXPECT_TRUE (std::all_of (channel.begin (), channel.end (), [] (float v) { return std::isfinite (v); }));
+	}
+}
+
+TEST_F (LiveErrors, MessagesSayWhatIsWrong)
+{
+	{
+		const std::string path = temporaryPath ("short.bw3live");
+		bw3live::Session session;
+		bw3live::Bytes bytes = bw3live::encodeSession (session);
+		bytes.resize (10);
+		std::string error;
+		ASSERT_TRUE (bw3live::writeFileAtomically (path, bytes, error)) << error;
+		LiveProcess live (liveCommand ({"--session", path}));
+		EXPECT_EQ (live.wait (), 1);
+		EXPECT_NE (live.errors ().find ("the session is truncated"), std::string::npos) << live.errors ();
+	}
+	{
+		bw3host::Audio input;
+		input.sampleRate = kRate;
+		input.channels.assign (2, std::vector<float> (64));
+		const std::string in = temporaryPath ("short.wav");
+		std::string error;
+		ASSERT_TRUE (bw3host::writeWav (in, input, error)) << error;
+		LiveProcess live (liveCommand ({"--no-jack", "--render", in, "/nonexistent/o.wav"}, false));
+		EXPECT_EQ (live.wait (), 1);
+		EXPECT_NE (live.errors ().find ("cannot write '/nonexistent/o.wav': " + std::string (std::strerror (ENOENT))),
+		           std::string::npos)
+		    << live.errors ();
+	}
+	for (const char* name : {"", "a:b"})
+	{
+		SCOPED_TRACE (name);
+		LiveProcess live (liveCommand ({"--name", name}));
+		EXPECT_EQ (live.wait (), 2);
+		EXPECT_NE (live.errors ().find ("--name"), std::string::npos) << live.errors ();
+	}
+}
 
 TEST_F (LiveErrors, ClearMessagesAndAFailureExitForWhatAUserMeets)
 {

@@ -74,11 +74,17 @@ TEST (SessionDecoder, GivesBackWhatWasEncoded)
 TEST (SessionDecoder, RefusesEveryTruncation)
 {
 	const Bytes good = bw3live::encodeSession (sampleSession ());
+	constexpr size_t kMagicSize = 8;
 	for (size_t size = 0; size < good.size (); ++size)
 	{
 		std::string error;
 		EXPECT_TRUE (refused (Bytes (good.begin (), good.begin () + static_cast<long> (size)), error))
 		    << size << " bytes";
+		// Past the magic it is a session cut short, not another version or a damaged one.
+		if (size >= kMagicSize)
+		{
+			EXPECT_NE (error.find ("the session is truncated"), std::string::npos) << size << " bytes: " << error;
+		}
 	}
 }
 

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,48 @@ INSTANTIATE_TEST_SUITE_P (TemposAndSpeeds, StepTrackTiming,
                                            TimingCase {44100.0 * 60 / 130, 0.5, 5, 50885},      // 50884.62
                                            TimingCase {44100.0 * 60 / 130, 0.25, 1, 20354},     // 20353.85
                                            TimingCase {44100.0 * 60 / 130, 0.25, 15, 305308})); // 305307.69
+
+struct SongCase
+{
+	double sampleRate;
+	long long tempoHundredths;
+};
+
+// A song played from its start to beat 40000: every sixteenth is still posted on the first sample
+// at or after its exact position, those on whole samples (every 937th at 93.7 bpm) included.
+TEST (StepTrack, StepsHoursIntoTheSongLandOnTheirSamples)
+{
+	for (const SongCase c :
+	     {SongCase {96000, 9370}, SongCase {44100, 12700}, SongCase {96000, 12800}, SongCase {48000, 17400}})
+	{
+		SCOPED_TRACE (testing::Message () << c.sampleRate << " Hz, " << c.tempoHundredths / 100.0 << " bpm");
+		const auto rate = static_cast<long long> (c.sampleRate);
+		// Sixteenth j falls on j × 15 × rate / tempo samples, in integers.
+		const auto sampleOf = [&c, rate] (long long j) {
+			const long long denominator = 4 * c.tempoHundredths;
+			return (j * 6000 * rate + denominator - 1) / denominator;
+		};
+		StepTrack track;
+		track.setSamplesPerBeat (c.sampleRate * 6000 / static_cast<double> (c.tempoHundredths));
+		track.play (0.0);
+		long long sixteenth = 0;
+		long long misplaced = 0;
+		std::string first;
+		const long long lastSixteenth = 4 * 40000 + 16;
+		for (long long blockStart = 0; blockStart < sampleOf (lastSixteenth); blockStart += kBlock)
+		{
+			track.process (kBlock);
+			for (int i = 0; i < track.getFifoCount (); ++i, ++sixteenth)
+			{
+				const long long sample = blockStart + track.getFifoStep ()[i].sampleOffset;
+				if (sample != sampleOf (sixteenth) && misplaced++ == 0)
+					first = std::to_string (sixteenth) + " at " + std::to_string (sample) + ", due at " +
+					        std::to_string (sampleOf (sixteenth));
+			}
+		}
+		EXPECT_EQ (misplaced, 0) << "first: sixteenth " << first;
+	}
+}
 
 TEST (StepTrack, FirstBlockAtTheBarPostsOnlyStepZeroAtSampleZero)
 {

@@ -186,8 +186,7 @@ TEST_F (Vst2Capture, TempoFromTheHostSetsTheLoopLength)
 	switchOnAt (0, 11); // "1/128 ": 275.625 samples at 300 bpm, doubled to cover the wrap fade
 	run (20000);
 	ASSERT_TRUE (vst2PlaysTheSame ());
-	const int64_t phase = gridOf (kSwitchAt) % 551;
-	EXPECT_TRUE (playsLoop ({kSwitchAt, kSwitchAt - phase, static_cast<double> (phase), 551.25}, 20000));
+	EXPECT_TRUE (playsLoop (startedAtOnce (kSwitchAt, 551.25), 20000));
 }
 
 TEST_F (Vst2Capture, SixtyFourBitProcessingPlaysTheSameLoop)

@@ -1,0 +1,84 @@
+#pragma once
+// The song position's beat grid: beat n falls on the first sample at or after n × samplesPerBeat,
+// however far into the song, as in the host, also where a beat is no whole number of samples.
+
+#include "pluginterfaces/base/ftypes.h"
+
+#include <cmath>
+
+namespace Steinberg {
+namespace Vst {
+
+// Hosts work out the position in quarter notes from their sample count, so its product with the
+// beat length lands a hair beside the whole sample it stands for. Far less than a sample, far more
+// than the rounding of any host that counts in doubles.
+constexpr double kWholeSampleTolerance = 1e-3;
+
+// `beats` in samples on the musical grid, a whole number where it is one but for the rounding.
+inline double musicalSamples (double beats, double samplesPerBeat)
+{
+	const double samples = beats * samplesPerBeat;
+	const double whole = std::round (samples);
+	return std::fabs (samples - whole) < kWholeSampleTolerance ? whole : samples;
+}
+
+// Follows the song position sample by sample and tells the samples on which a beat or a bar falls.
+// The next beat is worked out from its index, once per beat: counting whole samples per beat would
+// lose the fraction on every beat.
+class BeatGrid
+{
+public:
+	static constexpr int64 kBeatsPerBar = 4;
+
+	// samplesPerBeat at least 1.
+	BeatGrid (int64 position, double samplesPerBeat)
+	: beatLength (samplesPerBeat)
+	{
+		moveTo (position);
+	}
+
+	void moveTo (int64 position)
+	{
+		p = position;
+		// The quotient's rounding may put the index one beat late.
+		beat = static_cast<int64> (static_cast<double> (position) / beatLength);
+		while (beat > 0 && sampleOf (beat - 1) >= position)
+			--beat;
+		findNextBeat ();
+	}
+	void advance ()
+	{
+		++p;
+		if (--samplesToBeat < 0)
+		{
+			++beat;
+			findNextBeat ();
+		}
+	}
+
+	int64 position () const { return p; }
+	bool onBeat () const { return samplesToBeat == 0; }
+	bool onBar () const { return samplesToBeat == 0 && beat % kBeatsPerBar == 0; }
+
+private:
+	int64 sampleOf (int64 index) const
+	{
+		return static_cast<int64> (std::ceil (musicalSamples (static_cast<double> (index), beatLength)));
+	}
+	// The first beat from `beat` on that falls at or after p.
+	void findNextBeat ()
+	{
+		int64 at = sampleOf (beat);
+		while (at < p)
+			at = sampleOf (++beat);
+		samplesToBeat = at - p;
+	}
+
+	const double beatLength;
+	int64 p = 0;
+	int64 beat = 0;
+	int64 samplesToBeat = 0;
+};
+
+} // namespace Vst
+} // namespace Steinberg
