@@ -64,11 +64,15 @@ void Recorder::write (const float* const* channels, std::int32_t offset, std::in
 	const std::uint64_t head = written_.load (std::memory_order_relaxed);
 	const std::uint64_t room = ringFrames_ - (head - read_.load (std::memory_order_acquire));
 	const auto taken = static_cast<std::int32_t> (std::min<std::uint64_t> (room, static_cast<std::uint64_t> (count)));
-	for (std::int32_t i = 0; i < taken; ++i)
+	// Each channel has its own stretch of the ring: whole runs are copied, in at most two pieces.
+	const size_t slot = head % ringFrames_;
+	const auto firstPiece =
+	    static_cast<std::int32_t> (std::min<size_t> (static_cast<size_t> (taken), ringFrames_ - slot));
+	for (std::uint16_t channel = 0; channel < take_.channels; ++channel)
 	{
-		float* frame = &ring_[((head + static_cast<std::uint64_t> (i)) % ringFrames_) * kMaxChannels];
-		for (std::uint16_t channel = 0; channel < take_.channels; ++channel)
-			frame[channel] = channels[channel][offset + i];
+		float* stretch = &ring_[channel * ringFrames_];
+		std::copy_n (channels[channel] + offset, firstPiece, stretch + slot);
+		std::copy_n (channels[channel] + offset + firstPiece, taken - firstPiece, stretch);
 	}
 	written_.store (head + static_cast<std::uint64_t> (taken), std::memory_order_release);
 	if (taken < count)
@@ -87,8 +91,8 @@ bool Recorder::drain ()
 		if (frames == 0)
 			break;
 		for (std::uint64_t i = 0; i < frames; ++i)
-			std::copy_n (&ring_[((at + i) % ringFrames_) * kMaxChannels], take_.channels,
-			             &scratch_[i * take_.channels]);
+			for (std::uint16_t channel = 0; channel < take_.channels; ++channel)
+				scratch_[i * take_.channels + channel] = ring_[channel * ringFrames_ + (at + i) % ringFrames_];
 		at += frames;
 		read_.store (at, std::memory_order_release);
 		if (!file_.append (scratch_.data (), frames, ending_.error))

@@ -65,9 +65,10 @@ private:
 	bool drain ();
 
 	const size_t ringFrames_;
-	std::vector<float> ring_;                // kMaxChannels floats per frame
-	std::atomic<std::uint64_t> written_ {0}; // frames the audio thread put in, ever
-	std::atomic<std::uint64_t> read_ {0};    // frames taken out, ever
+	std::vector<float> ring_; // kMaxChannels floats per frame
+	// Frames the audio thread put in and the writer took out, ever; on lines of their own.
+	alignas (64) std::atomic<std::uint64_t> written_ {0};
+	alignas (64) std::atomic<std::uint64_t> read_ {0};
 	std::atomic<bool> accepting_ {false};
 	std::atomic<std::uint64_t> dropped_ {0};
 
