@@ -1,5 +1,6 @@
 #include "app/osccontrol.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -158,60 +159,48 @@ void OscControl::handle (const char* path, lo_message message, const OscPeer& fr
 std::optional<std::string> OscControl::commandFor (const std::string& address, const std::string& types,
                                                    lo_arg** arguments, std::string& error) const
 {
+	const auto refuse = [&error] (const std::string& reason) {
+		error = reason;
+		return std::nullopt;
+	};
+	const bool oneNumber = types.size () == 1 && isNumber (types[0]);
+	const std::string number = oneNumber ? numberText (types[0], *arguments[0]) : "";
+	const std::string word = types == "s" ? &arguments[0]->s : "";
 	for (const Simple& simple : kSimple)
 		if (address == simple.address)
-		{
-			if (!types.empty ())
-				error = "takes no arguments";
-			return types.empty () ? std::optional<std::string> (simple.command) : std::nullopt;
-		}
-	const bool oneNumber = types.size () == 1 && isNumber (types[0]);
+			return types.empty () ? std::optional<std::string> (simple.command) : refuse ("takes no arguments");
 	for (const Simple& withNumber : kWithNumber)
 		if (address == withNumber.address)
-		{
-			if (!oneNumber)
-				error = "wants one number (f)";
-			return oneNumber ? std::optional<std::string> (std::string (withNumber.command) + " " +
-			                                               numberText (types[0], *arguments[0]))
-			                 : std::nullopt;
-		}
+			return oneNumber ? std::optional<std::string> (std::string (withNumber.command) + " " + number)
+			                 : refuse ("wants one number (f)");
 	for (const Simple& withWord : kWithWord)
 		if (address == withWord.address)
-		{
-			const bool word = types == "s" && isWord (&arguments[0]->s);
-			if (!word)
-				error = "wants one string: a file name without blanks" +
-				        std::string (address == "/bw3/record" ? ", or stop" : "");
-			return word ? std::optional<std::string> (std::string (withWord.command) + " " + &arguments[0]->s)
-			            : std::nullopt;
-		}
+			return isWord (word) ? std::optional<std::string> (std::string (withWord.command) + " " + word)
+			                     : refuse (std::string ("wants one string: a file name without blanks") +
+			                               (address == "/bw3/record" ? ", or stop" : ""));
 	if (address == "/bw3/learn")
 	{
 		if (types.empty ())
 			return std::string ("learn");
-		if (!oneNumber)
-			error = "wants a parameter id (i), or nothing to learn the control touched next";
-		return oneNumber ? std::optional<std::string> ("learn " + numberText (types[0], *arguments[0])) : std::nullopt;
+		return oneNumber ? std::optional<std::string> ("learn " + number)
+		                 : refuse ("wants a parameter id (i), or nothing to learn the control touched next");
 	}
-	if (address.compare (0, std::string (kParameterPrefix).size (), kParameterPrefix) == 0)
+	const std::string parameterPrefix = kParameterPrefix;
+	if (address.compare (0, parameterPrefix.size (), parameterPrefix) == 0)
 	{
-		const std::string name = address.substr (std::string (kParameterPrefix).size ());
-		std::string id = allDigits (name) ? name : "";
-		for (const OscParameter& parameter : parameters_)
-			if (id.empty () && addressName (parameter.title) == name)
-				id = std::to_string (parameter.id);
+		const std::string name = address.substr (parameterPrefix.size ());
+		const auto named = std::find_if (parameters_.begin (), parameters_.end (), [&] (const OscParameter& parameter) {
+			return addressName (parameter.title) == name;
+		});
+		const std::string id = allDigits (name) ? name : named != parameters_.end () ? std::to_string (named->id) : "";
 		if (id.empty ())
-			error = "no parameter with this id or name";
-		else if (!oneNumber)
-			error = "wants one number from 0 to 1 (f)";
-		return id.empty () || !oneNumber
-		           ? std::nullopt
-		           : std::optional<std::string> ("set " + id + " " + numberText (types[0], *arguments[0]));
+			return refuse ("no parameter with this id or name");
+		return oneNumber ? std::optional<std::string> ("set " + id + " " + number)
+		                 : refuse ("wants one number from 0 to 1 (f)");
 	}
-	error = address.compare (0, std::string (kPrefix).size (), kPrefix) == 0
-	            ? "unknown address"
-	            : "unknown address (they begin with /bw3/)";
-	return std::nullopt;
+	return refuse (address.compare (0, std::string (kPrefix).size (), kPrefix) == 0
+	                   ? "unknown address"
+	                   : "unknown address (they begin with /bw3/)");
 }
 
 void OscControl::registerClient (const std::string& url, const OscPeer& from)
@@ -239,15 +228,14 @@ void OscControl::registerClient (const std::string& url, const OscPeer& from)
 void OscControl::unregisterClient (const std::string& url, const OscPeer& from)
 {
 	OscPeer peer;
-	for (auto client = clients_.begin (); client != clients_.end (); ++client)
-		if (numericPeer (takeText (lo_url_get_hostname (url.c_str ())), takeText (lo_url_get_port (url.c_str ())),
-		                 peer) &&
-		    client->peer == peer)
-		{
-			clients_.erase (client);
-			return;
-		}
-	reply (from, "/bw3/error", "/bw3/unregister: that address is not registered");
+	const bool numeric =
+	    numericPeer (takeText (lo_url_get_hostname (url.c_str ())), takeText (lo_url_get_port (url.c_str ())), peer);
+	const auto client = std::find_if (clients_.begin (), clients_.end (),
+	                                  [&] (const Client& registered) { return numeric && registered.peer == peer; });
+	if (client == clients_.end ())
+		reply (from, "/bw3/error", "/bw3/unregister: that address is not registered");
+	else
+		clients_.erase (client);
 }
 
 void OscControl::reply (const OscPeer& to, const char* path, const std::string& text)

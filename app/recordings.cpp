@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace bw3live {
 
@@ -61,8 +62,18 @@ void Recordings::takeEndings (const std::function<void (const char*, const Recor
 {
 	if (const auto ending = recording_.takeEnding ())
 		report ("record", *ending);
-	if (const auto ending = export_.takeEnding ())
+	if (exportAbandoned_.exchange (false))
+		export_.stop ();
+	if (auto ending = export_.takeEnding ())
+	{
+		// A loop that stopped before it started again leaves nothing to take into a DAW.
+		if (ending->frames == 0 && ending->error.empty ())
+		{
+			ending->error = "the loop stopped before its next start; nothing was written";
+			std::remove (ending->path.c_str ());
+		}
 		report ("export", *ending);
+	}
 }
 
 void Recordings::tap (const Block& block, const ProcessContext& context, bw3host::ParameterChanges& applied)
@@ -101,6 +112,8 @@ void Recordings::tapExport (const float* const* outputs, std::int32_t frames)
 	{
 		const double length = exportLength_.load ();
 		const std::int64_t start = anchor_.nextStart (anchor_.periodStart (), length);
+		if (start < 0)
+			exportAbandoned_.store (true);
 		if (start < 0 || start >= anchor_.periodStart () + frames)
 			return;
 		offset = static_cast<std::int32_t> (start - anchor_.periodStart ());

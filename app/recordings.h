@@ -46,6 +46,8 @@ private:
 	std::atomic<std::uint32_t> exportTakes_ {0};
 	std::uint32_t exportTakeSeen_ = 0; // audio thread
 	std::int64_t exportLeft_ = -1;     // audio thread: frames still to write; −1 before the loop start
+	// Audio thread → main thread: the loop stopped before the export could begin.
+	std::atomic<bool> exportAbandoned_ {false};
 };
 
 } // namespace bw3live

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -140,6 +142,12 @@ TEST_F (LiveRecording, AnExportOfAQuarterLoopIsOneBeatOfTheLoopFromItsStart)
 	ASSERT_TRUE (live.waitFor ("export: 24000 frames of loop 1 from its next start to " + path));
 	EXPECT_TRUE (live.waitFor ("export: wrote 24000 frames to " + path + ", 0 dropped"));
 	ASSERT_TRUE (client->waitForFrame (4 * kBar));
+	// A loop switched off before its next start leaves no file.
+	const std::string stopped = temporaryPath ("stopped_loop.wav");
+	std::remove (stopped.c_str ());
+	live.send ("set " + std::to_string (Steinberg::Vst::kLoopOn) + " 0\nexport " + stopped);
+	EXPECT_TRUE (live.waitFor ("error: export: " + stopped + ": the loop stopped before its next start"));
+	EXPECT_NE (::access (stopped.c_str (), F_OK), 0);
 	client->stopRecording ();
 	EXPECT_EQ (live.quit (), 0) << live.errors ();
 
