@@ -37,7 +37,14 @@ tresult PLUGIN_API ParamValueQueue::getPoint (int32 index, int32& sampleOffset, 
 
 tresult PLUGIN_API ParamValueQueue::addPoint (int32 sampleOffset, Vst::ParamValue value, int32& index)
 {
-	if (sampleOffset < 0 || !(value >= 0.0 && value <= 1.0))
+	if (!(value >= 0.0 && value <= 1.0))
+		return kInvalidArgument;
+	return addAnyValue (sampleOffset, value, index);
+}
+
+tresult ParamValueQueue::addAnyValue (int32 sampleOffset, Vst::ParamValue value, int32& index)
+{
+	if (sampleOffset < 0)
 		return kInvalidArgument;
 	const auto position =
 	    std::lower_bound (points_.begin (), points_.end (), sampleOffset,
@@ -111,6 +118,15 @@ bool ParameterChanges::add (Vst::ParamID id, int32 sampleOffset, Vst::ParamValue
 	Vst::IParamValueQueue* queue = addParameterData (id, index);
 	int32 pointIndex = 0;
 	return queue && queue->addPoint (sampleOffset, value, pointIndex) == kResultTrue;
+}
+
+bool ParameterChanges::addAnyValue (Vst::ParamID id, int32 sampleOffset, Vst::ParamValue value)
+{
+	int32 index = 0;
+	addParameterData (id, index);
+	ParamValueQueue* queue = find (id);
+	int32 pointIndex = 0;
+	return queue && queue->addAnyValue (sampleOffset, value, pointIndex) == kResultTrue;
 }
 
 } // namespace bw3host

@@ -23,6 +23,9 @@ public:
 	                                        Steinberg::Vst::ParamValue& value) override;
 	Steinberg::tresult PLUGIN_API addPoint (Steinberg::int32 sampleOffset, Steinberg::Vst::ParamValue value,
 	                                        Steinberg::int32& index) override;
+	// addPoint without the check of the value: what a careless host sends.
+	Steinberg::tresult addAnyValue (Steinberg::int32 sampleOffset, Steinberg::Vst::ParamValue value,
+	                                Steinberg::int32& index);
 
 	// Owned by its ParameterChanges; plug-ins only borrow queues during process.
 	Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
@@ -58,6 +61,8 @@ public:
 
 	// Host side: adds a point; false when the queue or the list is full, or the value is not in 0…1.
 	bool add (Steinberg::Vst::ParamID id, Steinberg::int32 sampleOffset, Steinberg::Vst::ParamValue value);
+	// The same for any value, numbers outside 0…1 and values that are no numbers included.
+	bool addAnyValue (Steinberg::Vst::ParamID id, Steinberg::int32 sampleOffset, Steinberg::Vst::ParamValue value);
 	void clear () { used_ = 0; }
 	bool empty () const { return used_ == 0; }
 

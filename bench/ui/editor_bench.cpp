@@ -4,6 +4,7 @@
 #include "controller/controller.h"
 #include "ui/brindlewave3editor.h"
 #include "ui/controls/oscilloscope.h"
+#include "ui/editorfonts.h"
 
 #include "vstgui/lib/cdrawcontext.h"
 #include "vstgui/lib/cframe.h"
@@ -29,6 +30,8 @@ public:
 	{
 		controller->initialize (nullptr);
 		setResourcePath (BW3_RESOURCE_DIR);
+		// The faces the plug-in finds in its bundle.
+		EditorFonts::useBundleFonts (BW3_BUNDLE_RESOURCES);
 		view = Steinberg::owned (static_cast<Brindlewave3Editor*> (controller->createView (ViewType::kEditor)));
 		view->open (nullptr, PlatformType::kOffscreen);
 	}

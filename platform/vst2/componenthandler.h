@@ -13,7 +13,7 @@
 namespace Steinberg {
 namespace Vst {
 
-class Vst2ComponentHandler : public IComponentHandler
+class Vst2ComponentHandler final : public IComponentHandler
 {
 public:
 	using Restart = std::function<void (int32 flags)>;

@@ -1,6 +1,7 @@
 #include "parametertransfer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Steinberg {
 namespace Vst {
@@ -78,7 +79,12 @@ void Vst2ParameterTransfer::store (int32 index, ParamValue newValue, bool proces
 	slots[index].forController.store (controllerLearns, std::memory_order_release);
 }
 
-void Vst2ParameterTransfer::fromHost (int32 index, ParamValue newValue) { store (index, newValue, true, true); }
+void Vst2ParameterTransfer::fromHost (int32 index, ParamValue newValue)
+{
+	// A value that is not a number leaves the parameter as it is.
+	if (std::isfinite (newValue))
+		store (index, newValue, true, true);
+}
 
 void Vst2ParameterTransfer::fromEditor (int32 index, ParamValue newValue)
 {

@@ -12,6 +12,7 @@
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
+#include <cmath>
 #include <type_traits>
 
 namespace Steinberg {
@@ -31,7 +32,7 @@ public:
 	// Taken at the next resume; nonsense from the host is ignored.
 	void setSampleRate (double rate)
 	{
-		if (rate > 0)
+		if (rate > 0 && std::isfinite (rate))
 			sampleRate = rate;
 	}
 	void setBlockSize (int32 size)

@@ -1,7 +1,7 @@
 #pragma once
 // The VST 2 binary interface as Linux hosts use it: the effect record, the opcodes in both
-// directions, flags, the time record and the editor rectangle. Written from the public format;
-// the layout checks below hold it to what hosts compiled against it expect.
+// directions, flags, the time record, the editor rectangle and the parameter properties. Written
+// from the public format; the layout checks below hold it to what hosts compiled against it expect.
 
 #include <cstddef>
 #include <cstdint>
@@ -205,6 +205,38 @@ struct VstPinProperties
 	char future[48];
 };
 
+// What effGetParameterProperties fills in for one parameter.
+enum ParameterFlags : int32_t
+{
+	kVstParameterIsSwitch = 1 << 0,
+	kVstParameterUsesIntegerMinMax = 1 << 1,
+	kVstParameterUsesFloatStep = 1 << 2,
+	kVstParameterUsesIntStep = 1 << 3,
+	kVstParameterSupportsDisplayIndex = 1 << 4,
+	kVstParameterSupportsDisplayCategory = 1 << 5,
+	kVstParameterCanRamp = 1 << 6,
+};
+
+struct VstParameterProperties
+{
+	float stepFloat;
+	float smallStepFloat;
+	float largeStepFloat;
+	char label[64];
+	int32_t flags;
+	int32_t minInteger;
+	int32_t maxInteger;
+	int32_t stepInteger;
+	int32_t largeStepInteger;
+	char shortLabel[8];
+	int16_t displayIndex;
+	int16_t category; // 1 and up; 0 is none
+	int16_t numParametersInCategory;
+	int16_t reserved;
+	char categoryLabel[24];
+	char future[16];
+};
+
 // The entry point's type: VSTPluginMain (and main for old hosts).
 using PluginEntryProc = AEffect* (*)(HostCallback host);
 
@@ -223,5 +255,10 @@ static_assert (offsetof (VstTimeInfo, timeSigNumerator) == 64, "VstTimeInfo layo
 static_assert (sizeof (VstTimeInfo) == 88, "VstTimeInfo layout");
 static_assert (sizeof (ERect) == 8, "ERect layout");
 static_assert (sizeof (VstPinProperties) == 128, "VstPinProperties layout");
+static_assert (offsetof (VstParameterProperties, flags) == 76, "VstParameterProperties layout");
+static_assert (offsetof (VstParameterProperties, shortLabel) == 96, "VstParameterProperties layout");
+static_assert (offsetof (VstParameterProperties, displayIndex) == 104, "VstParameterProperties layout");
+static_assert (offsetof (VstParameterProperties, categoryLabel) == 112, "VstParameterProperties layout");
+static_assert (sizeof (VstParameterProperties) == 152, "VstParameterProperties layout");
 
 } // namespace vst2

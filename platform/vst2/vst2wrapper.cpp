@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace Steinberg {
 namespace Vst {
@@ -76,6 +77,7 @@ bool Vst2Wrapper::construct (const TUID processorClassId, int32 uniqueId)
 		return false;
 
 	parameters = std::make_unique<Vst2Parameters> (controller);
+	parameterProperties = std::make_unique<Vst2ParameterProperties> (controller, *parameters);
 	transfer = std::make_unique<Vst2ParameterTransfer> (parameters->count ());
 	componentHandler = std::make_unique<Vst2ComponentHandler> (host, *parameters, *transfer,
 	                                                           [this] (int32 flags) { restart (flags); });
@@ -226,6 +228,7 @@ intptr_t Vst2Wrapper::dispatch (int32 opcode, int32 index, intptr_t value, void*
 		case vst2::effGetParamLabel:
 		case vst2::effGetParamDisplay: return copyParameterText (opcode, index, ptr);
 		case vst2::effString2Parameter: return stringToParameter (index, static_cast<const char*> (ptr));
+		case vst2::effGetParameterProperties: return parameterPropertiesOf (index, ptr);
 		case vst2::effCanBeAutomated:
 			return parameters->valid (index) && (parameters->info (index).flags & ParameterInfo::kCanAutomate);
 
@@ -287,6 +290,11 @@ intptr_t Vst2Wrapper::copyParameterText (int32 opcode, int32 index, void* ptr) c
 	return 1;
 }
 
+intptr_t Vst2Wrapper::parameterPropertiesOf (int32 index, void* ptr) const
+{
+	return ptr && parameterProperties->fill (index, *static_cast<vst2::VstParameterProperties*> (ptr)) ? 1 : 0;
+}
+
 intptr_t Vst2Wrapper::stringToParameter (int32 index, const char* text)
 {
 	if (!parameters->valid (index))
@@ -320,8 +328,15 @@ intptr_t Vst2Wrapper::getChunk (void* ptr)
 	if (!ptr)
 		return 0;
 	deliverHostValuesToController ();
-	savedChunk = state->save ();
-	*static_cast<void**> (ptr) = savedChunk.empty () ? nullptr : savedChunk.data ();
+	std::vector<uint8_t> chunk = state->save ();
+	// Nothing to store when a side could not save; the chunk handed out before stays as it was.
+	if (chunk.empty ())
+	{
+		*static_cast<void**> (ptr) = nullptr;
+		return 0;
+	}
+	savedChunk = std::move (chunk);
+	*static_cast<void**> (ptr) = savedChunk.data ();
 	return static_cast<intptr_t> (savedChunk.size ());
 }
 

@@ -9,6 +9,7 @@
 #include "host.h"
 #include "hostcontext.h"
 #include "idlerunloop.h"
+#include "parameterproperties.h"
 #include "parameters.h"
 #include "parametertransfer.h"
 #include "processing.h"
@@ -58,6 +59,7 @@ private:
 	intptr_t dispatch (int32 opcode, int32 index, intptr_t value, void* ptr, float opt);
 	intptr_t close ();
 	intptr_t copyParameterText (int32 opcode, int32 index, void* ptr) const;
+	intptr_t parameterPropertiesOf (int32 index, void* ptr) const;
 	intptr_t stringToParameter (int32 index, const char* text);
 	intptr_t editorRect (void* ptr);
 	intptr_t openEditor (void* parent);
@@ -96,6 +98,7 @@ private:
 	bool connected = false;
 
 	std::unique_ptr<Vst2Parameters> parameters;
+	std::unique_ptr<Vst2ParameterProperties> parameterProperties;
 	std::unique_ptr<Vst2ParameterTransfer> transfer;
 	std::unique_ptr<Vst2ComponentHandler> componentHandler;
 	std::unique_ptr<Vst2Processing> processing;

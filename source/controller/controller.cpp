@@ -1,6 +1,7 @@
 #include "controller.h"
 
 #include "parameterset.h"
+#include "normalizedvalue.h"
 #include "paramids.h"
 #include "processor/messagetypes.h"
 #include "processorstatemirror.h"
@@ -61,16 +62,18 @@ tresult PLUGIN_API Brindlewave3Controller::setState (IBStream* state)
 	uint64 version = 0;
 	if (!streamer.readInt64u (version) || version != kControllerStateVersion)
 		return kResultFalse;
-	for (int32 loop = 0; loop < kNumLoops; ++loop)
+	// The four remembered targets, then Bypass, which is restored from the processor state. A state
+	// holding a value that no parameter can have is refused whole; one cut short applies what it has.
+	double stored[kNumLoops + 1] = {};
+	int32 count = 0;
+	for (; count < kNumLoops + 1 && streamer.readDouble (stored[count]); ++count)
 	{
-		double target = 0;
-		if (!streamer.readDouble (target))
+		if (!(stored[count] >= 0 && stored[count] <= 1))
 			return kResultFalse;
-		setParamNormalized (kLoopSeqParam + loop, target);
 	}
-	// Bypass is restored from the processor state.
-	double storedBypass = 0;
-	return streamer.readDouble (storedBypass) ? kResultOk : kResultFalse;
+	for (int32 loop = 0; loop < std::min (count, kNumLoops); ++loop)
+		setParamNormalized (kLoopSeqParam + loop, stored[loop]);
+	return count == kNumLoops + 1 ? kResultOk : kResultFalse;
 }
 
 tresult PLUGIN_API Brindlewave3Controller::getState (IBStream* state)
@@ -78,19 +81,39 @@ tresult PLUGIN_API Brindlewave3Controller::getState (IBStream* state)
 	if (!state)
 		return kResultFalse;
 	IBStreamer streamer (state, kLittleEndian);
-	streamer.writeInt64u (kControllerStateVersion);
+	bool whole = streamer.writeInt64u (kControllerStateVersion);
 	for (int32 loop = 0; loop < kNumLoops; ++loop)
-		streamer.writeDouble (getParamNormalized (kLoopSeqParam + loop));
-	streamer.writeDouble (getParamNormalized (kBypass));
-	return kResultOk;
+		whole = whole && streamer.writeDouble (getParamNormalized (kLoopSeqParam + loop));
+	whole = whole && streamer.writeDouble (getParamNormalized (kBypass));
+	// A stream that took less than the whole state holds no state.
+	return whole ? kResultOk : kResultFalse;
 }
 
 tresult PLUGIN_API Brindlewave3Controller::setParamNormalized (ParamID tag, ParamValue value)
 {
+	// The parameter objects would keep a value that is not a number, and the editor reads them.
+	if (!takeNormalized (value))
+		return kResultFalse;
 	const tresult result = EditControllerEx1::setParamNormalized (tag, value);
 	if (result == kResultOk && tag == kProgram && componentHandler)
 		componentHandler->restartComponent (kParamValuesChanged);
 	return result;
+}
+
+tresult PLUGIN_API Brindlewave3Controller::getParamStringByValue (ParamID tag, ParamValue valueNormalized,
+                                                                  String128 string)
+{
+	// List parameters turn the value into an index.
+	if (!takeNormalized (valueNormalized))
+		return kResultFalse;
+	return EditControllerEx1::getParamStringByValue (tag, valueNormalized, string);
+}
+
+ParamValue PLUGIN_API Brindlewave3Controller::normalizedParamToPlain (ParamID tag, ParamValue valueNormalized)
+{
+	if (!takeNormalized (valueNormalized))
+		valueNormalized = getParamNormalized (tag);
+	return EditControllerEx1::normalizedParamToPlain (tag, valueNormalized);
 }
 
 IPlugView* PLUGIN_API Brindlewave3Controller::createView (FIDString name)

@@ -1,5 +1,6 @@
 #include "brindlewave3.h"
 
+#include "contextinrange.h"
 #include "pluginids.h"
 #include "residentcode.h"
 #include "stringconvert.h"
@@ -125,6 +126,11 @@ tresult PLUGIN_API Brindlewave3::canProcessSampleSize (int32 symbolicSampleSize)
 
 tresult PLUGIN_API Brindlewave3::setupProcessing (ProcessSetup& newSetup)
 {
+	// Lengths in samples follow from the rate; one that is not a number, or far beside any audio
+	// rate, leaves them meaningless.
+	if (!(newSetup.sampleRate >= ContextInRange::kMinSampleRate &&
+	      newSetup.sampleRate <= ContextInRange::kMaxSampleRate))
+		return kResultFalse;
 	const MainThreadEngineHold hold (*this);
 	return AudioEffect::setupProcessing (newSetup);
 }

@@ -8,6 +8,7 @@
 #include "paramids.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 namespace Steinberg {
@@ -19,7 +20,8 @@ public:
 	// Writer
 	void defer (int32 id, double value)
 	{
-		if (id < 0 || id >= static_cast<int32> (kParamCount))
+		// A value that is not a number must not take the place of one waiting here.
+		if (id < 0 || id >= static_cast<int32> (kParamCount) || !std::isfinite (value))
 			return;
 		Slot& slot = slots[id];
 		const std::uint32_t version = slot.version.load (std::memory_order_relaxed);

@@ -1,6 +1,7 @@
 // The six loop effects: Gate, Bit Reducer, Autopan, Hipass, Phaser and TimeExpand.
 
 #include "brindlewave3.h"
+#include "listindex.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +44,8 @@ void Gate::buildTable ()
 
 double Gate::process (float x, double pos, double loopLength, double samplesPerBeat)
 {
-	const double w = std::max (x, 0.1f);
+	// Written so that a value that is not a number opens the gate for the shortest time.
+	const double w = x > 0.1f ? x : 0.1f;
 	// Loops longer than a beat stay open until their last beat; shorter ones close after w of them.
 	const double openTime =
 	    samplesPerBeat < loopLength ? w * samplesPerBeat + (loopLength - samplesPerBeat) : w * loopLength;
@@ -83,9 +85,9 @@ float hipassResonanceTarget (float x) { return x < 0.25f ? 8.f * x * x + 0.25f :
 //------------------------------------------------------------------------ Processor side
 double Brindlewave3::setAutopanRate (double x) const
 {
-	const auto k = std::min (static_cast<int32> (10 * x), 9);
+	const int32 k = entryWithin (10 * x, 9);
 	const double spb = samplesPerBeat;
-	double samples = 22050;
+	double samples = 0;
 	switch (k)
 	{
 		case 0: samples = 2 * spb; break;
@@ -98,7 +100,7 @@ double Brindlewave3::setAutopanRate (double x) const
 		case 7: samples = spb / 6; break;
 		case 8: samples = 0.125 * spb; break;
 		case 9: samples = 0.0625 * spb; break;
-		default: break; // below the range
+		default: break;
 	}
 	return samples;
 }
@@ -186,7 +188,7 @@ void Brindlewave3::runLoopReadingEffect (int32 type, float x, float& left, float
 			r = 1.99;
 		const int32 held = bufferIndex (holdIndex);
 		frames.read (held, left, right);
-		const int32 step = std::max (static_cast<int32> (x * 20 + 1), 1);
+		const int32 step = std::max (entryWithin (x * 20 + 1, 21), 1);
 		const int32 position = bufferIndex (playPos);
 		if (position % step == 0)
 			holdIndex = position;

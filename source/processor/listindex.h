@@ -1,24 +1,30 @@
 #pragma once
-// Which entry of a parameter's list a normalized value chooses, as the engine reads it.
+// Which entry of a parameter's list a normalized value chooses, as the engine reads it. Every
+// value converts, also one outside 0-1 or not a number: those choose an end of the list.
 
 #include "paramids.h"
+
+#include <algorithm>
 
 namespace Steinberg {
 namespace Vst {
 
-// The loop-size list ("1 bar" … "1/128 "); negative values give a negative index.
-inline int32 syncIndex (double v)
+// The integer part of `scaled`, within 0 … last. Written so that not a number gives 0 (std::max
+// keeps its first argument when the comparison fails), without a branch.
+template <typename Real>
+inline int32 entryWithin (Real scaled, int32 last)
 {
-	const auto index = static_cast<int32> (12.0 * v);
-	return index < kNumLoopSizes - 1 ? index : kNumLoopSizes - 1;
+	return static_cast<int32> (std::min (std::max (Real (0), scaled), static_cast<Real> (last)));
 }
 
+// The loop-size list ("1 bar" … "1/128 ").
+inline int32 syncIndex (double v) { return entryWithin (12.0 * v, kNumLoopSizes - 1); }
+
 // The loop or the track that the sequencer view shows (four entries).
-inline int32 shownIndex (float selection)
-{
-	const auto index = static_cast<int32> (3.f * selection);
-	return index < 0 ? 0 : (index > 3 ? 3 : index);
-}
+inline int32 shownIndex (float selection) { return entryWithin (3.f * selection, 3); }
+
+// The effect of a slot ("Gate" … "TimeExpand").
+inline int32 fxTypeIndex (float value) { return entryWithin (6.f * value, kNumFxTypes - 1); }
 
 } // namespace Vst
 } // namespace Steinberg

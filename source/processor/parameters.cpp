@@ -2,6 +2,7 @@
 
 #include "brindlewave3.h"
 #include "listindex.h"
+#include "normalizedvalue.h"
 
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 
@@ -52,7 +53,7 @@ void Brindlewave3::deferParameterChanges (IParameterChanges* changes)
 
 void Brindlewave3::setParameter (int32 id, double value)
 {
-	if (id < 0 || id >= static_cast<int32> (kParamCount))
+	if (id < 0 || id >= static_cast<int32> (kParamCount) || !takeNormalized (value))
 		return;
 	settingsChanged = true;
 	const auto single = static_cast<float> (value);
@@ -76,7 +77,7 @@ void Brindlewave3::setParameter (int32 id, double value)
 	switch (id)
 	{
 		case kSeqLoopSelect:
-			seqLoopIndex = static_cast<int32> (3.f * single);
+			seqLoopIndex = shownIndex (single);
 			seqLoopSelect = single;
 			seqDisplayDirty = true;
 			break;
@@ -284,8 +285,7 @@ void Brindlewave3::handleFxType (int32 id, double value)
 	Loop& slot = loops[id % kNumLoops];
 	const auto single = static_cast<float> (value);
 	slot.fxTypeValue = single;
-	const auto type = static_cast<int32> (6.f * single);
-	const int32 fxType = type < kNumFxTypes - 1 ? type : kNumFxTypes - 1;
+	const int32 fxType = fxTypeIndex (single);
 	// The effect in force, sent again: no change, so no fade and no re-slice at the next beat.
 	if (fxType == slot.fxType)
 		return;

@@ -86,8 +86,8 @@ tresult PLUGIN_API Brindlewave3::getState (IBStream* state)
 		return kResultFalse;
 	IBStreamer streamer (state, kLittleEndian);
 	StateWriter writer (streamer);
-	visitStateStream (currentSettings (), writer);
-	return kResultOk;
+	// A stream that took less than the whole state holds no state.
+	return visitStateStream (currentSettings (), writer) ? kResultOk : kResultFalse;
 }
 
 void Brindlewave3::applyRestore (const StateRestore& restore)

@@ -51,13 +51,13 @@ double Brindlewave3::getSyncValue (double v) const
 		case 9: return 0.125 * spb;
 		case 10: return 0.0625 * spb;
 		case 11: return 0.03125 * spb;
-		default: return 4 * spb; // "1 bar", and anything below the list
+		default: return 4 * spb; // "1 bar"
 	}
 }
 
 void Brindlewave3::setSyncValue (Loop* slot, double v)
 {
-	if (!slot || syncIndex (v) < 0)
+	if (!slot)
 		return;
 	slot->length = getSyncValue (v);
 }

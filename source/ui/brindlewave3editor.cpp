@@ -6,7 +6,10 @@
 #include "ui/controls/backgroundview.h"
 #include "ui/controls/oscilloscope.h"
 #include "ui/controls/settingsview.h"
+#include "ui/editorfonts.h"
 #include "ui/editorsize.h"
+
+#include "vstgui/lib/cresourcedescription.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +63,7 @@ bool PLUGIN_API Brindlewave3Editor::open (void* parent, const PlatformType& type
 		editController->setOpenEditor (this);
 
 	bitmaps.load ();
+	EditorFonts::useBundleFonts (getResourcePath ());
 	// The layout is always built at 100 % and zoomed once to the window's size.
 	const CRect layout (0, 0, EditorSize::kLayoutWidth, EditorSize::kLayoutHeight);
 	frame = new CFrame (layout, this);
@@ -92,6 +96,7 @@ bool PLUGIN_API Brindlewave3Editor::open (void* parent, const PlatformType& type
 	// The stored behaviour settings apply from the start, not only after they change.
 	setButtonMode (static_cast<float> (parameterValue (kButtonMode)));
 	setParameter (kScopeSpeed, static_cast<float> (parameterValue (kScopeSpeed)));
+	describeControls ();
 
 	bitmaps.release ();
 	return true;
@@ -122,6 +127,8 @@ void PLUGIN_API Brindlewave3Editor::close ()
 	background = nullptr;
 	oscilloscope = nullptr;
 	tabContainer = nullptr;
+	tabButtons = {};
+	settingsOpener = nullptr;
 }
 
 void Brindlewave3Editor::attachParameterListener ()

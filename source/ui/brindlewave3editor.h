@@ -196,6 +196,13 @@ private:
 	// Settings view
 	void createSettingsView ();
 
+	// Tooltips: each control's name, value and the gestures that nothing on screen shows.
+	void describeControls ();
+	void describeParameter (int32 id);
+	void describeSteps ();
+	// A parameter's value as the window shows it.
+	std::string shownValue (int32 id, float value) const;
+
 	Brindlewave3Controller* owner () const;
 
 	bool isOpen {false};
@@ -209,6 +216,8 @@ private:
 	BackgroundView* background {nullptr};
 	Oscilloscope* oscilloscope {nullptr};
 	TabContainer* tabContainer {nullptr};
+	std::array<VSTGUI::CControl*, 2> tabButtons {};
+	VSTGUI::CControl* settingsOpener {nullptr};
 	std::array<LoopStrip, kNumLoops> strips {};
 	SequencerControls sequencer;
 	SettingsControls settings;

@@ -4,6 +4,13 @@ using namespace VSTGUI;
 
 namespace EditorFonts {
 
+bool useBundleFonts (const std::string& resourceFolder)
+{
+	const bool regular = registerFontFile ("Tahoma", false, resourceFolder + "/" + kTahomaFile);
+	const bool bold = registerFontFile ("Tahoma", true, resourceFolder + "/" + kTahomaBoldFile);
+	return regular && bold;
+}
+
 // Created on first use and kept as long as the module: the reference each starts with is never
 // given back, so no view can delete one, and unloading the module returns their memory.
 

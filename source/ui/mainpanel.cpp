@@ -218,6 +218,7 @@ void Brindlewave3Editor::createTabArea ()
 	scopeTab->setPressedPix (bitmaps.get ("tab_scope_on.png"));
 	tabContainer->addTabButton (sequencerTab);
 	tabContainer->addTabButton (scopeTab);
+	tabButtons = {sequencerTab, scopeTab};
 
 	tabContainer->setTag (kTabSelect);
 	tabContainer->setListener (this);
@@ -230,6 +231,7 @@ void Brindlewave3Editor::createTabArea ()
 	opener->setTag (kSettingsTag);
 	opener->setListener (this);
 	tabContainer->addView (opener);
+	settingsOpener = opener;
 
 	auto* logo = new CView (CRect (CPoint (1, 116), bitmaps.sizeOf ("logo.png")));
 	logo->setBackground (bitmaps.get ("logo.png"));
@@ -372,6 +374,7 @@ void Brindlewave3Editor::setParameter (int32 id, float value)
 			}
 			break;
 	}
+	describeParameter (id);
 }
 
 void Brindlewave3Editor::setButtonMode (float value)

@@ -258,6 +258,8 @@ void Brindlewave3Editor::updateStepSequencer (LoopSequencerData data)
 			setSliderState (data);
 			sequencer.recallButton->setValue (recallable ? 1.f : 0.f);
 			sequencer.recallButton->invalid ();
+			describeSteps ();
+			describeParameter (kRecall);
 			break;
 		case LoopSequencerData::kFollow:
 			if (data.anyLoopOn && data.playingLoop != shownLoop ())

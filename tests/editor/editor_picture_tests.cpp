@@ -33,8 +33,9 @@ Agreement agreementWithArt (const EditorHarness& host, const Testing::Image& win
                             const Testing::Image& art, int artTop, int height)
 {
 	const CPoint at = host.inWindow (view, CPoint (0, 0));
-	const int left = static_cast<int> (at.x);
-	const int top = static_cast<int> (at.y);
+	// Art that a zoom puts between pixels is drawn from the nearest whole one.
+	const int left = static_cast<int> (std::lround (at.x));
+	const int top = static_cast<int> (std::lround (at.y));
 	Agreement result;
 	for (int y = 0; y < height; ++y)
 	{
@@ -229,3 +230,51 @@ TEST (Picture, BitmapsCarryTheirHighResolutionRepresentations)
 }
 
 } // namespace
+
+// At 150 % the layout's whole units fall on half pixels for odd coordinates (the knob row at
+// y = 31, the tabs at x = 145, the logo at x = 1): the 1.5x art still shows pixel for pixel,
+// shifted to the nearest whole pixel instead of filtered across two.
+TEST (Picture, ArtAt150PercentSitsOnWholePixels)
+{
+	EditorHarness host;
+	host.hostSets (kTabSelect, 0.);
+	host.hostSets (kViewSize, 1. / 3.);
+	host.hostSets (kLoopFxParam, 0.37);
+	host.open ();
+	const Testing::Image window = host.render ();
+	ASSERT_EQ (window.width (), 504);
+	const auto viewAt = [&] (CCoord x, CCoord y) {
+		return host.frame ().getViewAt (CPoint (x, y), GetViewOptions ().deep ());
+	};
+	const Knob& knob = *host.editor ().getStrip (0).fxParamKnob;
+	const CView* sequencerTab = viewAt (150, 680);
+	const CView* logo = viewAt (5, 680);
+	ASSERT_NE (sequencerTab, nullptr);
+	ASSERT_NE (logo, nullptr);
+	ASSERT_NE (host.inWindow (knob, CPoint (0, 0)).y, std::round (host.inWindow (knob, CPoint (0, 0)).y));
+	ASSERT_NE (host.inWindow (*sequencerTab, CPoint (0, 0)).x,
+	           std::round (host.inWindow (*sequencerTab, CPoint (0, 0)).x));
+
+	struct Case
+	{
+		const char* name;
+		const CView& view;
+		Testing::Image art;
+		int artTop;
+		int height;
+	};
+	const int knobTop = knob.getFrameIndex () * 81;
+	Case cases[] = {
+	    {"knob", knob, EventHarness::loadPng ("knob_red_1.5x.png"), knobTop, 81},
+	    {"sequencer tab", *sequencerTab, EventHarness::loadPng ("tab_seq_on_1.5x.png"), 0, 0},
+	    {"logo", *logo, EventHarness::loadPng ("logo_1.5x.png"), 0, 0},
+	};
+	for (Case& c : cases)
+	{
+		const int height = c.height > 0 ? c.height : c.art.height ();
+		const Agreement agreement = agreementWithArt (host, window, c.view, c.art, c.artTop, height);
+		EXPECT_GT (agreement.opaque, 100) << c.name;
+		EXPECT_GT (agreement.share (), 0.99) << c.name << ": " << agreement.matching << " of " << agreement.opaque;
+	}
+	EXPECT_TRUE (window.savePNG (snapshotPath ("editor_150_whole_pixels")));
+}

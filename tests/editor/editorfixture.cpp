@@ -1,5 +1,7 @@
 #include "editorfixture.h"
 
+#include "ui/editorfonts.h"
+
 #include "base/source/updatehandler.h"
 #include "vstgui/lib/cresourcedescription.h"
 
@@ -74,6 +76,8 @@ EditorHarness::EditorHarness (const std::string& hostName)
 {
 	ensureUpdateHandler ();
 	setResourcePath (BW3_RESOURCE_DIR);
+	// The built bundle's fonts, as the plug-in finds them in its own bundle.
+	EditorFonts::useBundleFonts (BW3_BUNDLE_RESOURCES);
 	editController->initialize (static_cast<IHostApplication*> (context.get ()));
 	editController->setComponentHandler (&handler);
 	editController->connect (&peer);

@@ -8,6 +8,7 @@
 #include "host/plugininstance.h"
 #include "host/runloop.h"
 
+#include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "public.sdk/source/common/memorystream.h"
 
 #include <cmath>
@@ -34,6 +35,68 @@ inline Steinberg::IPtr<Steinberg::MemoryStream> streamOf (const std::uint8_t* da
 		stream->write (const_cast<std::uint8_t*> (data), static_cast<Steinberg::int32> (size), &written);
 	stream->seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
 	return stream;
+}
+
+inline void requireUnit (double value, const char* what) { require (value >= 0.0 && value <= 1.0, what); }
+inline void requireFlag (std::int16_t value, const char* what) { require (value == 0 || value == 1, what); }
+
+template <typename T>
+T readAt (const std::uint8_t* bytes, size_t& offset)
+{
+	T value {};
+	std::memcpy (&value, bytes + offset, sizeof (T));
+	offset += sizeof (T);
+	return value;
+}
+
+// A processor state as this plug-in writes it: version 3, 2450 bytes, every value in its range.
+inline void requireWellFormedProcessorState (const std::uint8_t* state, size_t size)
+{
+	require (size == 2450, "state size");
+	size_t offset = 0;
+	require (readAt<std::uint64_t> (state, offset) == 3, "version");
+	for (int value = 0; value < 36; ++value)
+		requireUnit (readAt<float> (state, offset), "slot value");
+	for (int s = 0; s < 4; ++s)
+	{
+		require (readAt<std::int32_t> (state, offset) == 4, "track count");
+		for (int t = 0; t < 4; ++t)
+		{
+			requireFlag (readAt<std::int16_t> (state, offset), "has data");
+			requireFlag (readAt<std::int16_t> (state, offset), "active");
+			const double speed = readAt<double> (state, offset);
+			require (speed >= 0.25 && speed <= 1.0, "speed");
+			for (int step = 0; step < 16; ++step)
+				requireUnit (readAt<double> (state, offset), "step value");
+		}
+	}
+	for (int selection = 0; selection < 6; ++selection)
+		requireUnit (readAt<float> (state, offset), "selection");
+	requireFlag (readAt<std::int16_t> (state, offset), "bypass");
+	const double follow = readAt<double> (state, offset);
+	require (follow == 0.0 || follow == 1.0, "follow");
+	require (readAt<double> (state, offset) == 0.0, "program");
+}
+
+// The controller's own state: version 3 and five normalized values, 48 bytes.
+inline void requireWellFormedControllerState (const std::uint8_t* state, size_t size)
+{
+	require (size == 48, "controller state size");
+	size_t offset = 0;
+	require (readAt<std::uint64_t> (state, offset) == 3, "controller state version");
+	for (int value = 0; value < 5; ++value)
+		requireUnit (readAt<double> (state, offset), "controller state value");
+}
+
+// Any plug-in's parameters hold normalized values.
+inline void requireNormalizedParameters (Steinberg::Vst::IEditController& controller)
+{
+	for (Steinberg::int32 i = 0; i < controller.getParameterCount (); ++i)
+	{
+		Steinberg::Vst::ParameterInfo info {};
+		require (controller.getParameterInfo (i, info) == Steinberg::kResultOk, "parameter info");
+		requireUnit (controller.getParamNormalized (info.id), "parameter value");
+	}
 }
 
 class FuzzHost
@@ -64,42 +127,11 @@ public:
 	{
 		bw3host::Bytes state;
 		require (instance->getProcessorState (state), "getState");
-		require (state.size () == 2450, "state size");
-		size_t offset = 0;
-		require (read<std::uint64_t> (state, offset) == 3, "version");
-		for (int value = 0; value < 36; ++value)
-			requireUnit (read<float> (state, offset), "slot value");
-		for (int s = 0; s < 4; ++s)
-		{
-			require (read<std::int32_t> (state, offset) == 4, "track count");
-			for (int t = 0; t < 4; ++t)
-			{
-				requireFlag (read<std::int16_t> (state, offset), "has data");
-				requireFlag (read<std::int16_t> (state, offset), "active");
-				const double speed = read<double> (state, offset);
-				require (speed >= 0.25 && speed <= 1.0, "speed");
-				for (int step = 0; step < 16; ++step)
-					requireUnit (read<double> (state, offset), "step value");
-			}
-		}
-		for (int selection = 0; selection < 6; ++selection)
-			requireUnit (read<float> (state, offset), "selection");
-		requireFlag (read<std::int16_t> (state, offset), "bypass");
-		const double follow = read<double> (state, offset);
-		require (follow == 0.0 || follow == 1.0, "follow");
-		require (read<double> (state, offset) == 0.0, "program");
+		requireWellFormedProcessorState (state.data (), state.size ());
 	}
 
 	// Every controller parameter holds a normalized value.
-	void checkControllerParameters ()
-	{
-		for (Steinberg::int32 i = 0; i < instance->parameterCount (); ++i)
-		{
-			const auto info = instance->parameterAt (i);
-			require (info.has_value (), "parameter info");
-			requireUnit (instance->normalized (info->id), "parameter value");
-		}
-	}
+	void checkControllerParameters () { requireNormalizedParameters (*instance->controller ()); }
 
 private:
 	FuzzHost ()
@@ -114,17 +146,6 @@ private:
 		require (instance->start (setup) == Steinberg::kResultOk, "start");
 		instance->transport ().setPlaying (true);
 	}
-
-	template <typename T>
-	static T read (const bw3host::Bytes& bytes, size_t& offset)
-	{
-		T value {};
-		std::memcpy (&value, bytes.data () + offset, sizeof (T));
-		offset += sizeof (T);
-		return value;
-	}
-	static void requireUnit (double value, const char* what) { require (value >= 0.0 && value <= 1.0, what); }
-	static void requireFlag (std::int16_t value, const char* what) { require (value == 0 || value == 1, what); }
 
 	bw3host::RunLoop runLoop;
 	std::shared_ptr<bw3host::Module> module;

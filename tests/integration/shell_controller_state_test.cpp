@@ -3,6 +3,7 @@
 #include "pluginfixture.h"
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -67,6 +68,25 @@ TEST_F (ShellControllerState, TruncatedStateKeepsWhatWasRead)
 	EXPECT_DOUBLE_EQ (instance->normalized (61), 1.0);
 	EXPECT_DOUBLE_EQ (instance->normalized (62), 2 / 3.);
 	EXPECT_DOUBLE_EQ (instance->normalized (63), 0.0);
+}
+
+TEST_F (ShellControllerState, RefusesValuesNoParameterCanHaveWithoutChangingAnything)
+{
+	const double stored[5] = {1 / 3., 2 / 3., 1.0, 0.0, 1.0};
+	ASSERT_TRUE (instance->setControllerState (controllerState (3, stored)));
+	const double hostile[] = {std::numeric_limits<double>::quiet_NaN (), std::numeric_limits<double>::infinity (),
+	                          -std::numeric_limits<double>::infinity (), -0.25, 1.5};
+	for (int position = 0; position < 5; ++position)
+	{
+		for (const double value : hostile)
+		{
+			double values[5] = {0, 0, 1.0, 1.0, 0};
+			values[position] = value;
+			EXPECT_FALSE (instance->setControllerState (controllerState (3, values))) << position << " " << value;
+			for (ParamID id = 61; id <= 64; ++id)
+				EXPECT_DOUBLE_EQ (instance->normalized (id), stored[id - 61]) << position << " " << value;
+		}
+	}
 }
 
 } // namespace

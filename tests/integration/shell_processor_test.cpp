@@ -72,6 +72,20 @@ TEST_F (ShellProcessor, ProcessesThirtyTwoAndSixtyFourBitSamplesOnly)
 	EXPECT_EQ (instance->processor ()->canProcessSampleSize (-1), kResultFalse);
 }
 
+TEST_F (ShellProcessor, RefusesSampleRatesThatAreNoAudioRateAndKeepsTheLast)
+{
+	for (const double rate : {std::nan (""), HUGE_VAL, -HUGE_VAL, 0.0, -44100.0, 1e300})
+	{
+		ProcessSetup setup {kRealtime, kSample32, 512, rate};
+		EXPECT_EQ (instance->processor ()->setupProcessing (setup), kResultFalse) << rate;
+	}
+	bw3host::ProcessingSetup setup;
+	setup.sampleRate = 48000;
+	ASSERT_EQ (instance->start (setup), kResultOk);
+	bw3host::AudioBuffers<float> buffers (2, 2, 512);
+	EXPECT_EQ (instance->process (buffers, 512), kResultOk);
+}
+
 TEST_F (ShellProcessor, RequestsEveryProcessContextItem)
 {
 	FUnknownPtr<IProcessContextRequirements> requirements (instance->processor ());

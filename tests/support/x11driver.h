@@ -5,6 +5,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -138,23 +140,29 @@ public:
 		std::free (reply);
 		xcb_flush (connection);
 	}
-	void press () { fakeButton (XCB_BUTTON_PRESS, 1); }
-	void release () { fakeButton (XCB_BUTTON_RELEASE, 1); }
-
-	void sendXdnd (xcb_window_t target, const char* type, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t d4)
+	// A 32-bit client message, as XDND and XEmbed send them.
+	void sendMessage (xcb_window_t target, const char* type, const std::array<uint32_t, 5>& data)
 	{
 		xcb_client_message_event_t message {};
 		message.response_type = XCB_CLIENT_MESSAGE;
 		message.format = 32;
 		message.window = target;
 		message.type = atom (type);
-		message.data.data32[0] = source;
-		message.data.data32[1] = d1;
-		message.data.data32[2] = d2;
-		message.data.data32[3] = d3;
-		message.data.data32[4] = d4;
+		std::copy (data.begin (), data.end (), message.data.data32);
 		xcb_send_event (connection, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*> (&message));
 		xcb_flush (connection);
+	}
+	// An XEmbed message from the embedder to its client.
+	void sendXEmbed (xcb_window_t client, uint32_t opcode, uint32_t detail = 0, uint32_t data1 = 0)
+	{
+		sendMessage (client, "_XEMBED", {XCB_CURRENT_TIME, opcode, detail, data1, 0});
+	}
+	void press () { fakeButton (XCB_BUTTON_PRESS, 1); }
+	void release () { fakeButton (XCB_BUTTON_RELEASE, 1); }
+
+	void sendXdnd (xcb_window_t target, const char* type, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t d4)
+	{
+		sendMessage (target, type, {source, d1, d2, d3, d4});
 	}
 
 	// Starts a drop of a uri list on a window at a point in its coordinates (root = window here).

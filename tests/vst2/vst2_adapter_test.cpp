@@ -1,16 +1,22 @@
 // The adapter's pieces without the bundle: edits reported to the host, the hand-over of parameter
-// values, and the host's time record as a process context.
+// values, the host's time record as a process context, and the chunk of both states.
 
 #include "componenthandler.h"
 #include "host.h"
 #include "parameters.h"
 #include "parametertransfer.h"
+#include "state.h"
 #include "timeinfo.h"
 
+#include "pluginterfaces/base/ibstream.h"
+#include "public.sdk/source/vst/vstcomponent.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -197,6 +203,130 @@ TEST (Vst2TimeInfo, AHostBlockInPiecesMovesTheContextOn)
 	advanceProcessContext (context, 512);
 	EXPECT_EQ (context.projectTimeSamples, 1000);
 	EXPECT_EQ (context.projectTimeMusic, 1.0);
+}
+
+TEST (Vst2TimeInfo, NumbersAHostCannotMeanCountAsNotGiven)
+{
+	constexpr double kHostile[] = {std::numeric_limits<double>::quiet_NaN (), std::numeric_limits<double>::infinity (),
+	                               -std::numeric_limits<double>::infinity (), 1e300};
+	struct Field
+	{
+		const char* name;
+		double vst2::VstTimeInfo::*value;
+		uint32 lostFlag; // 0: the field has no flag of its own
+		bool count;      // converted to a 64-bit integer: too large a number is not one either
+	};
+	const Field fields[] = {
+	    {"samplePos", &vst2::VstTimeInfo::samplePos, 0, true},
+	    {"sampleRate", &vst2::VstTimeInfo::sampleRate, 0, false},
+	    {"nanoSeconds", &vst2::VstTimeInfo::nanoSeconds, ProcessContext::kSystemTimeValid, true},
+	    {"ppqPos", &vst2::VstTimeInfo::ppqPos, ProcessContext::kProjectTimeMusicValid, false},
+	    {"tempo", &vst2::VstTimeInfo::tempo, ProcessContext::kTempoValid, false},
+	    {"barStartPos", &vst2::VstTimeInfo::barStartPos, ProcessContext::kBarPositionValid, false},
+	    {"cycleStartPos", &vst2::VstTimeInfo::cycleStartPos, ProcessContext::kCycleValid, false},
+	    {"cycleEndPos", &vst2::VstTimeInfo::cycleEndPos, ProcessContext::kCycleValid, false},
+	};
+	vst2::VstTimeInfo good {};
+	good.samplePos = 96000.0;
+	good.sampleRate = 48000.0;
+	good.nanoSeconds = 5e9;
+	good.ppqPos = 4.0;
+	good.tempo = 120.0;
+	good.barStartPos = 4.0;
+	good.cycleStartPos = 0.0;
+	good.cycleEndPos = 8.0;
+	good.flags = vst2::kVstTransportPlaying | kVst2TimeInfoRequest;
+	ProcessContext expected {};
+	fillProcessContext (&good, 44100.0, 0, expected);
+
+	for (const Field& field : fields)
+	{
+		for (const double hostile : kHostile)
+		{
+			if (hostile == 1e300 && !field.count)
+				continue; // finite: the processor judges its range
+			SCOPED_TRACE (std::string (field.name) + " = " + std::to_string (hostile));
+			vst2::VstTimeInfo info = good;
+			info.*field.value = hostile;
+			ProcessContext context {};
+			fillProcessContext (&info, 44100.0, 0, context);
+			EXPECT_EQ (context.state, expected.state & ~field.lostFlag);
+			EXPECT_TRUE (std::isfinite (context.tempo) && std::isfinite (context.projectTimeMusic) &&
+			             std::isfinite (context.sampleRate) && std::isfinite (context.barPositionMusic) &&
+			             std::isfinite (context.cycleStartMusic) && std::isfinite (context.cycleEndMusic));
+			EXPECT_EQ (context.sampleRate, field.value == &vst2::VstTimeInfo::sampleRate ? 44100.0 : 48000.0);
+			EXPECT_EQ (context.projectTimeSamples, field.value == &vst2::VstTimeInfo::samplePos ? 0 : 96000);
+			advanceProcessContext (context, 512);
+			EXPECT_TRUE (std::isfinite (context.projectTimeMusic));
+		}
+	}
+}
+
+TEST (Vst2ParameterTransfer, AHostValueThatIsNoNumberLeavesTheParameterAsItIs)
+{
+	Vst2ParameterTransfer transfer (2);
+	transfer.fromHost (1, 0.25);
+	Vst2BlockChanges block (2);
+	const ParamID ids[] = {0, 1};
+	transfer.collectForProcessor (block, ids);
+	transfer.collectForController ([] (int32, ParamValue) {});
+	for (const double hostile : {std::numeric_limits<double>::quiet_NaN (), std::numeric_limits<double>::infinity (),
+	                             -std::numeric_limits<double>::infinity ()})
+	{
+		transfer.fromHost (1, hostile);
+		EXPECT_EQ (transfer.value (1), 0.25);
+		transfer.collectForProcessor (block, ids);
+		EXPECT_EQ (block.getParameterCount (), 0);
+		int controllerChanges = 0;
+		transfer.collectForController ([&] (int32, ParamValue) { ++controllerChanges; });
+		EXPECT_EQ (controllerChanges, 0);
+	}
+}
+
+// A side whose getState writes `size` bytes and answers `result`.
+template <typename Base>
+class StateSaver : public Base
+{
+public:
+	StateSaver (int32 stateSize, tresult answer)
+	: size (stateSize)
+	, result (answer)
+	{}
+
+	tresult PLUGIN_API getState (IBStream* state) override
+	{
+		std::vector<char> bytes (static_cast<size_t> (size), 'x');
+		int32 written = 0;
+		state->write (bytes.data (), size, &written);
+		return result;
+	}
+
+private:
+	int32 size;
+	tresult result;
+};
+
+TEST (Vst2StateChunk, NothingIsStoredWhenEitherSideCannotSaveWhole)
+{
+	struct Case
+	{
+		tresult processorAnswer;
+		tresult controllerAnswer;
+		size_t chunkSize;
+	};
+	const Case cases[] = {
+	    {kResultOk, kResultOk, 24 + 2450 + 48},
+	    {kResultFalse, kResultOk, 0},
+	    {kResultOk, kResultFalse, 0},
+	    {kResultFalse, kResultFalse, 0},
+	};
+	for (const Case& c : cases)
+	{
+		StateSaver<Component> processor (c.processorAnswer == kResultOk ? 2450 : 100, c.processorAnswer);
+		StateSaver<EditController> controller (c.controllerAnswer == kResultOk ? 48 : 40, c.controllerAnswer);
+		EXPECT_EQ (Vst2State (&processor, &controller).save ().size (), c.chunkSize)
+		    << c.processorAnswer << " " << c.controllerAnswer;
+	}
 }
 
 } // namespace

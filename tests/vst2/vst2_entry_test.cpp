@@ -5,6 +5,7 @@
 #include "host/module.h"
 
 #include <algorithm>
+#include <cmath>
 #include <dlfcn.h>
 
 namespace {
@@ -80,19 +81,23 @@ TEST_F (Vst2Test, EffectHasTheLoopIdTwoInputsTwoOutputsAndItsKindOfProcessing)
 
 TEST_F (Vst2Test, NonsenseSetupValuesAreIgnored)
 {
-	effect->dispatch (vst2::effSetSampleRate, 0, 0, nullptr, -1.f);
-	effect->dispatch (vst2::effSetBlockSize, 0, 0);
-	ASSERT_EQ (effect->dispatch (vst2::effMainsChanged, 0, 1), 1);
-	bw3host::AudioBuffers<float> buffers (2, 2, 3000);
-	for (int i = 0; i < 3000; ++i)
+	for (const float rate : {-1.f, std::nanf (""), HUGE_VALF, -HUGE_VALF})
 	{
-		buffers.input (0)[i] = static_cast<float> (i);
-		buffers.input (1)[i] = static_cast<float> (-i);
+		SCOPED_TRACE (rate);
+		effect->dispatch (vst2::effSetSampleRate, 0, 0, nullptr, rate);
+		effect->dispatch (vst2::effSetBlockSize, 0, 0);
+		ASSERT_EQ (effect->dispatch (vst2::effMainsChanged, 0, 1), 1);
+		bw3host::AudioBuffers<float> buffers (2, 2, 3000);
+		for (int i = 0; i < 3000; ++i)
+		{
+			buffers.input (0)[i] = static_cast<float> (i);
+			buffers.input (1)[i] = static_cast<float> (-i);
+		}
+		effect->process (buffers.inputPointers (), buffers.outputPointers (), 3000);
+		EXPECT_EQ (buffers.output (0)[2999], 2999.f) << "stopped: the input passes";
+		EXPECT_EQ (buffers.output (1)[1234], -1234.f);
+		effect->dispatch (vst2::effMainsChanged, 0, 0);
 	}
-	effect->process (buffers.inputPointers (), buffers.outputPointers (), 3000);
-	EXPECT_EQ (buffers.output (0)[2999], 2999.f) << "stopped: the input passes";
-	EXPECT_EQ (buffers.output (1)[1234], -1234.f);
-	effect->dispatch (vst2::effMainsChanged, 0, 0);
 }
 
 TEST_F (Vst2Test, SuspendedOrTheOtherPrecisionGivesSilence)

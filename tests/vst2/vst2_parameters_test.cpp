@@ -5,6 +5,9 @@
 
 #include "paramids.h"
 
+#include <cmath>
+#include <string>
+
 namespace {
 
 using bw3test::Vst2Test;
@@ -71,6 +74,26 @@ TEST_F (Vst2Test, OutOfRangeIndexesAreRefusedWithoutTouchingTheBuffer)
 		EXPECT_STREQ (buffer, "keep");
 		effect->setParameter (index, 0.5f);
 		EXPECT_EQ (effect->getParameter (index), 0.f);
+	}
+}
+
+TEST_F (Vst2Test, ValuesThatAreNoNumbersLeaveEveryParameterAndItsTextAsTheyWere)
+{
+	ASSERT_TRUE (effect->resume (44100, 256));
+	for (std::int32_t index = 0; index < aeffect ().numParams; ++index)
+	{
+		const float before = effect->getParameter (index);
+		const std::string text = effect->text (vst2::effGetParamDisplay, index);
+		for (const float hostile : {std::nanf (""), HUGE_VALF, -HUGE_VALF})
+		{
+			effect->setParameter (index, hostile);
+			EXPECT_EQ (effect->getParameter (index), before) << index << " " << hostile;
+		}
+		bw3host::AudioBuffers<float> buffers (2, 2, 256);
+		effect->process (buffers.inputPointers (), buffers.outputPointers (), 256);
+		effect->dispatch (vst2::effEditIdle);
+		EXPECT_EQ (effect->getParameter (index), before) << index;
+		EXPECT_EQ (effect->text (vst2::effGetParamDisplay, index), text) << index;
 	}
 }
 

@@ -112,6 +112,19 @@ bool pumpUntil (Testing::SteppedRunLoop& loop, const std::function<bool ()>& don
 	return false;
 }
 
+// Waits for the X server without moving the frame's time.
+bool waitFor (const std::function<bool ()>& done)
+{
+	const auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (10);
+	while (!done ())
+	{
+		if (std::chrono::steady_clock::now () > deadline)
+			return false;
+		std::this_thread::sleep_for (std::chrono::milliseconds (2));
+	}
+	return true;
+}
+
 TEST (VstguiX11, FrameInAParentWindowDrawsTakesClicksAndFileDrops)
 {
 	if (!std::getenv ("DISPLAY"))
@@ -302,6 +315,54 @@ TEST (VstguiX11, KeysOfTheWindowReachTheFocusView)
 	window.frame->close ();
 }
 
+// Embedded by XEmbed, the window takes keys only while the embedder gives it the focus: under the
+// pointer of a host whose own text field has the focus, the keys are the field's.
+TEST (VstguiX11, KeysFollowTheEmbeddersFocus)
+{
+	if (!std::getenv ("DISPLAY"))
+		GTEST_SKIP () << "no X display";
+	constexpr uint32_t kEmbeddedNotify = 0;
+	constexpr uint32_t kFocusIn = 4;
+	constexpr uint32_t kFocusOut = 5;
+	Host host;
+	const uint32_t events[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+	xcb_change_window_attributes (host.connection, host.parent, XCB_CW_EVENT_MASK, events);
+	host.sync ();
+	SelfClosingFrame window (host);
+	ASSERT_TRUE (window.open);
+	auto* view = new KeyView (CRect (0, 0, 200, 100));
+	window.frame->addView (view);
+	window.frame->setFocusView (view);
+	const xcb_window_t child = host.child ();
+	host.sendXEmbed (child, kEmbeddedNotify, 0, host.parent);
+	xcb_map_window (host.connection, child);
+	host.sync ();
+	ASSERT_TRUE (pumpUntil (*window.loop, [&] { return host.pixel (child, 10, 10) != kTransparentCColor; }));
+	host.fakeMotion (75, 45);
+
+	const auto typeAndSettle = [&] (uint32_t keysym) {
+		host.fakeKey (keysym);
+		for (int i = 0; i < 10; ++i)
+		{
+			window.loop->advance (16);
+			std::this_thread::sleep_for (std::chrono::milliseconds (2));
+		}
+	};
+	typeAndSettle ('a'); // embedded, never focused
+	host.sendXEmbed (child, kFocusIn);
+	typeAndSettle ('b');
+	host.sendXEmbed (child, kFocusOut);
+	typeAndSettle ('c');
+	host.sendXEmbed (child, kFocusIn);
+	typeAndSettle ('d');
+	ASSERT_TRUE (pumpUntil (*window.loop, [&] { return view->keys.size () >= 2; }));
+	std::string typed;
+	for (const auto& key : view->keys)
+		typed += static_cast<char> (key.character);
+	EXPECT_EQ (typed, "bd");
+	window.frame->close ();
+}
+
 TEST (VstguiX11, ADropThatClosesTheFrameStillAnswersTheSource)
 {
 	if (!std::getenv ("DISPLAY"))
@@ -342,6 +403,60 @@ TEST (VstguiX11, ADropThatClosesTheFrameStillAnswersTheSource)
 	EXPECT_EQ (closing.loop->timerCount (), 0u);
 	EXPECT_EQ (closing.loop->eventHandlerCount (), 0u);
 }
+
+// Where nobody watches the parent for new children, nobody can embed the window: it maps itself at
+// once, as it always did. Where someone watches (an XEmbed embedder, by the look of it) the
+// embedder maps it; one that stays silent leaves it to map itself after a few ticks.
+struct SilentParentCase
+{
+	const char* name;
+	uint32_t parentEvents;
+	int ticksBeforeMap;
+};
+
+class VstguiX11Mapping : public ::testing::TestWithParam<SilentParentCase>
+{};
+
+TEST_P (VstguiX11Mapping, TheWindowMapsItselfWhenNoEmbedderDoes)
+{
+	if (!std::getenv ("DISPLAY"))
+		GTEST_SKIP () << "no X display";
+	auto loop = std::make_shared<Testing::SteppedRunLoop> ();
+	Host host;
+	const uint32_t events[] = {GetParam ().parentEvents};
+	xcb_change_window_attributes (host.connection, host.parent, XCB_CW_EVENT_MASK, events);
+	host.sync ();
+	auto* frame = new CFrame (CRect (0, 0, 200, 100), nullptr);
+	frame->getRunLoop ()->install (loop);
+	ASSERT_TRUE (
+	    frame->open (reinterpret_cast<void*> (static_cast<uintptr_t> (host.parent)), PlatformType::kX11EmbedWindowID));
+	const auto mapState = [&] {
+		host.sync ();
+		auto reply = xcb_get_window_attributes_reply (
+		    host.connection, xcb_get_window_attributes (host.connection, host.child ()), nullptr);
+		const uint8_t state = reply ? reply->map_state : uint8_t (XCB_MAP_STATE_UNMAPPED);
+		std::free (reply);
+		return state;
+	};
+	if (GetParam ().ticksBeforeMap == 0)
+	{
+		EXPECT_TRUE (waitFor ([&] { return mapState () == XCB_MAP_STATE_VIEWABLE; })) << "mapped with no tick";
+	}
+	for (int tick = 0; tick < GetParam ().ticksBeforeMap; ++tick)
+	{
+		EXPECT_EQ (mapState (), XCB_MAP_STATE_UNMAPPED) << "tick " << tick;
+		loop->advance (16);
+	}
+	// The server takes the map from the frame's connection in its own time.
+	EXPECT_TRUE (pumpUntil (*loop, [&] { return mapState () == XCB_MAP_STATE_VIEWABLE; }));
+	frame->close ();
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Parents, VstguiX11Mapping,
+    ::testing::Values (SilentParentCase {"Unwatched", 0, 0},
+                       SilentParentCase {"WatchedBySilentEmbedder", XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, 6}),
+    [] (const ::testing::TestParamInfo<SilentParentCase>& param) { return std::string (param.param.name); });
 
 } // namespace
 } // namespace bw3test

@@ -4,6 +4,7 @@
 #include "vstgui/lib/cfont.h"
 #include "vstgui/lib/cgradient.h"
 #include "vstgui/lib/cgraphicspath.h"
+#include "cfontfile.h"
 
 #include <cairo.h>
 
@@ -335,18 +336,46 @@ void CDrawContext::drawBitmap (CBitmap* bitmap, const CRect& dest, const CPoint&
 		return;
 	const double bitmapScale = representation->getScaleFactor ();
 	beginDrawing ();
-	cairo_rectangle (cr, dest.left, dest.top, dest.getWidth (), dest.getHeight ());
-	cairo_clip (cr);
-	cairo_translate (cr, dest.left - offset.x, dest.top - offset.y);
-	cairo_scale (cr, 1. / bitmapScale, 1. / bitmapScale);
+	// Drawn in device pixels, with the picture's corner on a whole pixel: art placed by a zoom such
+	// as 150 % would otherwise fall between pixels and be filtered soft, edges included.
+	const CGraphicsTransform t = deviceTransform ();
+	CRect device = t.transform (dest);
+	CPoint origin = t.transform (CPoint (dest.left - offset.x, dest.top - offset.y));
+	const bool axisAligned = t.m12 == 0. && t.m21 == 0.;
+	if (axisAligned)
+	{
+		const CPoint shift (std::round (device.left) - device.left, std::round (device.top) - device.top);
+		device.offset (shift.x, shift.y);
+		device = CRect (std::round (device.left), std::round (device.top), std::round (device.right),
+		                std::round (device.bottom));
+		origin.offset (shift.x, shift.y);
+		cairo_identity_matrix (cr);
+		cairo_rectangle (cr, device.left, device.top, device.getWidth (), device.getHeight ());
+		cairo_clip (cr);
+		cairo_translate (cr, origin.x, origin.y);
+		cairo_scale (cr, t.m11 / bitmapScale, t.m22 / bitmapScale);
+	}
+	else
+	{
+		cairo_rectangle (cr, dest.left, dest.top, dest.getWidth (), dest.getHeight ());
+		cairo_clip (cr);
+		cairo_translate (cr, dest.left - offset.x, dest.top - offset.y);
+		cairo_scale (cr, 1. / bitmapScale, 1. / bitmapScale);
+	}
 	cairo_set_source_surface (cr, representation->getSurface (), 0., 0.);
 	cairo_pattern_t* pattern = cairo_get_source (cr);
 	cairo_pattern_set_extend (pattern, CAIRO_EXTEND_PAD);
 	// Pixels that map one to one stay sharp; anything else is filtered.
 	cairo_matrix_t m;
 	cairo_get_matrix (cr, &m);
-	const bool oneToOne =
-	    m.xx == 1. && m.yy == 1. && m.xy == 0. && m.yx == 0. && m.x0 == std::floor (m.x0) && m.y0 == std::floor (m.y0);
+	const auto isWhole = [] (double v) { return std::abs (v - std::round (v)) < 1e-6; };
+	const bool oneToOne = std::abs (m.xx - 1.) < 1e-9 && std::abs (m.yy - 1.) < 1e-9 && m.xy == 0. && m.yx == 0. &&
+	                      isWhole (m.x0) && isWhole (m.y0);
+	if (oneToOne)
+	{
+		cairo_matrix_init_translate (&m, std::round (m.x0), std::round (m.y0));
+		cairo_set_matrix (cr, &m);
+	}
 	cairo_pattern_set_filter (pattern, oneToOne ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
 	cairo_paint_with_alpha (cr, static_cast<double> (alpha * currentState.globalAlpha));
 	endDrawing ();
@@ -369,13 +398,26 @@ void CDrawContext::setFont (const CFontRef font, const CCoord& size, const int32
 	currentState.font = copy;
 }
 
-void CDrawContext::selectFont ()
+void CDrawContext::selectFont (bool antialias)
 {
 	const CFontDesc* font = currentState.font ? currentState.font.get () : kNormalFont;
 	const int32_t style = font->getStyle ();
-	cairo_select_font_face (cr, font->getName ().get (),
-	                        (style & kItalicFace) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-	                        (style & kBoldFace) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+	cairo_font_options_t* options = cairo_font_options_create ();
+	cairo_font_options_set_antialias (options, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+	if (cairo_font_face_t* face = registeredFontFace (font->getName ().get (), (style & kBoldFace) != 0))
+	{
+		cairo_set_font_face (cr, face);
+		// A face chosen for its metrics is laid out with them, not with advances rounded per glyph.
+		cairo_font_options_set_hint_metrics (options, CAIRO_HINT_METRICS_OFF);
+	}
+	else
+	{
+		cairo_select_font_face (cr, font->getName ().get (),
+		                        (style & kItalicFace) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+		                        (style & kBoldFace) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+	}
+	cairo_set_font_options (cr, options);
+	cairo_font_options_destroy (options);
 	cairo_set_font_size (cr, font->getSize () > 0. ? font->getSize () : 12.);
 }
 
@@ -396,7 +438,7 @@ void CDrawContext::drawString (UTF8StringPtr string, const CRect& rect, const CH
 	if (!string || !*string)
 		return;
 	beginDrawing ();
-	selectFont ();
+	selectFont (antialias);
 	cairo_font_extents_t fontExtents;
 	cairo_font_extents (cr, &fontExtents);
 	cairo_text_extents_t textExtents;
@@ -412,10 +454,6 @@ void CDrawContext::drawString (UTF8StringPtr string, const CRect& rect, const CH
 	CPoint device = t.transform (CPoint (x, y));
 	device.y = std::round (device.y);
 	const CPoint aligned = t.inverse ().transform (device);
-	cairo_font_options_t* options = cairo_font_options_create ();
-	cairo_font_options_set_antialias (options, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
-	cairo_set_font_options (cr, options);
-	cairo_font_options_destroy (options);
 	cairo_move_to (cr, aligned.x, aligned.y);
 	setSourceColor (currentState.fontColor);
 	cairo_show_text (cr, string);
@@ -427,11 +465,7 @@ void CDrawContext::drawString (UTF8StringPtr string, const CPoint& point, bool a
 	if (!string || !*string)
 		return;
 	beginDrawing ();
-	selectFont ();
-	cairo_font_options_t* options = cairo_font_options_create ();
-	cairo_font_options_set_antialias (options, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
-	cairo_set_font_options (cr, options);
-	cairo_font_options_destroy (options);
+	selectFont (antialias);
 	cairo_move_to (cr, point.x, point.y);
 	setSourceColor (currentState.fontColor);
 	cairo_show_text (cr, string);

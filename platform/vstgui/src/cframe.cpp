@@ -1,6 +1,7 @@
 #include "vstgui/lib/cframe.h"
 
 #include "vstgui/lib/cdrawcontext.h"
+#include "vstgui/lib/ctooltip.h"
 #include "vstgui/lib/platform/linux/x11runloop.h"
 #include "x11frame.h"
 
@@ -12,6 +13,7 @@ CFrame::CFrame (const CRect& rect, VSTGUIEditorInterface* frameEditor)
 : CViewContainer (rect)
 , editor (frameEditor)
 , runLoop (std::make_shared<X11::RunLoop> ())
+, tooltip (std::make_unique<CTooltip> (*this))
 {
 	CRect origin (rect);
 	origin.originize ();
@@ -21,6 +23,7 @@ CFrame::CFrame (const CRect& rect, VSTGUIEditorInterface* frameEditor)
 
 CFrame::~CFrame () noexcept
 {
+	tooltip->hide ();
 	removeAll (true);
 	platformFrame.reset ();
 	runLoop->install (nullptr);
@@ -48,6 +51,7 @@ bool CFrame::open (void* parent, const PlatformType& platformType, IPlatformFram
 
 void CFrame::close ()
 {
+	tooltip->hide ();
 	clearMouseOver (CButtonState ());
 	removeAll (true);
 	mouseObservers.clear ();
@@ -79,6 +83,7 @@ void CFrame::platformScaleFactorChanged (double newScaleFactor)
 
 void CFrame::resizeToZoom ()
 {
+	tooltip->hide ();
 	// From the remembered extent: window sizes are rounded, and deriving the extent back from them
 	// would let it drift a pixel with every zoom.
 	setViewSize (
@@ -165,6 +170,7 @@ void CFrame::drawRect (CDrawContext* context, const CRect& updateRect)
 	CRect localUpdate = windowToFrame ().transform (updateRect);
 	localUpdate.bound (getLocalRect ());
 	drawContent (context, localUpdate);
+	tooltip->draw (context, localUpdate);
 	setDirty (false);
 }
 
@@ -230,6 +236,7 @@ bool CFrame::platformOnKeyDown (VstKeyCode& keyCode)
 CMouseEventResult CFrame::onMouseDown (CPoint& where, const CButtonState& buttons)
 {
 	SharedPointer<CFrame> self (this);
+	tooltip->hide ();
 	updateMouseOver (where, buttons);
 	for (IMouseObserver* observer : std::vector<IMouseObserver*> (mouseObservers))
 		if (observer->onMouseDown (this, where, buttons) == kMouseEventHandled)
@@ -244,6 +251,7 @@ CMouseEventResult CFrame::onMouseMoved (CPoint& where, const CButtonState& butto
 		if (observer->onMouseMoved (this, where, buttons) == kMouseEventHandled)
 			return kMouseEventHandled;
 	updateMouseOver (where, buttons);
+	tooltip->pointerMoved (where, tooltipViewUnderMouse (), buttons.getButtonState () != 0);
 	if (getMouseDownView ())
 		return CViewContainer::onMouseMoved (where, buttons);
 	// Without a pressed view, moves go to the views under the pointer, innermost first.
@@ -270,6 +278,7 @@ CMouseEventResult CFrame::onMouseExited (CPoint& where, const CButtonState& butt
 {
 	(void)where;
 	SharedPointer<CFrame> self (this);
+	tooltip->hide ();
 	// While a view holds the mouse it keeps receiving moves from outside the window.
 	if (!getMouseDownView ())
 		clearMouseOver (buttons);
@@ -316,6 +325,16 @@ void CFrame::updateMouseOver (const CPoint& where, const CButtonState& buttons)
 	}
 }
 
+CView* CFrame::tooltipViewUnderMouse () const
+{
+	for (auto it = mouseOverChain.rbegin (); it != mouseOverChain.rend (); ++it)
+		if (!(*it)->getTooltipText ().empty ())
+			return *it;
+	return nullptr;
+}
+
+void CFrame::onTooltipTextChanged (CView* view) { tooltip->textChanged (view); }
+
 void CFrame::clearMouseOver (const CButtonState& buttons)
 {
 	const auto oldChain = std::exchange (mouseOverChain, {});
@@ -332,6 +351,7 @@ void CFrame::clearMouseOver (const CButtonState& buttons)
 
 void CFrame::onViewRemoved (CView* view)
 {
+	tooltip->viewRemoved (view);
 	const auto isInside = [view] (const CView* candidate) {
 		for (; candidate; candidate = candidate->getParentView ())
 			if (candidate == view)

@@ -21,6 +21,7 @@ CView::CView (const CView& view)
 , backgroundBitmap (view.backgroundBitmap)
 , disabledBitmap (view.disabledBitmap)
 , viewDropTarget (view.viewDropTarget)
+, tooltipText (view.tooltipText)
 , viewAlpha (view.viewAlpha)
 , visibleFlag (view.visibleFlag)
 , mouseEnabledFlag (view.mouseEnabledFlag)
@@ -53,6 +54,16 @@ void CView::drawRect (CDrawContext* context, const CRect& updateRect)
 {
 	(void)updateRect;
 	draw (context);
+}
+
+void CView::setTooltipText (UTF8StringPtr text)
+{
+	const std::string newText = text ? text : "";
+	if (newText == tooltipText)
+		return;
+	tooltipText = newText;
+	if (CFrame* frame = getFrame ())
+		frame->onTooltipTextChanged (this);
 }
 
 void CView::setDirty (bool state)

@@ -1,6 +1,9 @@
 #include "x11frame.h"
 #include "x11keys.h"
 
+#include "x11atom.h"
+#include "x11xembed.h"
+
 #include "vstgui/lib/cdrawcontext.h"
 #include "vstgui/lib/idatapackage.h"
 #include "vstgui/lib/platform/linux/x11dnd.h"
@@ -26,17 +29,6 @@ constexpr uint64_t kRedrawIntervalMs = 16;
 constexpr int64_t kDoubleClickMs = 400;
 constexpr int kDoubleClickDistance = 4;
 constexpr uint32_t kXdndVersion = 5;
-
-xcb_atom_t internAtom (xcb_connection_t* connection, const char* name)
-{
-	auto cookie = xcb_intern_atom (connection, 0, static_cast<uint16_t> (std::strlen (name)), name);
-	xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply (connection, cookie, nullptr);
-	if (!reply)
-		return XCB_ATOM_NONE;
-	const xcb_atom_t atom = reply->atom;
-	std::free (reply);
-	return atom;
-}
 
 int64_t nowMs ()
 {
@@ -163,6 +155,7 @@ public:
 	, runLoop (std::move (frameRunLoop))
 	, connection (conn)
 	, parent (parentWindow)
+	, xembed (conn)
 	{}
 
 	bool create ()
@@ -177,6 +170,7 @@ public:
 		if (!attributes)
 			return false;
 		const xcb_visualid_t visualId = attributes->visual;
+		const uint32_t parentEventMasks = attributes->all_event_masks;
 		std::free (attributes);
 		visual = findVisual (visualId);
 		if (!visual)
@@ -194,6 +188,7 @@ public:
 		                               XCB_EVENT_MASK_STRUCTURE_NOTIFY};
 		xcb_create_window (connection, XCB_COPY_FROM_PARENT, window, parent, 0, 0, static_cast<uint16_t> (width),
 		                   static_cast<uint16_t> (height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visualId, mask, values);
+		xembed.announce (window, parent, parentEventMasks);
 
 		atoms.xdndAware = internAtom (connection, "XdndAware");
 		atoms.xdndEnter = internAtom (connection, "XdndEnter");
@@ -210,7 +205,6 @@ public:
 		                     &kXdndVersion);
 
 		windowSurface = cairo_xcb_surface_create (connection, window, visual, width, height);
-		xcb_map_window (connection, window);
 		xcb_flush (connection);
 		runLoop->registerEventHandler (xcb_get_file_descriptor (connection), this);
 		runLoop->registerTimer (kRedrawIntervalMs, this);
@@ -250,17 +244,9 @@ public:
 
 	void setSize (const CRect& windowSize) override
 	{
-		width = std::max (1, static_cast<int> (windowSize.getWidth ()));
-		height = std::max (1, static_cast<int> (windowSize.getHeight ()));
+		resizeSurface (static_cast<int> (windowSize.getWidth ()), static_cast<int> (windowSize.getHeight ()));
 		const uint32_t values[] = {static_cast<uint32_t> (width), static_cast<uint32_t> (height)};
 		xcb_configure_window (connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
-		cairo_xcb_surface_set_size (windowSurface, width, height);
-		if (backBuffer)
-		{
-			cairo_surface_destroy (backBuffer);
-			backBuffer = nullptr;
-		}
-		dirty = CRect (0, 0, width, height);
 		xcb_flush (connection);
 	}
 
@@ -276,13 +262,35 @@ public:
 	{
 		const Guard guard (*this);
 		processEvents ();
-		if (isShown ())
-			redraw ();
+		if (!isShown ())
+			return;
+		xembed.onTick ();
+		redraw ();
 	}
 
 	xcb_window_t getWindow () const { return window; }
 
 private:
+	void resizeSurface (int newWidth, int newHeight)
+	{
+		width = std::max (1, newWidth);
+		height = std::max (1, newHeight);
+		cairo_xcb_surface_set_size (windowSurface, width, height);
+		if (backBuffer)
+		{
+			cairo_surface_destroy (backBuffer);
+			backBuffer = nullptr;
+		}
+		dirty = CRect (0, 0, width, height);
+	}
+
+	// An embedder may size the window itself: drawing follows the size the window has.
+	void onConfigure (const xcb_configure_notify_event_t* e)
+	{
+		if (e->window == window && (e->width != width || e->height != height))
+			resizeSurface (e->width, e->height);
+	}
+
 	xcb_visualtype_t* findVisual (xcb_visualid_t id) const
 	{
 		for (auto screens = xcb_setup_roots_iterator (xcb_get_setup (connection)); screens.rem;
@@ -363,7 +371,15 @@ private:
 				frame->platformOnMouseExited (where, buttonsFrom (e->state) | modifiersFrom (e->state));
 				break;
 			}
-			case XCB_CLIENT_MESSAGE: onClientMessage (reinterpret_cast<xcb_client_message_event_t*> (event)); break;
+			case XCB_CLIENT_MESSAGE:
+			{
+				const auto* message = reinterpret_cast<xcb_client_message_event_t*> (event);
+				if (!xembed.handleMessage (*message))
+					onClientMessage (message);
+				break;
+			}
+			case XCB_MAP_NOTIFY: xembed.onMapped (); break;
+			case XCB_CONFIGURE_NOTIFY: onConfigure (reinterpret_cast<xcb_configure_notify_event_t*> (event)); break;
 			case XCB_SELECTION_NOTIFY:
 				onSelectionNotify (reinterpret_cast<xcb_selection_notify_event_t*> (event));
 				break;
@@ -386,6 +402,8 @@ private:
 		const int32_t button = buttonFromDetail (e->detail);
 		if (!button)
 			return;
+		// A click, not a turn of the wheel, brings the keyboard here.
+		xembed.onButtonPress (e->time);
 		const int64_t now = nowMs ();
 		const bool doubleClick = button == lastPress.button && now - lastPress.time <= kDoubleClickMs &&
 		                         std::abs (e->event_x - lastPress.x) <= kDoubleClickDistance &&
@@ -407,6 +425,8 @@ private:
 
 	void onKeyPress (const xcb_key_press_event_t* e)
 	{
+		if (!xembed.acceptsKeys ())
+			return;
 		VstKeyCode code = keyCodeOf (keysymOf (connection, e->detail), e->state);
 		if (code.virt || code.character)
 			frame->platformOnKeyDown (code);
@@ -573,6 +593,7 @@ private:
 	Drag drag;
 	Atoms atoms {};
 	SharedPointer<IDataPackage> noData;
+	XEmbedClient xembed;
 };
 
 } // namespace

@@ -17,6 +17,12 @@ DropDown::DropDown (const CRect& rect, IControlListener* controlListener, int32_
 , itemHeight (static_cast<int32_t> (rect.getHeight ()))
 {}
 
+const std::string& DropDown::getTooltipText () const
+{
+	static const std::string none;
+	return open ? none : CControl::getTooltipText ();
+}
+
 void DropDown::addItem (const std::string& item)
 {
 	items.push_back (item);

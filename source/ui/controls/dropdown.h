@@ -38,6 +38,8 @@ public:
 	int32_t getSelectedIndex () const { return selectedIndex; }
 	bool isOpen () const { return open; }
 	int32_t getHoverRow () const { return hoverRow; }
+	// An unfolded list shows no tooltip over its entries.
+	const std::string& getTooltipText () const override;
 
 	CLASS_METHODS (DropDown, VSTGUI::CControl)
 

@@ -191,7 +191,7 @@ private:
 	void appendPath (const CGraphicsPath& path);
 	CPoint alignForStroke (const CPoint& p) const;
 	CRect alignForFill (const CRect& r) const;
-	void selectFont ();
+	void selectFont (bool antialias = true);
 	void pushTransform (const CGraphicsTransform& t);
 	void popTransform ();
 	CGraphicsTransform deviceTransform () const;

@@ -3,6 +3,8 @@
 #include "cstring.h"
 #include "vstguibase.h"
 
+#include <string>
+
 namespace VSTGUI {
 
 // A font description: family, size in pixels and style (CTxtFace bits).
@@ -31,6 +33,16 @@ private:
 	CCoord size;
 	int32_t style;
 };
+
+// Font files of this module: text in a registered family (any letter case) and weight is drawn
+// with the file's face instead of the one the system's font configuration picks, without changing
+// that configuration. Registering loads the file at once; false (and no change) when it cannot be
+// loaded. The faces are shared by every frame of the module and kept until it is unloaded.
+bool registerFontFile (const UTF8String& family, bool bold, const std::string& path);
+// Back to the system's fonts for every family.
+void unregisterFontFiles ();
+// The file drawn for a family and weight; empty when the system's fonts are used.
+std::string registeredFontFile (const UTF8String& family, bool bold);
 
 // Shared fonts; they live until the process exits.
 extern const CFontRef kSystemFont;

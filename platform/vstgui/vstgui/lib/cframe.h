@@ -12,6 +12,7 @@ namespace VSTGUI {
 namespace X11 {
 class RunLoop;
 }
+class CTooltip;
 
 // What the frame calls back on the editor that owns it (edit gestures of controls).
 class VSTGUIEditorInterface
@@ -147,6 +148,9 @@ public:
 
 	// Called by containers before a view leaves the tree.
 	void onViewRemoved (CView* view);
+	// Called by a view of this frame whose tooltip text changed.
+	void onTooltipTextChanged (CView* view);
+	const CTooltip& getTooltip () const { return *tooltip; }
 
 	CLASS_METHODS_NOCOPY (CFrame, CViewContainer)
 
@@ -159,6 +163,8 @@ private:
 	// A frame point in the coordinates of the view's rectangle.
 	static CPoint toViewCoordinates (const CView* view, CPoint framePoint);
 	void updateMouseOver (const CPoint& where, const CButtonState& buttons);
+	// The innermost view under the pointer that has a tooltip text, or null.
+	CView* tooltipViewUnderMouse () const;
 	void clearMouseOver (const CButtonState& buttons);
 	void resizeToZoom ();
 	IDropTarget* dropTargetAt (const CPoint& where, CView*& targetView);
@@ -170,6 +176,7 @@ private:
 	std::shared_ptr<IPlatformFrame> platformFrame;
 	std::vector<IMouseObserver*> mouseObservers;
 	std::vector<SharedPointer<CView>> mouseOverChain; // outermost first
+	std::unique_ptr<CTooltip> tooltip;
 	IDropTarget* activeDropTarget {nullptr};
 	SharedPointer<CView> activeDropView;
 	CView* focusView {nullptr};

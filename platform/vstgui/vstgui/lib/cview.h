@@ -6,6 +6,7 @@
 #include "vstguibase.h"
 #include "vstkeycode.h"
 
+#include <string>
 #include <vector>
 
 namespace VSTGUI {
@@ -77,6 +78,10 @@ public:
 	CBitmap* getDisabledBackground () const { return disabledBitmap; }
 	CBitmap* getDrawBackground () const { return backgroundBitmap; }
 
+	// Shown by the frame after the pointer rests on the view; empty for none.
+	void setTooltipText (UTF8StringPtr text);
+	virtual const std::string& getTooltipText () const { return tooltipText; }
+
 	// Hierarchy
 	virtual bool attached (CView* parent);
 	virtual bool removed (CView* parent);
@@ -104,6 +109,7 @@ private:
 	CBitmap* disabledBitmap {nullptr};
 	IDropTarget* viewDropTarget {nullptr};
 	std::vector<IViewListener*> viewListeners;
+	std::string tooltipText;
 	float viewAlpha {1.f};
 	bool visibleFlag {true};
 	bool mouseEnabledFlag {true};
