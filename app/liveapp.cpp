@@ -566,7 +566,6 @@ void LiveApp::handleParameterCommand (CommandWords& words)
 
 std::string LiveApp::runCommandFor (const std::string& line)
 {
-	out_ << "osc: " << line << std::endl;
 	echo_.beginCapture ();
 	handleCommand (line);
 	out_ << std::flush;
