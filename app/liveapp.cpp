@@ -47,6 +47,8 @@ void installSignalHandlers ()
 	sigemptyset (&action.sa_mask);
 	for (const int signal : {SIGTERM, SIGINT, SIGHUP})
 		sigaction (signal, &action, nullptr);
+	// A recording that reaches the file size limit ends with a message instead of ending the looper.
+	std::signal (SIGXFSZ, SIG_IGN);
 }
 
 constexpr auto kLoopPeriod = std::chrono::milliseconds (5);

@@ -122,6 +122,31 @@ TEST_F (LiveRecording, ARecordingEqualsTheOutputSampleForSampleAfterTheMeasuredL
 	EXPECT_EQ (different, 0) << "latency " << latency << ", " << client->xruns () << " xruns";
 }
 
+TEST_F (LiveRecording, AFullDiskEndsTheRecordingWithAMessageAndACompleteFile)
+{
+	// The file size limit of the process stands for a full disk: writes beyond it fail.
+	const std::string path = temporaryPath ("full_disk.wav");
+	std::remove (path.c_str ());
+	constexpr long kLimit = 200000;
+	std::vector<std::string> command = liveCommand ({"--name", "looper"});
+	command.insert (command.begin (), {"/usr/bin/prlimit", "--fsize=" + std::to_string (kLimit), "--"});
+	LiveProcess live (command);
+	ASSERT_TRUE (live.started ()) << live.errors ();
+	ASSERT_TRUE (client->connectTo ("looper"));
+	jack_transport_start (client->client ());
+	live.send ("record " + path);
+	const auto ended = live.waitFor ("error: record: " + path + ": File too large; the file ends there, wrote ");
+	ASSERT_TRUE (ended) << live.errors ();
+	live.send ("status");
+	EXPECT_TRUE (live.waitFor ("status ")) << "the looper goes on";
+	EXPECT_EQ (live.quit (), 0) << live.errors ();
+
+	const bw3host::Audio take = readTake (path);
+	const size_t frames = (kLimit - 44) / 8;
+	EXPECT_EQ (take.frames (), frames);
+	EXPECT_NE (ended->find ("wrote " + std::to_string (frames) + " frames"), std::string::npos) << *ended;
+}
+
 TEST_F (LiveRecording, AnExportOfAQuarterLoopIsOneBeatOfTheLoopFromItsStart)
 {
 	const std::string path = temporaryPath ("loop.wav");
