@@ -622,14 +622,22 @@ TEST_F (Live, ATempoOptionOutsideTheRangeIsRefusedAndTheSavedTempoStays)
 class LiveErrors : public ::testing::Test
 {};
 
-TEST_F (LiveErrors, AnyRateTheWaveReaderTakesRenders)
+// Rates the plug-in takes render whole; the ones it refuses (no audio rate) end at once with the
+// rate named, instead of the render hanging.
+TEST_F (LiveErrors, AnyRateTheWaveReaderTakesRendersOrIsRefusedClearly)
 {
-	for (const std::uint32_t rate : {1u, 50u, 99u, 8000u})
+	struct Case
 	{
-		SCOPED_TRACE (rate);
+		std::uint32_t rate;
+		bool renders;
+	};
+	for (const Case& c :
+	     {Case {1u, false}, Case {50u, false}, Case {99u, false}, Case {8000u, true}, Case {22050u, true}})
+	{
+		SCOPED_TRACE (c.rate);
 		bw3host::Audio input;
-		input.sampleRate = rate;
-		input.channels.assign (2, std::vector<float> (3 * rate, 0.25f));
+		input.sampleRate = c.rate;
+		input.channels.assign (2, std::vector<float> (3 * c.rate, 0.25f));
 		const std::string in = temporaryPath ("rate.wav");
 		const std::string out = temporaryPath ("rate_out.wav");
 		const std::string timeline = temporaryPath ("rate.timeline");
@@ -637,10 +645,17 @@ TEST_F (LiveErrors, AnyRateTheWaveReaderTakesRenders)
 		ASSERT_TRUE (bw3host::writeWav (in, input, error)) << error;
 		std::ofstream (timeline) << "0 param 0 1\n1 tempo 200\n2 jump 0\n";
 		LiveProcess live (liveCommand ({"--no-jack", "--render", in, out, "--timeline", timeline}, false));
+		if (!c.renders)
+		{
+			EXPECT_EQ (live.wait (20s), 1);
+			EXPECT_NE (live.errors ().find ("refused " + std::to_string (c.rate) + " Hz"), std::string::npos)
+			    << live.errors ();
+			continue;
+		}
 		ASSERT_EQ (live.wait (20s), 0) << live.errors ();
 		bw3host::Audio output;
 		ASSERT_TRUE (bw3host::readWav (out, output, error)) << error;
-		EXPECT_EQ (output.sampleRate, rate);
+		EXPECT_EQ (output.sampleRate, c.rate);
 		EXPECT_EQ (output.frames (), input.frames ());
 		for (const auto& channel : output.channels)
 			EXPECT_TRUE (std::all_of (channel.begin (), channel.end (), [] (float v) { return std::isfinite (v); }));
