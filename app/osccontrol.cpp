@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <sstream>
 
 namespace bw3live {
@@ -14,12 +13,22 @@ namespace {
 constexpr const char* kPrefix = "/bw3/";
 constexpr const char* kParameterPrefix = "/bw3/param/";
 
-// Freed with free(): liblo's URL parts.
-std::string takeText (char* text)
+// The peer of a reply address "osc.udp://HOST:PORT/" (an IPv6 host in brackets) with a numeric
+// host. Parsed here: liblo's URL functions read past the end of some short addresses.
+bool udpPeer (const std::string& url, OscPeer& peer)
 {
-	std::string result = text ? text : "";
-	std::free (text);
-	return result;
+	const std::string scheme = "osc.udp://";
+	if (url.compare (0, scheme.size (), scheme) != 0)
+		return false;
+	std::string rest = url.substr (scheme.size ());
+	rest = rest.substr (0, rest.find ('/'));
+	const size_t colon = rest.rfind (':');
+	if (colon == std::string::npos)
+		return false;
+	std::string host = rest.substr (0, colon);
+	if (host.size () >= 2 && host.front () == '[' && host.back () == ']')
+		host = host.substr (1, host.size () - 2);
+	return !host.empty () && numericPeer (host, rest.substr (colon + 1), peer);
 }
 
 bool isNumber (char type) { return type == 'f' || type == 'd' || type == 'i' || type == 'h'; }
@@ -116,18 +125,21 @@ void OscControl::receive ()
 {
 	OscPeer from;
 	for (int i = 0; i < kMessagesPerCall && socket_->receive (datagram_, from); ++i)
+		handleDatagram (datagram_, from);
+}
+
+void OscControl::handleDatagram (std::vector<char>& datagram, const OscPeer& from)
+{
+	int result = 0;
+	lo_message message =
+	    datagram.empty () ? nullptr : lo_message_deserialise (datagram.data (), datagram.size (), &result);
+	if (!message)
 	{
-		int result = 0;
-		lo_message message =
-		    datagram_.empty () ? nullptr : lo_message_deserialise (datagram_.data (), datagram_.size (), &result);
-		if (!message)
-		{
-			reply (from, "/bw3/error", "not an OSC message (bundles are not taken)");
-			continue;
-		}
-		handle (datagram_.data (), message, from);
-		lo_message_free (message);
+		reply (from, "/bw3/error", "not an OSC message (bundles are not taken)");
+		return;
 	}
+	handle (datagram.data (), message, from);
+	lo_message_free (message);
 }
 
 void OscControl::handle (const char* path, lo_message message, const OscPeer& from)
@@ -207,8 +219,7 @@ void OscControl::registerClient (const std::string& url, const OscPeer& from)
 {
 	OscPeer peer;
 	// Only datagrams to a numeric address: a name lookup or a TCP connection could stall the main thread.
-	if (lo_url_get_protocol_id (url.c_str ()) != LO_UDP ||
-	    !numericPeer (takeText (lo_url_get_hostname (url.c_str ())), takeText (lo_url_get_port (url.c_str ())), peer))
+	if (!udpPeer (url, peer))
 	{
 		reply (from, "/bw3/error", "/bw3/register: wants osc.udp://ADDRESS:PORT/ with a numeric address");
 		return;
@@ -228,8 +239,7 @@ void OscControl::registerClient (const std::string& url, const OscPeer& from)
 void OscControl::unregisterClient (const std::string& url, const OscPeer& from)
 {
 	OscPeer peer;
-	const bool numeric =
-	    numericPeer (takeText (lo_url_get_hostname (url.c_str ())), takeText (lo_url_get_port (url.c_str ())), peer);
+	const bool numeric = udpPeer (url, peer);
 	const auto client = std::find_if (clients_.begin (), clients_.end (),
 	                                  [&] (const Client& registered) { return numeric && registered.peer == peer; });
 	if (client == clients_.end ())

@@ -49,6 +49,8 @@ public:
 	int port () const { return socket_->port (); }
 	// Main thread: handles the messages that wait.
 	void receive ();
+	// One datagram from `from`, as receive() handles it.
+	void handleDatagram (std::vector<char>& datagram, const OscPeer& from);
 	// Main thread: sends what changed to the registered addresses when the last sending is long enough ago.
 	void publish (std::chrono::steady_clock::time_point now);
 

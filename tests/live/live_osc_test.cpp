@@ -145,6 +145,8 @@ TEST_F (Osc, BadMessagesGetAnErrorAndChangeNothing)
 	    {"/bw3/export", "s", {}, {temporaryPath ("nothing.wav")}, "no loop plays"},
 	    {"/bw3/register", "s", {}, {"osc.tcp://127.0.0.1:9/"}, "numeric address"},
 	    {"/bw3/register", "s", {}, {"osc.udp://localhost:9/"}, "numeric address"},
+	    {"/bw3/register", "s", {}, {"osc.udp://"}, "numeric address"},
+	    {"/bw3/register", "s", {}, {"osc.udp://127.0.0.1/"}, "numeric address"},
 	    {"/bw3/unregister", "s", {}, {"osc.udp://127.0.0.1:9/"}, "not registered"},
 	};
 	// The same checks as typed commands, with the same words.
