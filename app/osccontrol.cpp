@@ -148,6 +148,10 @@ void OscControl::handle (const char* path, lo_message message, const OscPeer& fr
 	const char* typeText = lo_message_get_types (message);
 	const std::string types = typeText ? typeText : "";
 	lo_arg** arguments = lo_message_get_argv (message);
+	// What the looper itself sends is never answered: two of them, or one registered to itself,
+	// would answer each other's errors for ever.
+	if (address == "/bw3/error")
+		return;
 	if ((address == "/bw3/register" || address == "/bw3/unregister") && types == "s")
 	{
 		const std::string url = &arguments[0]->s;
@@ -222,6 +226,11 @@ void OscControl::registerClient (const std::string& url, const OscPeer& from)
 	if (!udpPeer (url, peer))
 	{
 		reply (from, "/bw3/error", "/bw3/register: wants osc.udp://ADDRESS:PORT/ with a numeric address");
+		return;
+	}
+	if (socket_->isOwn (peer))
+	{
+		reply (from, "/bw3/error", "/bw3/register: that is the looper's own address");
 		return;
 	}
 	for (const Client& client : clients_)

@@ -12,6 +12,11 @@ namespace bw3live {
 namespace {
 // The largest UDP payload.
 constexpr size_t kMaxDatagram = 65507;
+int portOf (const OscPeer& peer)
+{
+	return ntohs (peer.address.ss_family == AF_INET6 ? reinterpret_cast<const sockaddr_in6*> (&peer.address)->sin6_port
+	                                                 : reinterpret_cast<const sockaddr_in*> (&peer.address)->sin_port);
+}
 } // namespace
 
 bool OscPeer::operator== (const OscPeer& other) const
@@ -51,19 +56,29 @@ std::unique_ptr<OscSocket> OscSocket::open (const std::string& host, int port, s
 			::close (descriptor);
 		return nullptr;
 	}
-	sockaddr_storage bound {};
-	socklen_t length = sizeof bound;
-	::getsockname (descriptor, reinterpret_cast<sockaddr*> (&bound), &length);
-	const in_port_t boundPort = bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*> (&bound)->sin6_port
-	                                                        : reinterpret_cast<sockaddr_in*> (&bound)->sin_port;
-	return std::unique_ptr<OscSocket> (new OscSocket (descriptor, ntohs (boundPort)));
+	OscPeer bound;
+	bound.length = sizeof bound.address;
+	::getsockname (descriptor, reinterpret_cast<sockaddr*> (&bound.address), &bound.length);
+	return std::unique_ptr<OscSocket> (new OscSocket (descriptor, bound));
 }
 
-OscSocket::OscSocket (int descriptor, int port)
+OscSocket::OscSocket (int descriptor, const OscPeer& local)
 : descriptor_ (descriptor)
-, port_ (port)
+, local_ (local)
+, port_ (portOf (local))
 , buffer_ (kMaxDatagram)
 {}
+
+bool OscSocket::isOwn (const OscPeer& peer) const
+{
+	if (peer == local_)
+		return true;
+	if (portOf (peer) != port_)
+		return false;
+	if (peer.address.ss_family == AF_INET6)
+		return IN6_IS_ADDR_LOOPBACK (&reinterpret_cast<const sockaddr_in6*> (&peer.address)->sin6_addr);
+	return (ntohl (reinterpret_cast<const sockaddr_in*> (&peer.address)->sin_addr.s_addr) >> 24) == 127;
+}
 
 OscSocket::~OscSocket () { ::close (descriptor_); }
 

@@ -30,14 +30,18 @@ public:
 	OscSocket& operator= (const OscSocket&) = delete;
 
 	int port () const { return port_; }
+	// Whether datagrams to `peer` would come back to this socket (its own address and port, or a
+	// loopback address and its port).
+	bool isOwn (const OscPeer& peer) const;
 	// One waiting datagram and its sender; false when none waits.
 	bool receive (std::vector<char>& bytes, OscPeer& from);
 	void send (const OscPeer& to, const char* path, lo_message message);
 
 private:
-	OscSocket (int descriptor, int port);
+	OscSocket (int descriptor, const OscPeer& local);
 
 	int descriptor_;
+	OscPeer local_;
 	int port_;
 	std::vector<char> buffer_;
 };

@@ -147,6 +147,7 @@ TEST_F (Osc, BadMessagesGetAnErrorAndChangeNothing)
 	    {"/bw3/register", "s", {}, {"osc.udp://localhost:9/"}, "numeric address"},
 	    {"/bw3/register", "s", {}, {"osc.udp://"}, "numeric address"},
 	    {"/bw3/register", "s", {}, {"osc.udp://127.0.0.1/"}, "numeric address"},
+	    {"/bw3/register", "s", {}, {"osc.udp://127.0.0.1:" + std::to_string (port) + "/"}, "the looper's own address"},
 	    {"/bw3/unregister", "s", {}, {"osc.udp://127.0.0.1:9/"}, "not registered"},
 	};
 	// The same checks as typed commands, with the same words.
@@ -159,6 +160,10 @@ TEST_F (Osc, BadMessagesGetAnErrorAndChangeNothing)
 		ASSERT_EQ (reply->types, "s");
 		EXPECT_NE (reply->texts[0].find (c.reason), std::string::npos) << reply->texts[0];
 	}
+	// An error is never answered: two loopers would answer each other's for ever.
+	osc.send ("/bw3/error", "s", {}, {"/bw3/beat: unknown address"});
+	EXPECT_FALSE (osc.next ("/bw3/error", 300ms));
+
 	const auto after = status (live);
 	EXPECT_EQ (after.at ("tempo"), 100.0);
 	EXPECT_EQ (after.at ("beats"), 0.0);
