@@ -267,6 +267,8 @@ bool LiveApp::startJack ()
 bool LiveApp::openJackClient (std::string& error)
 {
 	jack_ = JackHost::open (options_.clientName, *engine_, error);
+	if (jack_)
+		endTakesAtNewRate (jack_->sampleRate ());
 	if (jack_ && engine_->configure (jack_->sampleRate (), jack_->bufferSize (), error))
 	{
 		transport_->attach (jack_.get (), options_.master);
@@ -405,6 +407,7 @@ void LiveApp::reconfigureForServer ()
 	// The server also reports its settings once at activation: only a change counts.
 	if (newRate == engine_->sampleRate () && newFrames == engine_->maxFrames ())
 		return;
+	endTakesAtNewRate (newRate);
 	std::string error;
 	if (!engine_->configure (newRate, newFrames, error))
 	{
@@ -667,6 +670,15 @@ void LiveApp::reportTakes ()
 		out_ << "wrote " << ending.frames << " frames to " << ending.path << ", " << ending.dropped << " dropped"
 		     << std::endl;
 	});
+}
+
+void LiveApp::endTakesAtNewRate (double rate)
+{
+	// A WAV file has one sample rate.
+	if (!recordings_->busy () || rate == engine_->sampleRate ())
+		return;
+	out_ << "record: the sample rate changes to " << rate << " Hz; the recording and export end" << std::endl;
+	recordings_->stopAll ();
 }
 
 void LiveApp::finishRecording ()

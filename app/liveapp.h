@@ -67,6 +67,7 @@ private:
 	void exportLoop (const std::string& path);
 	void followPlayingSlot ();
 	void reportTakes ();
+	void endTakesAtNewRate (double rate);
 	void finishRecording ();
 	void handleNotice (const Notice& notice);
 	void reconfigureForServer ();
