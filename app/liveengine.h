@@ -10,7 +10,7 @@
 #include "host/parameterchanges.h"
 #include "host/plugininstance.h"
 #include "host/transport.h"
-#include "processor/spscqueue.h"
+#include "handover/spscqueue.h"
 
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 

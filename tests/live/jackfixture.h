@@ -10,7 +10,7 @@
 #include "host/module.h"
 #include "host/plugininstance.h"
 #include "host/runloop.h"
-#include "processor/spscqueue.h"
+#include "handover/spscqueue.h"
 
 #include <jack/jack.h>
 
