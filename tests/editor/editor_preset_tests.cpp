@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <ostream>
 
 #include <array>
@@ -72,7 +74,11 @@ void writeFile (const std::string& path, const Bytes& bytes)
 	out.write (reinterpret_cast<const char*> (bytes.data ()), static_cast<std::streamsize> (bytes.size ()));
 }
 
-std::string tempPath (const std::string& name) { return ::testing::TempDir () + "bw3_editor_" + name; }
+// Per process: other test runs on the machine may write presets of the same name at the same time.
+std::string tempPath (const std::string& name)
+{
+	return ::testing::TempDir () + "bw3_editor_" + std::to_string (::getpid ()) + "_" + name;
+}
 
 // A preset file saved with the SDK from a component state and a controller state.
 std::string savePreset (const std::string& name, const Bytes& componentState, const Bytes& controllerState,
