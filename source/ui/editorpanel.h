@@ -25,7 +25,13 @@ public:
 	// The frame went with every view: the panel lets go of its pointers.
 	virtual void forget () = 0;
 
+	// IControlListener: a control's change edits its parameter unless the panel deals with it.
+	void valueChanged (VSTGUI::CControl* control) final;
+
 protected:
+	// Whether the panel has dealt with a change of one of its controls in full.
+	virtual bool handleControl (VSTGUI::CControl& control) = 0;
+
 	PanelContext& context;
 };
 

@@ -250,20 +250,13 @@ void MainPanel::forget ()
 	settingsOpener = nullptr;
 }
 
-void MainPanel::valueChanged (CControl* control)
+bool MainPanel::handleControl (CControl& control)
 {
-	if (!control)
-		return;
-	const int32 tag = control->getTag ();
-	const float value = control->getValue ();
-	if (tag == kSettingsTag)
-	{
-		if (value != 0.f)
-			showSettings ();
-		return;
-	}
-	if (PanelContext::isParameter (tag))
-		context.edit (static_cast<ParamID> (tag), value);
+	if (control.getTag () != kSettingsTag)
+		return false;
+	if (control.getValue () != 0.f)
+		showSettings ();
+	return true;
 }
 
 bool MainPanel::follows (int32 id) const

@@ -71,10 +71,9 @@ public:
 	void parameterChanged (int32 id, float value) override;
 	void describeControls () override;
 	void forget () override;
-	// IControlListener
-	void valueChanged (VSTGUI::CControl* control) override;
 
 private:
+	bool handleControl (VSTGUI::CControl& control) override;
 	void createLoopStrip (VSTGUI::CFrame& frame, int32 loop);
 	void createTabArea (VSTGUI::CFrame& frame, VSTGUI::CViewContainer* sequencerView);
 	void updateStripDisplay (int32 id, float value);

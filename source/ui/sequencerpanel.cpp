@@ -312,41 +312,38 @@ ParamID SequencerPanel::editedId (int32_t tag)
 	return isStepTag (tag) ? static_cast<ParamID> (kSeqStep) : static_cast<ParamID> (tag);
 }
 
-void SequencerPanel::valueChanged (CControl* control)
+bool SequencerPanel::handleControl (CControl& control)
 {
-	if (!control)
-		return;
-	const int32 tag = control->getTag ();
-	const float value = control->getValue ();
-
-	if (control == sequencer.clearButton)
+	const int32 tag = control.getTag ();
+	const float value = control.getValue ();
+	if (&control == sequencer.clearButton)
 	{
 		onClearButton (value);
-		return;
+		return true;
 	}
-	if (control == sequencer.recallButton && value == 1.f)
+	if (&control == sequencer.recallButton && value == 1.f)
 	{
 		// Nothing to recall: the button stays dark.
 		sequencer.recallButton->setValue (0.f);
 		sequencer.recallButton->invalid ();
-		return;
+		return true;
 	}
 	if (isStepTag (tag))
 	{
 		sendSliderValueToProcessor (tag - kSeqStep, value);
 		context.edit (kSeqStep, value);
-		return;
+		return true;
 	}
-	if (!PanelContext::isParameter (tag))
-		return;
-
 	if (tag == kSeqSpeedSelect)
 		sendSpeedValueToProcessor (value);
+	if (tag != kSeqParamSelect && tag != kSeqLoopSelect)
+		return false;
 	context.edit (static_cast<ParamID> (tag), value);
 	if (tag == kSeqParamSelect)
 		context.edit (kLoopSeqParam + shownLoop (), value);
-	else if (tag == kSeqLoopSelect)
+	else
 		chooseSequencerLoop (value);
+	return true;
 }
 
 void SequencerPanel::chooseSequencerLoop (float value)

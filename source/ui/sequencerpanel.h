@@ -55,10 +55,9 @@ public:
 	void parameterChanged (int32 id, float value) override;
 	void describeControls () override;
 	void forget () override { sequencer = {}; }
-	// IControlListener
-	void valueChanged (VSTGUI::CControl* control) override;
 
 private:
+	bool handleControl (VSTGUI::CControl& control) override;
 	static bool isStepTag (int32_t tag);
 	void createSequencerCaptions ();
 	void chooseSequencerLoop (float value);

@@ -159,20 +159,14 @@ void SettingsPanel::hideSettings ()
 		frame->invalid ();
 }
 
-void SettingsPanel::valueChanged (CControl* control)
+bool SettingsPanel::handleControl (CControl& control)
 {
-	if (!control)
-		return;
-	const int32 tag = control->getTag ();
-	const float value = control->getValue ();
-	if (tag == kCloseSettingsTag)
-	{
-		if (value == 0.f)
-			hideSettings ();
-		return;
-	}
-	if (PanelContext::isParameter (tag))
-		context.edit (static_cast<ParamID> (tag), value);
+	if (control.getTag () != kCloseSettingsTag)
+		return false;
+	// The close button acts on release.
+	if (control.getValue () == 0.f)
+		hideSettings ();
+	return true;
 }
 
 bool SettingsPanel::follows (int32 id) const

@@ -48,10 +48,9 @@ public:
 	void parameterChanged (int32 id, float value) override;
 	void describeControls () override;
 	void forget () override { settings = {}; }
-	// IControlListener
-	void valueChanged (VSTGUI::CControl* control) override;
 
 private:
+	bool handleControl (VSTGUI::CControl& control) override;
 	void describeParameter (int32 id);
 
 	Controls settings;
