@@ -41,11 +41,6 @@ Brindlewave3Controller* Brindlewave3Editor::owner () const { return static_cast<
 
 bool Brindlewave3Editor::isFixedSizeHost () const { return EditorSize::isFixedSizeHost (hostName); }
 
-double Brindlewave3Editor::parameterValue (ParamID id) const
-{
-	return controller ? controller->getParamNormalized (id) : 0.;
-}
-
 CControl* Brindlewave3Editor::getControl (int32 id) const
 {
 	return PanelContext::isParameter (id) ? controlByTag[static_cast<size_t> (id)] : nullptr;
@@ -83,11 +78,11 @@ bool PLUGIN_API Brindlewave3Editor::open (void* parent, const PlatformType& type
 	isOpen = true;
 
 	applyInitialZoom ();
-	if (!EditorSize::isRenoise (hostName) && parameterValue (kViewSize) != 0.)
-		resize (parameterValue (kViewSize));
+	if (!EditorSize::isRenoise (hostName) && panelContext.parameterValue (kViewSize) != 0.)
+		resize (panelContext.parameterValue (kViewSize));
 	// The stored behaviour settings apply from the start, not only after they change.
-	mainPanel.setButtonMode (static_cast<float> (parameterValue (kButtonMode)));
-	setParameter (kScopeSpeed, static_cast<float> (parameterValue (kScopeSpeed)));
+	mainPanel.setButtonMode (static_cast<float> (panelContext.parameterValue (kButtonMode)));
+	setParameter (kScopeSpeed, static_cast<float> (panelContext.parameterValue (kScopeSpeed)));
 	for (EditorPanel* panel : panels ())
 		panel->describeControls ();
 
@@ -155,7 +150,8 @@ tresult PLUGIN_API Brindlewave3Editor::getSize (ViewRect* size)
 		return VSTGUIEditor::getSize (size);
 	if (!size)
 		return kInvalidArgument;
-	const ViewRect table = EditorSize::rectOf (EditorSize::sizeIndexForFixedHost (parameterValue (kViewSize)));
+	const ViewRect table =
+	    EditorSize::rectOf (EditorSize::sizeIndexForFixedHost (panelContext.parameterValue (kViewSize)));
 	const double scale = getContentScaleFactor ();
 	size->right = static_cast<int32> (std::lround (table.right * scale));
 	size->bottom = static_cast<int32> (std::lround (table.bottom * scale));

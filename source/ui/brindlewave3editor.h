@@ -88,7 +88,6 @@ public:
 
 private:
 	bool isFixedSizeHost () const;
-	double parameterValue (ParamID id) const;
 	void attachParameterListener ();
 	void detachParameterListener ();
 	void applyInitialZoom ();

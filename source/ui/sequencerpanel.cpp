@@ -46,6 +46,7 @@ COptionMenu::PopupLook menuLook (CCoord minimumWidth)
 	look.markCurrent = true;
 	return look;
 }
+
 constexpr const char* kSpinGestures = "Click for the list; the arrows on the right and the wheel step through it.";
 constexpr const char* kStepGestures =
     "Drag to draw steps, across the row too.\nRight-click or right-drag: 0 %. Double-click: 100 %. Ctrl-click: "
