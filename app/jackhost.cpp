@@ -15,6 +15,7 @@ namespace {
 constexpr const char* kInputNames[] = {"in_1", "in_2"};
 constexpr const char* kOutputNames[] = {"out_1", "out_2"};
 constexpr const char* kMidiInputName = "midi_in";
+constexpr const char* kMidiOutputName = "midi_out";
 constexpr double kTicksPerBeat = 1920.0;
 
 // The names in a list that JACK allocated, and the list freed.
@@ -95,7 +96,7 @@ JackHost::JackHost (jack_client_t* client, LiveEngine& engine)
 
 JackHost::~JackHost ()
 {
-	if (timebaseMaster_)
+	if (timebaseMaster_.load ())
 		jack_release_timebase (client_);
 	if (active_)
 		jack_deactivate (client_);
@@ -115,9 +116,10 @@ bool JackHost::registerPorts (std::string& error)
 		}
 	}
 	midiInput_ = jack_port_register (client_, kMidiInputName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
-	if (!midiInput_)
+	midiOutput_ = jack_port_register (client_, kMidiOutputName, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+	if (!midiInput_ || !midiOutput_)
 	{
-		error = "cannot register the MIDI input port";
+		error = "cannot register the MIDI ports";
 		return false;
 	}
 	return true;
@@ -177,6 +179,8 @@ bool JackHost::connectToSystem (std::string& error)
 	    takeNames (jack_get_ports (client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput));
 	const auto midiSources =
 	    takeNames (jack_get_ports (client_, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsPhysical | JackPortIsOutput));
+	const auto midiDestinations =
+	    takeNames (jack_get_ports (client_, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsPhysical | JackPortIsInput));
 	if (captures.empty () || playbacks.empty ())
 	{
 		error = "the JACK server has no system capture or playback ports";
@@ -191,6 +195,8 @@ bool JackHost::connectToSystem (std::string& error)
 	}
 	for (const std::string& source : midiSources)
 		connections.push_back ({kMidiInputName, source});
+	for (const std::string& destination : midiDestinations)
+		connections.push_back ({kMidiOutputName, destination});
 	return connect (connections, error);
 }
 
@@ -207,6 +213,7 @@ std::vector<PortConnection> JackHost::connections () const
 		collect (outputs_[i], kOutputNames[i]);
 	}
 	collect (midiInput_, kMidiInputName);
+	collect (midiOutput_, kMidiOutputName);
 	return result;
 }
 
@@ -214,7 +221,7 @@ JackHost::TimebaseClaim JackHost::claimTimebase ()
 {
 	// Conditional: succeeds while this client is the master or nobody is, never takes the role away.
 	const int result = jack_set_timebase_callback (client_, 1, &JackHost::onTimebase, this);
-	timebaseMaster_ = result == 0;
+	timebaseMaster_.store (result == 0);
 	return result == 0       ? TimebaseClaim::kOurs
 	       : result == EBUSY ? TimebaseClaim::kHeldByAnother
 	                         : TimebaseClaim::kRefused;
@@ -228,8 +235,6 @@ void JackHost::locate (std::int64_t frame)
 {
 	jack_transport_locate (client_, static_cast<jack_nframes_t> (std::clamp<std::int64_t> (frame, 0, kLastFrame)));
 }
-
-bool JackHost::transportRolling () const { return jack_transport_query (client_, nullptr) == JackTransportRolling; }
 
 bool JackHost::timebaseMasterPresent () const
 {
@@ -278,14 +283,45 @@ int JackHost::onProcess (jack_nframes_t frames, void* self)
 	block.frames = static_cast<std::int32_t> (frames);
 	block.midi = host.midiEvents_.data ();
 	block.midiCount = kept;
+	block.outputMicros = host.outputMicros ();
 	if (position.valid & JackPositionBBT)
 	{
 		context = contextFromJack (position, state == JackTransportRolling, jack_last_frame_time (host.client_));
 		block.externalContext = &context;
+		block.ownTimebase = host.timebaseMaster_.load (std::memory_order_relaxed);
 	}
 	host.engine_.process (block);
+	host.writeClock (frames);
 	host.callbackLoad_.record (CallbackLoad::now () - began, frames, host.periodRate_.load (std::memory_order_relaxed));
 	return 0;
+}
+
+std::int64_t JackHost::outputMicros () const
+{
+	// The cycle's start on JACK's clock, moved to Link's by the two clocks' readings now, plus the
+	// time the output takes to the speakers.
+	jack_nframes_t frames = 0;
+	jack_time_t cycleStart = 0;
+	jack_time_t nextCycle = 0;
+	float periodMicros = 0.f;
+	if (jack_get_cycle_times (client_, &frames, &cycleStart, &nextCycle, &periodMicros) != 0)
+		return LinkSync::clockMicros ();
+	const auto jackNow = static_cast<std::int64_t> (jack_get_time ());
+	jack_latency_range_t latency {};
+	jack_port_get_latency_range (outputs_[0], JackPlaybackLatency, &latency);
+	const double rate = periodRate_.load (std::memory_order_relaxed);
+	const auto latencyMicros = rate > 0.0 ? static_cast<std::int64_t> (latency.max * 1e6 / rate) : 0;
+	return LinkSync::clockMicros () + static_cast<std::int64_t> (cycleStart) - jackNow + latencyMicros;
+}
+
+void JackHost::writeClock (jack_nframes_t frames)
+{
+	void* buffer = jack_port_get_buffer (midiOutput_, frames);
+	jack_midi_clear_buffer (buffer);
+	size_t count = 0;
+	const ClockMessage* messages = engine_.clockOutput (count);
+	for (size_t i = 0; i < count; ++i)
+		jack_midi_event_write (buffer, messages[i].offset, messages[i].bytes.data (), messages[i].size);
 }
 
 int JackHost::onBufferSize (jack_nframes_t frames, void* self)

@@ -1,7 +1,7 @@
 #pragma once
-// The JACK side: a client with two audio inputs, two audio outputs and a MIDI input, whose process
-// callback hands each period to the engine, with the musical position of the JACK transport when a
-// timebase master provides one.
+// The JACK side: a client with two audio inputs, two audio outputs, a MIDI input and a MIDI clock
+// output, whose process callback hands each period to the engine, with the musical position of the
+// JACK transport when a timebase master provides one.
 
 #include "app/callbackload.h"
 #include "app/liveengine.h"
@@ -54,14 +54,13 @@ public:
 	// Asks to be the timebase master unless another client is; JACK tells nobody when a master
 	// loses the role to a client that takes it unconditionally, so asking again is how to know.
 	TimebaseClaim claimTimebase ();
-	bool isTimebaseMaster () const { return timebaseMaster_; }
+	bool isTimebaseMaster () const { return timebaseMaster_.load (); }
 	void setMasterTempo (double tempo) { timebase_.setTempo (tempo); }
 	void startTransport ();
 	void stopTransport ();
 	// The transport counts frames in 32 bits.
 	static constexpr std::int64_t kLastFrame = 0xffffffffLL;
 	void locate (std::int64_t frame);
-	bool transportRolling () const;
 	// True while some timebase master gives a bar/beat position.
 	bool timebaseMasterPresent () const;
 
@@ -81,6 +80,9 @@ private:
 	jack_port_t* ownPort (const std::string& shortName) const;
 
 	static int onProcess (jack_nframes_t frames, void* self);
+	// When this period's first frame is heard, on Link's clock.
+	std::int64_t outputMicros () const;
+	void writeClock (jack_nframes_t frames);
 	static int onBufferSize (jack_nframes_t frames, void* self);
 	static int onSampleRate (jack_nframes_t rate, void* self);
 	static int onXrun (void* self);
@@ -95,8 +97,9 @@ private:
 	std::array<jack_port_t*, 2> inputs_ {};
 	std::array<jack_port_t*, 2> outputs_ {};
 	jack_port_t* midiInput_ = nullptr;
+	jack_port_t* midiOutput_ = nullptr;
 	bool active_ = false;
-	bool timebaseMaster_ = false;
+	std::atomic<bool> timebaseMaster_ {false};
 	MasterTimebase timebase_;
 
 	// Audio thread only, allocated here.

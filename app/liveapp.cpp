@@ -4,7 +4,6 @@
 #include "app/filereplacer.h"
 #include "app/parametertable.h"
 
-#include "host/strings.h"
 #include "host/timeline.h"
 #include "host/wav.h"
 
@@ -88,6 +87,7 @@ int LiveApp::run ()
 	installSignalHandlers ();
 	if (!startJack () || (!options_.headless && !openWindow ()))
 		return 1;
+	transport_->startSync (options_.link, options_.midiClock);
 	out_ << "brindlewave3-live: running as JACK client '" << jack_->clientName () << "' at " << engine_->sampleRate ()
 	     << " Hz; type q to quit" << std::endl;
 	mainLoop ();
@@ -462,6 +462,8 @@ void LiveApp::handleCommand (const std::string& line)
 			     << " -> " << assignment.parameter << std::endl;
 		out_ << "mappings " << midiMap_.learned ().size () << std::endl;
 	}
+	else if (transport_->handleSyncCommand (words))
+	{}
 	else if (command == "s" || command == "status")
 		out_ << statusLine () << std::endl;
 	else if (command == "save")
@@ -599,7 +601,7 @@ std::string LiveApp::statusLine () const
 	     << " cpu=" << std::setprecision (1) << (jack_ ? jack_->cpuLoad () : 0.f)
 	     << " looper_load=" << (jack_ ? jack_->callbackLoad ().averagePercent () : 0.0)
 	     << " looper_peak=" << (jack_ ? jack_->callbackLoad ().peakPercent () : 0.0)
-	     << " silent=" << engine_->silentPeriods ();
+	     << " silent=" << engine_->silentPeriods () << " " << transport_->syncStatus ();
 	return line.str ();
 }
 

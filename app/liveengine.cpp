@@ -1,5 +1,7 @@
 #include "app/liveengine.h"
 
+#include "app/numbers.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -150,6 +152,7 @@ void LiveEngine::process (const Block& block)
 	{
 		inside_.store (false);
 		silence (block);
+		clockCount_ = 0;
 		silentPeriods_.fetch_add (1, std::memory_order_relaxed);
 		return;
 	}
@@ -170,6 +173,8 @@ void LiveEngine::process (const Block& block)
 	const bool external = block.externalContext != nullptr;
 	if (followedExternal_ && !external)
 		continueAfterTimebaseMaster ();
+	if (!external)
+		runOwnClock (block);
 	ProcessContext context = external ? *block.externalContext : clock_.context ();
 	ProcessData data;
 	data.processMode = kRealtime;
@@ -194,8 +199,12 @@ void LiveEngine::process (const Block& block)
 	else
 		clock_.advance (block.frames);
 	followedExternal_ = external;
+	framesSeen_ += block.frames;
 	reportOutputChanges ();
 	publishStatus (context, external);
+	shareClock (block, context, external);
+	lastBeat_.publish (
+	    {block.outputMicros, context.projectTimeMusic, context.tempo, (context.state & ProcessContext::kPlaying) != 0});
 
 	if (observer_)
 		observer_ (false);
@@ -244,6 +253,8 @@ void LiveEngine::applyMidi (const MidiEvent& event)
 		inputChanges_.add (static_cast<ParamID> (id), offset, value);
 		notices_.push ({Notice::Kind::kParameter, static_cast<std::uint32_t> (id), value, channel, 0});
 	}
+	else if (event.status == kMidiClock)
+		midiTempo_.pulse (static_cast<double> (framesSeen_ + offset) / sampleRate_);
 	else if (event.status == kMidiStart)
 		notices_.push ({Notice::Kind::kStart, 0, 0.0, 0, 0});
 	else if (event.status == kMidiContinue)
@@ -256,6 +267,34 @@ void LiveEngine::applyMidi (const MidiEvent& event)
 		const int sixteenths = (event.data1 & 0x7f) | ((event.data2 & 0x7f) << 7);
 		notices_.push ({Notice::Kind::kSongPosition, 0, sixteenths / 4.0, 0, 0});
 	}
+}
+
+void LiveEngine::runOwnClock (const Block& block)
+{
+	// Without a timebase master the own clock runs at the tempo of the MIDI clock when chosen, else
+	// with the Link session when on.
+	if (!midiClockIn_.load (std::memory_order_relaxed))
+		link_.lead (clock_, block.outputMicros);
+	else if (midiTempo_.known ())
+		clock_.setTempo (std::clamp (midiTempo_.tempo (), kMinTempo, kMaxTempo));
+}
+
+void LiveEngine::shareClock (const Block& block, const ProcessContext& context, bool external)
+{
+	const bool followsMidi = !external && midiClockIn_.load (std::memory_order_relaxed);
+	if (external || followsMidi)
+		link_.follow (context, block.outputMicros);
+	// Clock goes out whenever this application keeps time: its own clock, Link, or as the JACK
+	// timebase master; following someone else's clock it would only echo it.
+	if (external ? block.ownTimebase : !followsMidi)
+	{
+		const bool playing = (context.state & ProcessContext::kPlaying) != 0;
+		clockMessages_ = clockOut_.period (
+		    {context.projectTimeMusic, context.tempo, playing, block.frames, sampleRate_}, clockCount_);
+		return;
+	}
+	clockOut_.reset ();
+	clockCount_ = 0;
 }
 
 void LiveEngine::continueAfterTimebaseMaster ()

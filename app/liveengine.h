@@ -3,6 +3,8 @@
 // plug-in. Everything it needs is allocated before it runs; the main thread talks to it only
 // through fixed-size lock-free queues and atomics.
 
+#include "app/linksync.h"
+#include "app/midiclock.h"
 #include "app/midimap.h"
 
 #include "host/parameterchanges.h"
@@ -38,6 +40,10 @@ struct Block
 	const Steinberg::Vst::ProcessContext* externalContext = nullptr;
 	const MidiEvent* midi = nullptr;
 	std::int32_t midiCount = 0;
+	// When the period's first frame is heard, on Link's clock (microseconds).
+	std::int64_t outputMicros = 0;
+	// The external position is this client's own, as the JACK timebase master.
+	bool ownTimebase = false;
 };
 
 // What the audio thread reports back to the main thread.
@@ -109,6 +115,19 @@ public:
 	// Audio thread → main thread: hands every waiting notice to `use`.
 	void takeNotices (const std::function<void (const Notice&)>& use);
 	TransportStatus transportStatus () const;
+	// The Link session (main thread: enable, tempo, play; the audio thread follows or leads it).
+	LinkSync& link () { return link_; }
+	// Main thread: MIDI clock on the MIDI input sets the own clock's tempo (not a timebase master's).
+	void setMidiClockIn (bool on) { midiClockIn_.store (on); }
+	bool midiClockIn () const { return midiClockIn_.load (); }
+	// The beat of the last period and when it was heard.
+	BeatAtTime lastBeat () const { return lastBeat_.read (); }
+	// Audio thread, after process(): the MIDI clock output of that period.
+	const ClockMessage* clockOutput (size_t& count) const
+	{
+		count = clockCount_;
+		return clockMessages_;
+	}
 	// Periods that had to be silent because the plug-in was not set up for them.
 	std::int64_t silentPeriods () const { return silentPeriods_.load (std::memory_order_relaxed); }
 
@@ -143,6 +162,8 @@ private:
 	void applyMidi (const MidiEvent& event);
 	void reportOutputChanges ();
 	void publishStatus (const Steinberg::Vst::ProcessContext& context, bool external);
+	void runOwnClock (const Block& block);
+	void shareClock (const Block& block, const Steinberg::Vst::ProcessContext& context, bool external);
 	void continueAfterTimebaseMaster ();
 	void silence (const Block& block);
 
@@ -167,6 +188,15 @@ private:
 	Steinberg::Vst::ProcessContext lastExternal_ {};
 	std::int32_t lastExternalFrames_ = 0;
 	bool followedExternal_ = false;
+
+	LinkSync link_;
+	std::atomic<bool> midiClockIn_ {false};
+	MidiClockTempo midiTempo_;    // audio thread
+	std::int64_t framesSeen_ = 0; // audio thread: the time line of MIDI clock pulses
+	MidiClockPulses clockOut_;    // audio thread
+	const ClockMessage* clockMessages_ = nullptr;
+	size_t clockCount_ = 0;
+	PublishedBeat lastBeat_;
 
 	std::atomic<bool> statusPlaying_ {false};
 	std::atomic<bool> statusExternal_ {false};

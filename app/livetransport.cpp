@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <ostream>
 
 namespace bw3live {
@@ -71,10 +72,17 @@ bool LiveTransport::usesJackTransport ()
 	return jack_->isTimebaseMaster () || jack_->timebaseMasterPresent ();
 }
 
+bool LiveTransport::linkRunsOwnClock () const { return engine_.link ().enabled () && !engine_.midiClockIn (); }
+
 void LiveTransport::setPlaying (bool playing)
 {
 	if (!usesJackTransport ())
-		engine_.postPlay (playing);
+	{
+		if (linkRunsOwnClock ())
+			engine_.link ().setPlaying (playing);
+		else
+			engine_.postPlay (playing);
+	}
 	else if (playing)
 		jack_->startTransport ();
 	else
@@ -95,7 +103,12 @@ NumberRule LiveTransport::locateRule () const
 void LiveTransport::locate (double beats)
 {
 	if (!usesJackTransport ())
+	{
+		// Stopped, the looper stands at the position; playing with Link, the session moves it there.
 		engine_.postLocate (beats);
+		if (linkRunsOwnClock ())
+			engine_.link ().requestBeat (beats);
+	}
 	else if (jack_->isTimebaseMaster ())
 		jack_->locate (std::llround (beats * 60.0 / tempo_ * engine_.sampleRate ()));
 	else if (beats == 0.0)
@@ -111,8 +124,15 @@ void LiveTransport::setTempo (double tempo)
 		out_ << "error: the tempo follows the JACK timebase master" << std::endl;
 		return;
 	}
+	if (engine_.midiClockIn ())
+	{
+		out_ << "error: the tempo follows the MIDI clock (clock own lets it go)" << std::endl;
+		return;
+	}
 	tempo_ = tempo;
 	engine_.postTempo (tempo);
+	if (engine_.link ().enabled ())
+		engine_.link ().setTempo (tempo);
 	if (jack_)
 		jack_->setMasterTempo (tempo);
 	out_ << "tempo " << tempo << std::endl;
@@ -130,6 +150,69 @@ void LiveTransport::tap ()
 		return;
 	const std::chrono::duration<double> span = taps_.back () - taps_.front ();
 	setTempo (std::clamp (60.0 * static_cast<double> (taps_.size () - 1) / span.count (), kMinTempo, kMaxTempo));
+}
+
+void LiveTransport::startSync (bool link, bool midiClock)
+{
+	if (link)
+		setLink (true);
+	if (midiClock)
+		setMidiClock (true);
+}
+
+void LiveTransport::setLink (bool on)
+{
+	LinkSync& link = engine_.link ();
+	if (on == link.enabled ())
+		return;
+	if (on)
+		link.enable (tempo_, engine_.transportStatus ().playing);
+	else
+	{
+		tempo_ = link.tempo ();
+		link.disable ();
+	}
+	out_ << "link " << (on ? "on" : "off") << std::endl;
+}
+
+void LiveTransport::setMidiClock (bool on)
+{
+	engine_.setMidiClockIn (on);
+	out_ << "clock " << (on ? "midi" : "own") << std::endl;
+}
+
+bool LiveTransport::handleSyncCommand (CommandWords& words)
+{
+	const std::string& command = words.command ();
+	if (command == "beat")
+	{
+		// The looper's beat now on Link's clock: two loopers' answers compare at a common time.
+		const std::int64_t now = LinkSync::clockMicros ();
+		const BeatAtTime beat = engine_.lastBeat ();
+		out_ << "beat link_time=" << now << " beats=" << std::fixed << std::setprecision (6) << beat.beatsAt (now)
+		     << " tempo=" << beat.tempo << std::defaultfloat << std::endl;
+		return true;
+	}
+	const bool link = command == "link";
+	if (!link && command != "clock")
+		return false;
+	const char* const on = link ? "on" : "midi";
+	const char* const off = link ? "off" : "own";
+	const std::string usage = link ? "link on|off" : "clock midi|own";
+	if (!words.takes (1, usage))
+		return true;
+	if (words.word (0) != on && words.word (0) != off)
+		out_ << "error: " << usage << std::endl;
+	else if (link)
+		setLink (words.word (0) == on);
+	else
+		setMidiClock (words.word (0) == on);
+	return true;
+}
+
+std::string LiveTransport::syncStatus () const
+{
+	return engine_.link ().describe () + " clock=" + (engine_.midiClockIn () ? "midi" : "own");
 }
 
 void LiveTransport::handleNotice (const Notice& notice)

@@ -2,7 +2,8 @@
 // Play, stop, locate and tempo from the keyboard, the window and MIDI: through the JACK transport
 // while a timebase master (this client or another) gives the position, else on the engine's own
 // clock. Asked to be the timebase master, it holds the role, takes it back whenever it is free, and
-// says when another client holds it.
+// says when another client holds it. The own clock can run with a Link session or at the tempo of
+// an incoming MIDI clock.
 
 #include "app/jackhost.h"
 #include "app/liveengine.h"
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <iosfwd>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace bw3live {
@@ -22,7 +24,7 @@ public:
 
 	// The tempo of the own clock and of this client's timebase; the session keeps it.
 	void setInitialTempo (double tempo);
-	double tempo () const { return tempo_; }
+	double tempo () const { return engine_.link ().enabled () ? engine_.link ().tempo () : tempo_; }
 	// The JACK client to drive (nullptr: none); with `wantMaster` it claims the timebase at once.
 	void attach (JackHost* jack, bool wantMaster);
 	// Main thread, every turn of its loop: claims the timebase again when it is free.
@@ -36,6 +38,12 @@ public:
 	void locate (double beats);
 	void setTempo (double tempo);
 	void tap ();
+	// Joins the Link session and/or takes the tempo from the MIDI clock (the command-line choices).
+	void startSync (bool link, bool midiClock);
+	// `link on|off`, `clock midi|own` and `beat`; false for any other command.
+	bool handleSyncCommand (CommandWords& words);
+	// "link=on link_peers=1 clock=own"
+	std::string syncStatus () const;
 	// What the audio thread saw: MIDI start, continue and song position, or the own clock taking over.
 	void handleNotice (const Notice& notice);
 
@@ -43,6 +51,10 @@ private:
 	// True when play, stop and locate go to the JACK transport (after claiming the role if wanted).
 	bool usesJackTransport ();
 	void claimTimebase ();
+	// Without a timebase master, play and locate go to the Link session unless a MIDI clock leads.
+	bool linkRunsOwnClock () const;
+	void setLink (bool on);
+	void setMidiClock (bool on);
 
 	LiveEngine& engine_;
 	std::ostream& out_;

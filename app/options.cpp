@@ -16,6 +16,8 @@ const char* const kUsage =
     "  --session FILE       restore the session from FILE and save it there on quit\n"
     "  --tempo BPM          tempo of the own clock (without a JACK timebase master)\n"
     "  --master             be the JACK timebase master for other applications\n"
+    "  --link               join the Ableton Link session on the local network (see the README)\n"
+    "  --clock midi|own     take the own clock's tempo from the MIDI clock on midi_in (default own)\n"
     "  --headless           no window: keyboard (stdin) and MIDI only\n"
     "  --no-stdin           ignore the standard input (a service without a terminal); else its end\n"
     "                       quits like q\n"
@@ -28,7 +30,8 @@ const char* const kUsage =
     "                       play a file through the same engine offline, transport running\n"
     "commands on stdin: p (play/stop), play, stop, t or tap (tap tempo), tempo BPM (1-999),\n"
     "  locate BEATS, set ID VALUE (0-1), get ID, learn [ID] (then move a controller),\n"
-    "  forget CHANNEL CC, mappings, s or status, save, screenshot FILE, q or quit\n"
+    "  forget CHANNEL CC, mappings, s or status, save, screenshot FILE, link on|off, clock midi|own,\n"
+    "  beat (the beat now on Link's clock), q or quit\n"
     "  (--list-params prints the parameter ids)\n";
 
 std::string clientNameProblem (const std::string& name)
@@ -65,6 +68,19 @@ bool parseOptions (int argc, char** argv, LiveOptions& options, std::string& pro
 			options.connect = true;
 		else if (name == "--master")
 			options.master = true;
+		else if (name == "--link")
+			options.link = true;
+		else if (name == "--clock")
+		{
+			if (!needValue (i, value))
+				return false;
+			if (value != "midi" && value != "own")
+			{
+				problem = "--clock wants midi or own, not '" + value + "'";
+				return false;
+			}
+			options.midiClock = value == "midi";
+		}
 		else if (name == "--headless")
 			options.headless = true;
 		else if (name == "--no-jack")

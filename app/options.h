@@ -13,6 +13,8 @@ struct LiveOptions
 	std::optional<double> tempo; // none: the session's, else 120
 	bool connect = false;
 	bool master = false;
+	bool link = false;      // join the Ableton Link session
+	bool midiClock = false; // the own clock's tempo from the MIDI clock on the MIDI input
 	bool headless = false;
 	bool readStdin = true;         // false: --no-stdin, for running without a terminal
 	bool exitOnServerLoss = false; // else wait for the JACK server to come back

@@ -1,9 +1,9 @@
 #include "host/hostcontext.h"
 
 #include "host/message.h"
-#include "host/strings.h"
+#include "stringconvert.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace bw3host {
 
@@ -17,10 +17,7 @@ HostContext::HostContext (Linux::IRunLoop& runLoop, std::string name, bool offer
 
 tresult PLUGIN_API HostContext::getName (Vst::String128 name)
 {
-	const std::u16string text = toUtf16 (name_);
-	const size_t length = std::min<size_t> (text.size (), 127);
-	std::copy_n (text.begin (), length, name);
-	name[length] = 0;
+	VST3::StringConvert::convert (name_, name, 128);
 	return kResultTrue;
 }
 

@@ -2,6 +2,8 @@
 
 #include "host/strings.h"
 
+#include "stringconvert.h"
+
 #include "public.sdk/source/common/memorystream.h"
 
 namespace bw3host {
@@ -36,9 +38,9 @@ ParameterDescription describe (const ParameterInfo& info)
 {
 	ParameterDescription description;
 	description.id = info.id;
-	description.title = toUtf8 (info.title, 128);
-	description.shortTitle = toUtf8 (info.shortTitle, 128);
-	description.units = toUtf8 (info.units, 128);
+	description.title = VST3::StringConvert::convert (info.title, 128);
+	description.shortTitle = VST3::StringConvert::convert (info.shortTitle, 128);
+	description.units = VST3::StringConvert::convert (info.units, 128);
 	description.stepCount = info.stepCount;
 	description.defaultNormalizedValue = info.defaultNormalizedValue;
 	description.unitId = info.unitId;
@@ -205,7 +207,7 @@ std::string PluginInstance::busName (BusDirection direction) const
 	if (component_->getBusCount (kAudio, direction) < 1 ||
 	    component_->getBusInfo (kAudio, direction, 0, info) != kResultOk)
 		return {};
-	return toUtf8 (info.name, 128);
+	return VST3::StringConvert::convert (info.name, 128);
 }
 
 tresult PluginInstance::setupProcessing (const ProcessingSetup& setup)
@@ -350,8 +352,6 @@ bool PluginInstance::syncControllerToProcessor ()
 
 tresult PluginInstance::sendToProcessor (IMessage* message) { return controllerToProcessor_.send (message); }
 
-tresult PluginInstance::sendToController (IMessage* message) { return processorToController_.send (message); }
-
 int32 PluginInstance::parameterCount () const { return controller_->getParameterCount (); }
 
 std::optional<ParameterDescription> PluginInstance::parameterAt (int32 index) const
@@ -378,7 +378,7 @@ std::string PluginInstance::parameterString (ParamID id, ParamValue normalizedVa
 	String128 text {};
 	if (controller_->getParamStringByValue (id, normalizedValue, text) != kResultOk)
 		return {};
-	return toUtf8 (text, 128);
+	return VST3::StringConvert::convert (text, 128);
 }
 
 ParamValue PluginInstance::normalized (ParamID id) const { return controller_->getParamNormalized (id); }

@@ -117,10 +117,9 @@ public:
 	// What a host does after changing the processor's state: component getState → controller setComponentState.
 	bool syncControllerToProcessor ();
 
-	// Messages from the host side of the connection: queued like the plug-in's own and delivered
+	// A message from the host side of the connection: queued like the plug-in's own and delivered
 	// when the run loop runs.
 	Steinberg::tresult sendToProcessor (Steinberg::Vst::IMessage* message);
-	Steinberg::tresult sendToController (Steinberg::Vst::IMessage* message);
 
 	// Controller parameters
 	Steinberg::int32 parameterCount () const;

@@ -2,16 +2,20 @@
 // xruns, and the time the engine takes per period (p50, p99, maximum), for the first second of a
 // fresh instance and for the warm rest. A counter plays into the inputs, the transport rolls under
 // a timebase master, and a loop slot with an effect plays. BW3_LIVE_BENCH_SECONDS sets the length
-// (default 60).
+// (default 60). BW3_LIVE_BENCH_CLOCK=own lets the looper keep time itself instead, sending MIDI
+// clock; =link also runs its own clock with an Ableton Link session (in a network of the process's
+// own, loopback only).
 #include "jackfixture.h"
 
 #include "paramids.h"
+#include "privatenetwork.h"
 
 #include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -63,6 +67,24 @@ int main ()
 	const char* secondsText = std::getenv ("BW3_LIVE_BENCH_SECONDS");
 	const int seconds = secondsText ? std::max (1, std::atoi (secondsText)) : 60;
 	durations.assign (static_cast<size_t> (seconds + 5) * bw3test::kRate / bw3test::kPeriod, 0.0);
+	const char* clockText = std::getenv ("BW3_LIVE_BENCH_CLOCK");
+	const std::string clock = clockText ? clockText : "jack";
+	const bool link = clock == "link";
+	if (clock != "jack" && clock != "own" && !link)
+	{
+		std::fprintf (stderr, "live_bench: BW3_LIVE_BENCH_CLOCK is jack, own or link\n");
+		return 1;
+	}
+	if (link)
+	{
+		// Before any thread starts: the namespace of a user needs a process with one thread.
+		const bw3test::PrivateNetwork network;
+		if (!network.problem ().empty ())
+		{
+			std::fprintf (stderr, "live_bench: no Link session: %s\n", network.problem ().c_str ());
+			return 1;
+		}
+	}
 
 	bw3test::JackServer server;
 	if (!server.ready ())
@@ -78,7 +100,7 @@ int main ()
 		return 1;
 	}
 	bw3test::TestClient::Options options;
-	options.timebaseMaster = true;
+	options.timebaseMaster = clock == "jack";
 	bw3test::TestClient client ("counter", options);
 	if (!client.isOpen () || !client.connectTo (bw3test::InProcessLive::kClientName))
 	{
@@ -87,6 +109,10 @@ int main ()
 	}
 	live.engine ().setProcessObserver (&time);
 	jack_transport_start (client.client ());
+	if (link)
+		live.engine ().link ().enable (120.0, true);
+	else if (clock == "own")
+		live.engine ().postPlay (true);
 	live.engine ().postEdit (kLoopSize, 0.0);
 	live.engine ().postEdit (kLoopFxOn, 1.0);
 	live.engine ().postEdit (kLoopFxType, 4.0 / 5.0); // phaser
@@ -97,8 +123,11 @@ int main ()
 
 	const size_t count = measured.load ();
 	const size_t firstSecond = std::min<size_t> (count, bw3test::kRate / bw3test::kPeriod);
-	std::printf ("live_bench: %d s at %d Hz, %d-frame periods (dummy driver)\n", seconds, bw3test::kRate,
-	             bw3test::kPeriod);
+	std::printf ("live_bench: %d s at %d Hz, %d-frame periods (dummy driver), %s\n", seconds, bw3test::kRate,
+	             bw3test::kPeriod,
+	             clock == "jack" ? "following a JACK timebase master"
+	             : link          ? "own clock with Link and MIDI clock out"
+	                             : "own clock with MIDI clock out");
 	std::printf ("xruns %lld   silent periods %lld   period budget %.1f us\n",
 	             static_cast<long long> (live.jack ().xruns ()),
 	             static_cast<long long> (live.engine ().silentPeriods ()), 1e6 * bw3test::kPeriod / bw3test::kRate);

@@ -5,7 +5,7 @@
 namespace Steinberg {
 namespace Vst {
 
-Vst2Editor::Vst2Editor (IEditController* editController, IPtr<Vst2IdleRunLoop> loop, SizeWindow resizeWindow)
+Vst2Editor::Vst2Editor (IEditController* editController, std::shared_ptr<Vst2IdleRunLoop> loop, SizeWindow resizeWindow)
 : controller (editController)
 , runLoop (std::move (loop))
 , sizeWindow (std::move (resizeWindow))
@@ -86,7 +86,7 @@ void Vst2Editor::remember (const ViewRect& size)
 tresult PLUGIN_API Vst2Editor::queryInterface (const TUID queriedIid, void** obj)
 {
 	if (FUnknownPrivate::iidEqual (queriedIid, Linux::IRunLoop::iid))
-		return runLoop->queryInterface (queriedIid, obj);
+		return runLoop->loop ().queryInterface (queriedIid, obj);
 	QUERY_INTERFACE (queriedIid, obj, FUnknown::iid, IPlugFrame)
 	QUERY_INTERFACE (queriedIid, obj, IPlugFrame::iid, IPlugFrame)
 	*obj = nullptr;

@@ -20,7 +20,7 @@ public:
 	// Asks the host for a window of this size; true when it resized.
 	using SizeWindow = std::function<bool (int32 width, int32 height)>;
 
-	Vst2Editor (IEditController* controller, IPtr<Vst2IdleRunLoop> runLoop, SizeWindow sizeWindow);
+	Vst2Editor (IEditController* controller, std::shared_ptr<Vst2IdleRunLoop> runLoop, SizeWindow sizeWindow);
 	virtual ~Vst2Editor ();
 	Vst2Editor (const Vst2Editor&) = delete;
 	Vst2Editor& operator= (const Vst2Editor&) = delete;
@@ -47,7 +47,7 @@ private:
 	void remember (const ViewRect& size);
 
 	IEditController* controller;
-	IPtr<Vst2IdleRunLoop> runLoop;
+	std::shared_ptr<Vst2IdleRunLoop> runLoop;
 	SizeWindow sizeWindow;
 	IPtr<IPlugView> view;
 	vst2::ERect rect {};

@@ -6,7 +6,7 @@
 namespace Steinberg {
 namespace Vst {
 
-Vst2HostContext::Vst2HostContext (std::string name, IPtr<Vst2IdleRunLoop> loop)
+Vst2HostContext::Vst2HostContext (std::string name, std::shared_ptr<Vst2IdleRunLoop> loop)
 : hostName (std::move (name))
 , runLoop (std::move (loop))
 {}
@@ -34,7 +34,7 @@ tresult PLUGIN_API Vst2HostContext::createInstance (TUID cid, TUID interfaceIid,
 tresult PLUGIN_API Vst2HostContext::queryInterface (const TUID queriedIid, void** obj)
 {
 	if (FUnknownPrivate::iidEqual (queriedIid, Linux::IRunLoop::iid))
-		return runLoop->queryInterface (queriedIid, obj);
+		return runLoop->loop ().queryInterface (queriedIid, obj);
 	return HostApplication::queryInterface (queriedIid, obj);
 }
 

@@ -14,7 +14,7 @@ namespace Vst {
 class Vst2HostContext : public HostApplication
 {
 public:
-	Vst2HostContext (std::string hostName, IPtr<Vst2IdleRunLoop> runLoop);
+	Vst2HostContext (std::string hostName, std::shared_ptr<Vst2IdleRunLoop> runLoop);
 
 	tresult PLUGIN_API getName (String128 name) override;
 	tresult PLUGIN_API createInstance (TUID cid, TUID iid, void** obj) override;
@@ -22,7 +22,7 @@ public:
 
 private:
 	std::string hostName;
-	IPtr<Vst2IdleRunLoop> runLoop;
+	std::shared_ptr<Vst2IdleRunLoop> runLoop;
 };
 
 } // namespace Vst

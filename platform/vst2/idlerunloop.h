@@ -1,63 +1,35 @@
 #pragma once
-// The main-thread run loop a VST 2 host does not offer, emulated from its idle calls: timers fire
-// when they are due at an idle call, and file-descriptor handlers run when their descriptor is
-// readable. One loop serves every effect of the module, as a DAW's single main loop would, so that
-// any open editor's idle calls keep all instances' timers running.
+// The main-thread run loop a VST 2 host does not offer, driven by its idle calls: timers fire when
+// they are due at an idle call (once, however late the call), and file-descriptor handlers run when
+// their descriptor is readable. One loop serves every effect of the module, as a DAW's single main
+// loop would, so that any open editor's idle calls keep all instances' timers running.
 
-#include "refcounted.h"
-
-#include "pluginterfaces/base/smartpointer.h"
-#include "pluginterfaces/gui/iplugview.h"
+#include "steppedrunloop.h"
 
 #include <chrono>
-#include <vector>
+#include <memory>
 
 namespace Steinberg {
 namespace Vst {
 
-class Vst2IdleRunLoop : public Vst2RefCounted<Linux::IRunLoop>
+class Vst2IdleRunLoop : public std::enable_shared_from_this<Vst2IdleRunLoop>
 {
 public:
 	using Clock = std::chrono::steady_clock;
 
 	// The module's loop, created with its first user and gone with its last.
-	static IPtr<Vst2IdleRunLoop> shared ();
+	static std::shared_ptr<Vst2IdleRunLoop> shared ();
 
-	// Runs what is due at `now`: ready descriptor handlers, then due timers in time order.
+	// Runs what is due at `now`.
 	void idle (Clock::time_point now = Clock::now ());
-
-	size_t timerCount () const { return timers.size (); }
-	size_t eventHandlerCount () const { return eventHandlers.size (); }
-
-	//---Linux::IRunLoop
-	tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd) override;
-	tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override;
-	tresult PLUGIN_API registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds) override;
-	tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* handler) override;
-
-	tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override;
+	// What the plug-in gets as its Linux::IRunLoop.
+	SteppedRunLoop& loop () { return runLoop; }
 
 private:
 	Vst2IdleRunLoop () = default;
-	~Vst2IdleRunLoop () override;
 
-	struct Timer
-	{
-		IPtr<Linux::ITimerHandler> handler;
-		Clock::duration period;
-		Clock::time_point due;
-	};
-	struct EventHandler
-	{
-		IPtr<Linux::IEventHandler> handler;
-		Linux::FileDescriptor fd;
-	};
-
-	void pollEventHandlers ();
-	void fireDueTimers (Clock::time_point now);
-
-	std::vector<Timer> timers;
-	std::vector<EventHandler> eventHandlers;
+	SteppedRunLoop runLoop;
+	const Clock::time_point started = Clock::now ();
 };
 
 } // namespace Vst

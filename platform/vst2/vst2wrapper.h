@@ -85,7 +85,7 @@ private:
 	vst2::AEffect effect {};
 	Vst2Host host;
 	IPtr<IPluginFactory> factory;
-	IPtr<Vst2IdleRunLoop> runLoop;
+	std::shared_ptr<Vst2IdleRunLoop> runLoop;
 	// The SDK's host application counts no references: it lives exactly as long as the effect.
 	std::unique_ptr<Vst2HostContext> context;
 	std::string processorName;

@@ -5,7 +5,7 @@
 
 namespace Steinberg {
 
-HostRunLoop::~HostRunLoop () { detach (); }
+HostRunLoop::~HostRunLoop () { unregisterTimers (); }
 
 void HostRunLoop::attachFrom (FUnknown* hostContext)
 {
@@ -15,6 +15,7 @@ void HostRunLoop::attachFrom (FUnknown* hostContext)
 	FUnknownPtr<Linux::IRunLoop> offered (hostContext);
 	if (!offered)
 		return;
+	unregisterTimers ();
 	loop = offered;
 	registerTimers ();
 }
@@ -23,20 +24,16 @@ void HostRunLoop::detach ()
 {
 	if (!loop)
 		return;
-	for (auto& timer : timers)
-	{
-		if (timer.registered)
-			loop->unregisterTimer (timer.handler);
-		timer.registered = false;
-	}
+	unregisterTimers ();
 	loop = nullptr;
+	registerTimers ();
 }
 
 void HostRunLoop::addTimer (Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds)
 {
 	if (!handler)
 		return;
-	timers.push_back ({IPtr<Linux::ITimerHandler> (handler), milliseconds, false, 0});
+	timers.push_back ({IPtr<Linux::ITimerHandler> (handler), milliseconds, false});
 	registerTimers ();
 }
 
@@ -49,17 +46,25 @@ void HostRunLoop::removeTimer (Linux::ITimerHandler* handler)
 	const IPtr<Linux::ITimerHandler> keep = timer->handler;
 	const bool registered = timer->registered;
 	timers.erase (timer);
-	if (registered && loop)
-		loop->unregisterTimer (handler);
+	if (registered)
+		running ().unregisterTimer (handler);
 }
 
 void HostRunLoop::registerTimers ()
 {
-	if (!loop)
-		return;
 	for (auto& timer : timers)
 		if (!timer.registered)
-			timer.registered = loop->registerTimer (timer.handler, timer.milliseconds) == kResultOk;
+			timer.registered = running ().registerTimer (timer.handler, timer.milliseconds) == kResultTrue;
+}
+
+void HostRunLoop::unregisterTimers ()
+{
+	for (auto& timer : timers)
+	{
+		if (timer.registered)
+			running ().unregisterTimer (timer.handler);
+		timer.registered = false;
+	}
 }
 
 bool HostRunLoop::receive (Vst::IMessage* message)
@@ -86,32 +91,10 @@ bool HostRunLoop::receive (Vst::IMessage* message)
 	if (source == tickSource)
 	{
 		foreignTicks = 0;
-		tick (source);
+		if (!loop)
+			ticked.advance (RunLoopTicks::kPeriodMs);
 	}
 	return true;
-}
-
-void HostRunLoop::tick (int64 source)
-{
-	if (loop)
-		return;
-	// A timer may remove itself or others while it runs: fire a copy, each only if still there.
-	std::vector<IPtr<Linux::ITimerHandler>> due;
-	for (auto& timer : timers)
-	{
-		timer.sinceLastTick += RunLoopTicks::kPeriodMs;
-		if (timer.sinceLastTick < timer.milliseconds)
-			continue;
-		timer.sinceLastTick = 0;
-		due.push_back (timer.handler);
-	}
-	for (const auto& handler : due)
-	{
-		const bool stillThere = std::any_of (timers.begin (), timers.end (),
-		                                     [&] (const TimerEntry& t) { return t.handler.get () == handler.get (); });
-		if (stillThere && tickSource == source)
-			handler->onTimer ();
-	}
 }
 
 } // namespace Steinberg

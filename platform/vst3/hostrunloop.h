@@ -5,6 +5,8 @@
 // every period (RunLoopTicker). Nothing here is shared between instances, and no run loop that a
 // view was given is ever used outside that view.
 
+#include "steppedrunloop.h"
+
 #include "base/source/fobject.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstmessage.h"
@@ -49,15 +51,17 @@ private:
 		IPtr<Linux::ITimerHandler> handler;
 		Linux::TimerInterval milliseconds;
 		bool registered;
-		Linux::TimerInterval sinceLastTick;
 	};
 
-	void tick (int64 source);
+	// The host's loop while it offers one, else the loop that the ticks step.
+	Linux::IRunLoop& running () { return loop ? *loop : static_cast<Linux::IRunLoop&> (ticked); }
 	void registerTimers ();
+	void unregisterTimers ();
 
 	static constexpr int32 kForeignTicksBeforeSwitch = 3;
 
 	IPtr<Linux::IRunLoop> loop;
+	SteppedRunLoop ticked;
 	std::vector<TimerEntry> timers;
 	int64 tickSource {0};
 	int32 foreignTicks {0};

@@ -4,7 +4,6 @@
 
 namespace {
 int moduleRefCount = 0;
-void* moduleHandle = nullptr;
 } // namespace
 
 namespace Steinberg {
@@ -14,11 +13,9 @@ bool enterModule (void* handle)
 		return false;
 	if (++moduleRefCount > 1)
 		return true;
-	moduleHandle = handle;
 	if (InitModule ())
 		return true;
 	moduleRefCount = 0;
-	moduleHandle = nullptr;
 	return false;
 }
 
@@ -28,12 +25,8 @@ bool exitModule ()
 		return false;
 	if (--moduleRefCount > 0)
 		return true;
-	const bool result = DeinitModule ();
-	moduleHandle = nullptr;
-	return result;
+	return DeinitModule ();
 }
-
-void* getModuleHandle () { return moduleHandle; }
 } // namespace Steinberg
 
 // Linux hosts call ModuleEntry/ModuleExit; bundleEntry/bundleExit serve hosts that use the

@@ -10,7 +10,4 @@ namespace Steinberg {
 // entry point (VST 3 module entry, VST 2 effect) takes one and gives it back.
 bool enterModule (void* handle);
 bool exitModule ();
-
-// The shared-object handle the host gave on the first entry (null before it and after the last exit).
-void* getModuleHandle ();
 } // namespace Steinberg

@@ -73,7 +73,9 @@ char32_t decodeUtf8 (const std::string& utf8, size_t& i)
 			return kReplacement;
 		c = (c << 6) | (static_cast<unsigned char> (utf8[i++]) & 0x3F);
 	}
-	if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+	// An overlong form could smuggle a character (a slash, a terminator) past a check on bytes.
+	constexpr char32_t kShortestFrom[] = {0, 0x80, 0x800, 0x10000};
+	if (c < kShortestFrom[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
 		return kReplacement;
 	return c;
 }

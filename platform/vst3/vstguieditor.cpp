@@ -1,132 +1,13 @@
 #include "vstguieditor.h"
 
+#include "x11runloopadapter.h"
+
 #include "pluginterfaces/gui/iplugview.h"
 
 #include <cstring>
-#include <map>
 
 namespace Steinberg {
 namespace Vst {
-
-namespace {
-
-// The toolkit's run loop on top of the host's: every toolkit handler gets an SDK handler object. An
-// unregistered wrapper forgets its handler, so a host that calls it late reaches nothing, and the
-// adapter takes whatever is left off the host's loop when it goes.
-class HostRunLoopAdapter : public VSTGUI::X11::IRunLoop
-{
-public:
-	explicit HostRunLoopAdapter (Linux::IRunLoop* hostLoop)
-	: host (hostLoop)
-	{}
-	~HostRunLoopAdapter () noexcept override
-	{
-		for (auto& entry : eventHandlers)
-			withdraw (entry.second);
-		for (auto& entry : timers)
-			withdraw (entry.second);
-	}
-	HostRunLoopAdapter (const HostRunLoopAdapter&) = delete;
-	HostRunLoopAdapter& operator= (const HostRunLoopAdapter&) = delete;
-
-	bool registerEventHandler (int fd, VSTGUI::X11::IEventHandler* handler) override
-	{
-		auto wrapper = owned (new EventHandler (handler));
-		if (host->registerEventHandler (wrapper, fd) != kResultTrue)
-			return false;
-		eventHandlers[handler] = wrapper;
-		return true;
-	}
-	bool unregisterEventHandler (VSTGUI::X11::IEventHandler* handler) override
-	{
-		return withdrawFrom (eventHandlers, handler);
-	}
-	bool registerTimer (uint64_t intervalMs, VSTGUI::X11::ITimerHandler* handler) override
-	{
-		auto wrapper = owned (new TimerHandler (handler));
-		if (host->registerTimer (wrapper, intervalMs) != kResultTrue)
-			return false;
-		timers[handler] = wrapper;
-		return true;
-	}
-	bool unregisterTimer (VSTGUI::X11::ITimerHandler* handler) override { return withdrawFrom (timers, handler); }
-
-private:
-	template <class Handler>
-	class Wrapper : public FObject
-	{
-	public:
-		explicit Wrapper (Handler* h)
-		: handler (h)
-		{}
-		void detach () { handler = nullptr; }
-
-	protected:
-		Handler* handler;
-	};
-	class EventHandler
-	: public Wrapper<VSTGUI::X11::IEventHandler>
-	, public Linux::IEventHandler
-	{
-	public:
-		using Wrapper::Wrapper;
-		void PLUGIN_API onFDIsSet (Linux::FileDescriptor) override
-		{
-			if (handler)
-				handler->onEvent ();
-		}
-		OBJ_METHODS (EventHandler, FObject)
-		DEFINE_INTERFACES
-		DEF_INTERFACE (Linux::IEventHandler)
-		END_DEFINE_INTERFACES (FObject)
-		REFCOUNT_METHODS (FObject)
-	};
-	class TimerHandler
-	: public Wrapper<VSTGUI::X11::ITimerHandler>
-	, public Linux::ITimerHandler
-	{
-	public:
-		using Wrapper::Wrapper;
-		void PLUGIN_API onTimer () override
-		{
-			if (handler)
-				handler->onTimer ();
-		}
-		OBJ_METHODS (TimerHandler, FObject)
-		DEFINE_INTERFACES
-		DEF_INTERFACE (Linux::ITimerHandler)
-		END_DEFINE_INTERFACES (FObject)
-		REFCOUNT_METHODS (FObject)
-	};
-
-	void withdraw (const IPtr<EventHandler>& wrapper)
-	{
-		wrapper->detach ();
-		host->unregisterEventHandler (wrapper);
-	}
-	void withdraw (const IPtr<TimerHandler>& wrapper)
-	{
-		wrapper->detach ();
-		host->unregisterTimer (wrapper);
-	}
-	template <class Map, class Handler>
-	bool withdrawFrom (Map& map, Handler* handler)
-	{
-		const auto it = map.find (handler);
-		if (it == map.end ())
-			return false;
-		const auto wrapper = it->second;
-		map.erase (it);
-		withdraw (wrapper);
-		return true;
-	}
-
-	IPtr<Linux::IRunLoop> host;
-	std::map<VSTGUI::X11::IEventHandler*, IPtr<EventHandler>> eventHandlers;
-	std::map<VSTGUI::X11::ITimerHandler*, IPtr<TimerHandler>> timers;
-};
-
-} // namespace
 
 VSTGUIEditor::VSTGUIEditor (void* editController, ViewRect* size)
 : EditorView (static_cast<EditController*> (editController), size)
@@ -238,7 +119,7 @@ void VSTGUIEditor::useRunLoop ()
 {
 	if (!plugFrameRunLoop)
 		return;
-	frameRunLoop = std::make_shared<HostRunLoopAdapter> (plugFrameRunLoop);
+	frameRunLoop = std::make_shared<X11RunLoopAdapter> (plugFrameRunLoop);
 	if (frame)
 		frame->getRunLoop ()->install (frameRunLoop);
 	ticker.start (plugFrameRunLoop);

@@ -173,7 +173,7 @@ tresult PLUGIN_API Brindlewave3Controller::setKnobMode (KnobMode /*mode*/)
 tresult Brindlewave3Controller::receiveText (const char8* text)
 {
 	if (text)
-		fprintf (stderr, "[AGainController] received: %s\n", text);
+		fprintf (stderr, "[BrindlewaveController] received: %s\n", text);
 	return kResultOk;
 }
 
@@ -197,11 +197,6 @@ tresult PLUGIN_API Brindlewave3Controller::getProgramName (ProgramListID listId,
 		return kResultFalse;
 	program->toString (program->toNormalized (programIndex), name);
 	return kResultOk;
-}
-
-tresult PLUGIN_API Brindlewave3Controller::getMidiControllerAssignment (int32, int16, CtrlNumber, ParamID&)
-{
-	return kResultFalse;
 }
 
 } // namespace Vst

@@ -3,7 +3,6 @@
 // mirror of the processor state.
 
 #include "public.sdk/source/vst/vsteditcontroller.h"
-#include "pluginterfaces/vst/ivstmidicontrollers.h"
 
 #include <string>
 
@@ -12,11 +11,9 @@ namespace Vst {
 
 class Brindlewave3Editor;
 
-// No MIDI controller is ever assigned, so the controller offers no live MIDI learn: a host that
-// found IMidiLearn would send it every controller move for nothing.
-class Brindlewave3Controller
-: public EditControllerEx1
-, public IMidiMapping
+// No MIDI controller is ever assigned, so the controller offers neither MIDI mapping nor live MIDI
+// learn: a host that found IMidiLearn would send it every controller move for nothing.
+class Brindlewave3Controller : public EditControllerEx1
 {
 public:
 	static FUnknown* createInstance (void*) { return static_cast<IEditController*> (new Brindlewave3Controller); }
@@ -48,10 +45,6 @@ public:
 	tresult PLUGIN_API getProgramListInfo (int32 listIndex, ProgramListInfo& info) SMTG_OVERRIDE;
 	tresult PLUGIN_API getProgramName (ProgramListID listId, int32 programIndex, String128 name) SMTG_OVERRIDE;
 
-	//---IMidiMapping
-	tresult PLUGIN_API getMidiControllerAssignment (int32 busIndex, int16 channel, CtrlNumber midiControllerNumber,
-	                                                ParamID& id) SMTG_OVERRIDE;
-
 	const std::string& getHostName () const { return hostName; }
 	// The editor that is open now; only it receives the processor's display data.
 	void setOpenEditor (Brindlewave3Editor* openEditor) { editor = openEditor; }
@@ -63,10 +56,6 @@ public:
 	Brindlewave3Editor* getOpenEditor () const { return editor; }
 
 	OBJ_METHODS (Brindlewave3Controller, EditControllerEx1)
-	DEFINE_INTERFACES
-	DEF_INTERFACE (IMidiMapping)
-	END_DEFINE_INTERFACES (EditControllerEx1)
-	REFCOUNT_METHODS (EditControllerEx1)
 
 private:
 	Brindlewave3Editor* editor = nullptr;

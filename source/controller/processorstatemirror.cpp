@@ -7,12 +7,6 @@ namespace Steinberg {
 namespace Vst {
 
 namespace {
-// Per slot, the ids in the order the processor writes its nine slot floats.
-constexpr ParamID kSlotFieldIds[] = {kLoopOn,     kLoopSize,   kLoopPitch,   kLoopReverse,  kLoopFxOn,
-                                     kLoopFxType, kLoopDryWet, kLoopFxParam, kLoopFreePitch};
-static_assert (sizeof (kSlotFieldIds) / sizeof (ParamID) == static_cast<size_t> (SlotField::kCount),
-               "one parameter per slot field");
-
 // Reads each field with the processor's own reader and sets the parameter that shows it. Step
 // values and speeds are not parameters: the editor gets them from the processor's messages.
 class MirrorVisitor
@@ -26,7 +20,7 @@ public:
 	bool version (uint64& value) { return reader.version (value) && (storedVersion = value, true); }
 	bool slotValue (int32 slot, SlotField field, float& value)
 	{
-		return reader.slotValue (slot, field, value) && set (kSlotFieldIds[static_cast<int32> (field)] + slot, value);
+		return reader.slotValue (slot, field, value) && set (slotFieldParameter (slot, field), value);
 	}
 	bool trackCount (int32 sequencer, int32& count)
 	{

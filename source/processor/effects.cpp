@@ -36,7 +36,6 @@ void Gate::buildTable ()
 	table.assign (static_cast<size_t> (tableSize), 0.0);
 	for (int32 i = 0; i < tableSize; ++i)
 		table[static_cast<size_t> (i)] = 1 - std::sqrt (static_cast<double> (i) / tableSize);
-	value = 1.0;
 	prevValue = 1.0;
 	prevThreshold = 0;
 	fade.setSamplerate (sampleRate);
@@ -69,7 +68,6 @@ double Gate::process (float x, double pos, double loopLength, double samplesPerB
 		fade.process (left, right);
 		gain = left;
 	}
-	value = gain;
 	return gain;
 }
 

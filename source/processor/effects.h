@@ -31,14 +31,11 @@ public:
 	// samples per beat s.
 	double process (float x, double pos, double loopLength, double samplesPerBeat);
 
-	int32 getTableSize () const { return tableSize; }
-
 private:
 	std::vector<double> table;
 	double decayMs = 10.0;
 	int32 tableSize = 0;
 	int32 sampleRate = 44100;
-	double value = 1.0;
 	double prevValue = 1.0;
 	double prevThreshold = 0;
 	Crossfader2 fade;

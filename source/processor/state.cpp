@@ -11,11 +11,7 @@ namespace Steinberg {
 namespace Vst {
 
 namespace {
-constexpr ParamID kSlotFieldBase[] = {kLoopOn,     kLoopSize,   kLoopPitch,   kLoopReverse,  kLoopFxOn,
-                                      kLoopFxType, kLoopDryWet, kLoopFxParam, kLoopFreePitch};
 constexpr ParamID kSelectionIds[] = {kSeqLoopSelect, kSeqParamSelect, kTabSelect, kViewSize, kButtonMode, kScopeSpeed};
-static_assert (sizeof (kSlotFieldBase) / sizeof (ParamID) == static_cast<size_t> (SlotField::kCount),
-               "one parameter per slot field");
 static_assert (sizeof (kSelectionIds) / sizeof (ParamID) == static_cast<size_t> (Selection::kCount),
                "one parameter per selection");
 
@@ -31,10 +27,7 @@ public:
 	: processor (target)
 	{}
 
-	void slotValue (int32 slot, SlotField field, float value)
-	{
-		set (kSlotFieldBase[static_cast<int32> (field)] + slot, value);
-	}
+	void slotValue (int32 slot, SlotField field, float value) { set (slotFieldParameter (slot, field), value); }
 	void clearSequencer (int32 sequencer) { processor.sequencers[sequencer].clear (); }
 	void restoreTrack (int32 sequencer, int32 index, const TrackImage& stored)
 	{

@@ -31,6 +31,17 @@ enum class SlotField : int32
 	kCount
 };
 
+// The parameter of each slot field, for slot 0; slot n's is this id + n.
+constexpr ParamID kSlotFieldIds[] = {kLoopOn,     kLoopSize,   kLoopPitch,   kLoopReverse,  kLoopFxOn,
+                                     kLoopFxType, kLoopDryWet, kLoopFxParam, kLoopFreePitch};
+static_assert (sizeof (kSlotFieldIds) / sizeof (ParamID) == static_cast<size_t> (SlotField::kCount),
+               "one parameter per slot field");
+
+constexpr ParamID slotFieldParameter (int32 slot, SlotField field)
+{
+	return kSlotFieldIds[static_cast<int32> (field)] + static_cast<ParamID> (slot);
+}
+
 // The editor and sequencer selections that follow the sequencers, in stream order.
 enum class Selection : int32
 {

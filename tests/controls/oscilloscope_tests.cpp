@@ -2,7 +2,7 @@
 
 #include "controlharness.h"
 
-#include "vstgui/testing/steppedrunloop.h"
+#include "support/steppedframeloop.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +137,7 @@ TEST (OscilloscopeBuffer, AViewWiderThanTheArraysNeverWritesPastThem)
 
 TEST (OscilloscopeTimer, RedrawsEveryTwentyMilliseconds)
 {
-	auto runLoop = std::make_shared<Testing::SteppedRunLoop> ();
+	auto runLoop = std::make_shared<Testing::SteppedFrameLoop> ();
 	{
 		FrameHarness frame (CRect (0., 0., 336., 200.));
 		frame->getRunLoop ()->install (runLoop);

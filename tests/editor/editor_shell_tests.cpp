@@ -503,7 +503,7 @@ TEST (Routing, OtherMessagesGoToTheBase)
 	const tresult result = host.controller ().notify (text);
 	const std::string printed = ::testing::internal::GetCapturedStderr ();
 	EXPECT_EQ (result, kResultOk);
-	EXPECT_EQ (printed, "[AGainController] received: hello editor\n");
+	EXPECT_EQ (printed, "[BrindlewaveController] received: hello editor\n");
 
 	// A binary message with neither payload is not ours either.
 	IPtr<bw3host::Message> other = bw3host::Message::create (MessageIds::kBinaryMessage);

@@ -13,7 +13,7 @@
 #include "vstgui/lib/controls/ccontrol.h"
 #include "vstgui/lib/controls/ctextlabel.h"
 #include "vstgui/lib/ctooltip.h"
-#include "vstgui/testing/steppedrunloop.h"
+#include "support/steppedframeloop.h"
 
 #include <gtest/gtest.h>
 
@@ -223,7 +223,7 @@ struct SteppedEditor
 	void hover (const CView& view) { Testing::mouseMove (host.frame (), host.inWindow (view)); }
 
 	EditorHarness host;
-	std::shared_ptr<Testing::SteppedRunLoop> loop = std::make_shared<Testing::SteppedRunLoop> ();
+	std::shared_ptr<Testing::SteppedFrameLoop> loop = std::make_shared<Testing::SteppedFrameLoop> ();
 };
 
 TEST (Tooltips, AppearInTheWindowAfterTheDelay)

@@ -1,6 +1,6 @@
 #include "host/hostcontext.h"
 #include "host/message.h"
-#include "host/strings.h"
+#include "stringconvert.h"
 
 #include <gtest/gtest.h>
 
@@ -56,10 +56,10 @@ TEST (HostMessage, HostContextHandsOutMessagesAndAnswersTheRunLoop)
 
 	Vst::String128 name {};
 	EXPECT_EQ (context.getName (name), kResultTrue);
-	EXPECT_EQ (toUtf8 (name), "Renoise");
+	EXPECT_EQ (VST3::StringConvert::convert (name), "Renoise");
 	context.setName (std::string (200, 'a'));
 	EXPECT_EQ (context.getName (name), kResultTrue);
-	EXPECT_EQ (toUtf8 (name).size (), 127u) << "cut to fit String128";
+	EXPECT_EQ (VST3::StringConvert::convert (name).size (), 127u) << "cut to fit String128";
 
 	TUID messageId;
 	std::memcpy (messageId, Vst::IMessage::iid, sizeof messageId);
@@ -105,12 +105,12 @@ TEST (HostMessage, LogFindsMessagesByDirectionIdAndAttribute)
 TEST (HostStrings, Utf16ConversionBothWays)
 {
 	const std::u16string text = u"Gain \u00e9\u20ac \U0001F3B5";
-	EXPECT_EQ (toUtf8 (text.c_str ()), "Gain \xC3\xA9\xE2\x82\xAC \xF0\x9F\x8E\xB5");
-	EXPECT_EQ (toUtf16 (toUtf8 (text.c_str ())), text);
+	EXPECT_EQ (VST3::StringConvert::convert (text.c_str ()), "Gain \xC3\xA9\xE2\x82\xAC \xF0\x9F\x8E\xB5");
+	EXPECT_EQ (VST3::StringConvert::convert (VST3::StringConvert::convert (text.c_str ())), text);
 	const char16_t fixed[4] = {u'a', u'b', u'c', u'd'};
-	EXPECT_EQ (toUtf8 (fixed, 4), "abcd") << "stops at the capacity without a terminator";
+	EXPECT_EQ (VST3::StringConvert::convert (fixed, 4), "abcd") << "stops at the capacity without a terminator";
 	const char16_t lone[] = {0xD800, u'x', 0};
-	EXPECT_EQ (toUtf8 (lone), "\xEF\xBF\xBDx");
+	EXPECT_EQ (VST3::StringConvert::convert (lone), "\xEF\xBF\xBDx");
 }
 
 } // namespace

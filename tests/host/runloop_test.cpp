@@ -181,5 +181,54 @@ TEST (HostRunLoop, EventHandlersRunWhenTheirDescriptorIsReadable)
 	::close (fds[1]);
 }
 
+// A host idling late fires each timer once, keeping its phase, instead of catching up in a burst.
+TEST (HostRunLoop, ALateStepCanFireEachTimerOnceInItsPhase)
+{
+	RunLoop runLoop;
+	std::vector<std::string> log;
+	LoggingTimer fast (runLoop, log, "fast");
+	LoggingTimer slow (runLoop, log, "slow");
+	runLoop.registerTimer (&fast, 10);
+	runLoop.registerTimer (&slow, 25);
+
+	runLoop.advance (47, RunLoop::MissedPeriods::kFireOnce);
+	EXPECT_EQ (log, (std::vector<std::string> {"fast@10", "slow@25"}));
+	log.clear ();
+	runLoop.advance (5, RunLoop::MissedPeriods::kFireOnce);
+	EXPECT_EQ (log, (std::vector<std::string> {"fast@50", "slow@50"}));
+	log.clear ();
+	runLoop.advance (10);
+	EXPECT_EQ (log, (std::vector<std::string> {"fast@60"}));
+	runLoop.unregisterTimer (&fast);
+	runLoop.unregisterTimer (&slow);
+}
+
+// Timers and descriptors on one loop: what a timer writes is read before the next timer fires.
+TEST (HostRunLoop, DescriptorHandlersRunBetweenTimerCalls)
+{
+	int fds[2];
+	ASSERT_EQ (::pipe (fds), 0);
+	::fcntl (fds[0], F_SETFL, O_NONBLOCK);
+	RunLoop runLoop;
+	std::vector<std::string> log;
+	LoggingTimer writer (runLoop, log, "write");
+	writer.action = [&] () { ASSERT_EQ (::write (fds[1], "x", 1), 1); };
+	CountingEventHandler reader;
+	runLoop.registerTimer (&writer, 10);
+	runLoop.registerEventHandler (&reader, fds[0]);
+	LoggingTimer checker (runLoop, log, "check");
+	checker.action = [&] () { log.push_back ("read " + std::to_string (reader.bytesRead)); };
+	runLoop.registerTimer (&checker, 10);
+
+	runLoop.advance (20);
+	EXPECT_EQ (log, (std::vector<std::string> {"write@10", "check@10", "read 1", "write@20", "check@20", "read 2"}));
+	EXPECT_EQ (reader.calls, 2);
+	runLoop.unregisterTimer (&writer);
+	runLoop.unregisterTimer (&checker);
+	runLoop.unregisterEventHandler (&reader);
+	::close (fds[0]);
+	::close (fds[1]);
+}
+
 } // namespace
 } // namespace bw3host

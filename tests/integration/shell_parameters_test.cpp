@@ -203,13 +203,8 @@ TEST_F (ShellParameters, ProgramChangeAsksTheHostToRereadValuesOthersDoNot)
 
 TEST_F (ShellParameters, NoMidiControllerIsMapped)
 {
-	FUnknownPtr<IMidiMapping> mapping (instance->controller ());
-	ASSERT_TRUE (mapping);
-	for (CtrlNumber cc : {CtrlNumber (0), CtrlNumber (7), CtrlNumber (kPitchBend)})
-	{
-		ParamID id = 12345;
-		EXPECT_EQ (mapping->getMidiControllerAssignment (0, 0, cc, id), kResultFalse);
-	}
+	// A host that finds no MIDI mapping maps no controller to a parameter.
+	EXPECT_FALSE (FUnknownPtr<IMidiMapping> (instance->controller ()));
 	// Nothing can be learned either, so a host is not offered live MIDI learn.
 	EXPECT_FALSE (FUnknownPtr<IMidiLearn> (instance->controller ()));
 }

@@ -1,12 +1,13 @@
 // The JACK process callback never allocates, never takes a lock and never faults memory in: heap
 // calls, mutex locks and page faults are counted on the audio thread while the engine handles a
 // period, through every state the live application goes through (stopped, rolling, capture,
-// looping, effects, MIDI, relocation), the plug-in's own calls included (support/heapcounter; the
+// looping, effects, MIDI, relocation, Link, MIDI clock in and out), the plug-in's own calls included (support/heapcounter; the
 // lock counter works the same way).
 
 #include "jackfixture.h"
 
 #include "paramids.h"
+#include "privatenetwork.h"
 #include "support/heapcounter.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstddef>
 #include <cstdlib>
 #include <functional>
@@ -83,6 +85,8 @@ TEST (LiveAllocation, TheProcessCallbackNeitherAllocatesLocksNorFaults)
 	ASSERT_EQ (locks.exchange (0), 1);
 	pageFaults.store (0);
 
+	// Link's discovery stays inside the test's own network.
+	const bw3test::PrivateNetwork network;
 	bw3test::JackServer server;
 	ASSERT_TRUE (server.ready ());
 	bw3test::InProcessLive live;
@@ -122,11 +126,24 @@ TEST (LiveAllocation, TheProcessCallbackNeitherAllocatesLocksNorFaults)
 	     }},
 	    {"another slot", [&] { live.engine ().postEdit (kLoopOn + 2, 1.0); }},
 	    {"relocation", [&] { jack_transport_locate (client.client (), 3 * bw3test::kRate); }},
-	    {"own clock",
+	    {"Link following the timebase master",
+	     [&] {
+		     if (network.problem ().empty ())
+			     live.engine ().link ().enable (120.0, true);
+		     else
+			     std::printf ("no Link session: %s\n", network.problem ().c_str ());
+	     }},
+	    {"own clock with Link and clock out",
 	     [&] {
 		     // The timebase master leaves: the engine's own clock takes over.
 		     client.releaseTimebase ();
 		     live.engine ().postPlay (true);
+	     }},
+	    {"MIDI clock in",
+	     [&] {
+		     live.engine ().setMidiClockIn (true);
+		     for (int pulse = 0; pulse < 48; ++pulse)
+			     client.sendRealtime (0xf8);
 	     }},
 	};
 	for (const Phase& phase : phases)

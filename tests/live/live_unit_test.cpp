@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -181,6 +182,39 @@ TEST (LiveOptions, ClientNamesThatJackRefusesAreRefused)
 		EXPECT_FALSE (bw3live::parseOptions (3, const_cast<char**> (argv), options, problem));
 		EXPECT_NE (problem.find ("1-999 bpm"), std::string::npos) << problem;
 		EXPECT_FALSE (options.tempo);
+	}
+}
+
+TEST (LiveOptions, LinkAndTheClockSourceAreChosenByName)
+{
+	struct Case
+	{
+		std::vector<const char*> arguments;
+		bool parses;
+		bool link;
+		bool midiClock;
+	};
+	const Case cases[] = {
+	    {{}, true, false, false},
+	    {{"--link"}, true, true, false},
+	    {{"--clock", "midi", "--link"}, true, true, true},
+	    {{"--clock", "own"}, true, false, false},
+	    {{"--clock", "MIDI"}, false, false, false},
+	    {{"--clock"}, false, false, false},
+	};
+	for (const Case& test : cases)
+	{
+		std::vector<const char*> argv = {"brindlewave3-live"};
+		argv.insert (argv.end (), test.arguments.begin (), test.arguments.end ());
+		SCOPED_TRACE (argv.size () > 1 ? argv[1] : "no options");
+		bw3live::LiveOptions options;
+		std::string problem;
+		EXPECT_EQ (bw3live::parseOptions (static_cast<int> (argv.size ()), const_cast<char**> (argv.data ()), options,
+		                                  problem),
+		           test.parses)
+		    << problem;
+		EXPECT_EQ (options.link, test.link);
+		EXPECT_EQ (options.midiClock, test.midiClock);
 	}
 }
 

@@ -162,7 +162,7 @@ protected:
 
 	void* const window = reinterpret_cast<void*> (uintptr_t {0x2a00007});
 	ViewRecord record;
-	IPtr<Vst2IdleRunLoop> runLoop = Vst2IdleRunLoop::shared ();
+	std::shared_ptr<Vst2IdleRunLoop> runLoop = Vst2IdleRunLoop::shared ();
 	IPtr<StandInController> controller;
 	std::unique_ptr<Vst2Editor> editor;
 	std::vector<std::pair<int32, int32>> windowRequests;
@@ -200,7 +200,7 @@ TEST_F (Vst2EditorStandIn, NoParentWindowIsRefused)
 TEST_F (Vst2EditorStandIn, OpenIdleResizeAndClose)
 {
 	make (ViewKind::kX11);
-	const size_t timersBefore = runLoop->timerCount ();
+	const size_t timersBefore = runLoop->loop ().timerCount ();
 
 	// Hosts ask for the size before they make the window: a view is measured and let go.
 	vst2::ERect* rect = nullptr;
@@ -215,7 +215,7 @@ TEST_F (Vst2EditorStandIn, OpenIdleResizeAndClose)
 	EXPECT_EQ (record.attached, 1);
 	EXPECT_EQ (record.parent, window);
 	EXPECT_EQ (record.platformType, kPlatformTypeX11EmbedWindowID);
-	EXPECT_EQ (runLoop->timerCount (), timersBefore + 1) << "the view found a run loop through its frame";
+	EXPECT_EQ (runLoop->loop ().timerCount (), timersBefore + 1) << "the view found a run loop through its frame";
 
 	idleAfterTimerPeriod ();
 	idleAfterTimerPeriod ();
@@ -237,7 +237,7 @@ TEST_F (Vst2EditorStandIn, OpenIdleResizeAndClose)
 	editor->close ();
 	EXPECT_FALSE (editor->isOpen ());
 	EXPECT_EQ (record.removed, 1);
-	EXPECT_EQ (runLoop->timerCount (), timersBefore);
+	EXPECT_EQ (runLoop->loop ().timerCount (), timersBefore);
 	EXPECT_EQ (record.created, record.destroyed) << "the view is released";
 	idleAfterTimerPeriod ();
 	EXPECT_EQ (record.timerCalls, 2);

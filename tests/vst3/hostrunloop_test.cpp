@@ -198,6 +198,85 @@ TEST_F (TickedInstance, TicksAreIgnoredWhileTheContextOffersALoop)
 	processor->getRunLoop ().detach ();
 }
 
+// Ticks step the instance's own loop, so a period that is not a whole number of ticks is kept on
+// average: a 25 ms timer fires four times in 100 ms.
+TEST_F (TickedInstance, TicksKeepPeriodsThatAreNoMultipleOfTheTick)
+{
+	CountingCallback slowCallback;
+	IPtr<Timer> slow = owned (Timer::create (&slowCallback, 25, processor->getRunLoop ()));
+	bw3host::RunLoop viewLoop;
+	RunLoopTicker ticker (controller);
+	ticker.start (&viewLoop);
+	viewLoop.advance (100);
+	EXPECT_EQ (callback.ticks, 10);
+	EXPECT_EQ (slowCallback.ticks, 4);
+}
+
+TEST_F (TickedInstance, TimersGoBackToTheTicksWhenTheContextsLoopIsWithdrawn)
+{
+	bw3host::HostContext loopContext (hostLoop, "loop in the context");
+	processor->getRunLoop ().attachFrom (&loopContext);
+	EXPECT_EQ (hostLoop.timerCount (), 1u);
+	processor->getRunLoop ().detach ();
+	EXPECT_EQ (hostLoop.timerCount (), 0u);
+	hostLoop.advance (50);
+	EXPECT_EQ (callback.ticks, 0);
+
+	bw3host::RunLoop viewLoop;
+	RunLoopTicker ticker (controller);
+	ticker.start (&viewLoop);
+	viewLoop.advance (30);
+	EXPECT_EQ (callback.ticks, 3);
+}
+
+// Two instances without a loop in their context, each with its view: each view ticks its own.
+TEST (HostRunLoop, EachViewTicksOnlyItsOwnInstance)
+{
+	struct Instance
+	{
+		explicit Instance (FUnknown* context)
+		{
+			processor->initialize (context);
+			controller->initialize (context);
+			processor->connect (controller);
+			controller->connect (processor);
+			timer = owned (Timer::create (&callback, 10, processor->getRunLoop ()));
+		}
+		~Instance ()
+		{
+			timer = nullptr;
+			controller->disconnect (processor);
+			processor->disconnect (controller);
+			controller->terminate ();
+			processor->terminate ();
+		}
+		IPtr<Vst::AudioEffect> processor = owned (new Vst::AudioEffect ());
+		IPtr<Vst::EditController> controller = owned (new Vst::EditController ());
+		CountingCallback callback;
+		IPtr<Timer> timer;
+	};
+	bw3host::RunLoop hostLoop;
+	bw3host::HostContext context (hostLoop, "no loop in the context", false);
+	Instance first (&context);
+	Instance second (&context);
+	bw3host::RunLoop firstViewLoop;
+	bw3host::RunLoop secondViewLoop;
+	RunLoopTicker firstView (first.controller);
+	RunLoopTicker secondView (second.controller);
+	firstView.start (&firstViewLoop);
+	secondView.start (&secondViewLoop);
+
+	firstViewLoop.advance (50);
+	secondViewLoop.advance (20);
+	EXPECT_EQ (first.callback.ticks, 5);
+	EXPECT_EQ (second.callback.ticks, 2);
+	firstView.stop ();
+	firstViewLoop.advance (50);
+	secondViewLoop.advance (20);
+	EXPECT_EQ (first.callback.ticks, 5);
+	EXPECT_EQ (second.callback.ticks, 4);
+}
+
 TEST (RunLoopTicker, StaysQuietWhereTheHostContextOffersALoop)
 {
 	bw3host::RunLoop hostLoop;

@@ -1,6 +1,6 @@
 #include "testhelpers.h"
 
-#include "vstgui/testing/steppedrunloop.h"
+#include "support/steppedframeloop.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +163,7 @@ struct SteppedFrame
 {
 	SteppedFrame () { frame->getRunLoop ()->install (loop); }
 	OffscreenFrame frame {100, 100};
-	std::shared_ptr<Testing::SteppedRunLoop> loop = std::make_shared<Testing::SteppedRunLoop> ();
+	std::shared_ptr<Testing::SteppedFrameLoop> loop = std::make_shared<Testing::SteppedFrameLoop> ();
 };
 
 TEST (VstguiTimer, FiresWhenTheRunLoopAdvances)
@@ -205,7 +205,7 @@ TEST (VstguiTimer, AViewsTimerFiresOnlyWhileTheViewIsInAFrameWithALoop)
 	int callbacks = 0;
 	auto timer = owned (new CVSTGUITimer ([&] (CVSTGUITimer*) { ++callbacks; }, 10));
 	timer->setView (view);
-	auto loop = std::make_shared<Testing::SteppedRunLoop> ();
+	auto loop = std::make_shared<Testing::SteppedFrameLoop> ();
 
 	frame->addView (container);
 	EXPECT_EQ (loop->timerCount (), 0u) << "the frame has no loop yet";

@@ -2,7 +2,7 @@
 #include "testhelpers.h"
 
 #include "vstgui/lib/ctooltip.h"
-#include "vstgui/testing/steppedrunloop.h"
+#include "support/steppedframeloop.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ struct TooltipFrame
 	void hover (CPoint where) { Testing::mouseMove (*frame, where); }
 
 	OffscreenFrame frame {200, 200};
-	std::shared_ptr<Testing::SteppedRunLoop> loop = std::make_shared<Testing::SteppedRunLoop> ();
+	std::shared_ptr<Testing::SteppedFrameLoop> loop = std::make_shared<Testing::SteppedFrameLoop> ();
 	ColourView* left = new ColourView (CRect (10, 10, 90, 90), kViewColour);
 	ColourView* right = new ColourView (CRect (110, 10, 190, 90), kViewColour);
 	ColourView* silent = new ColourView (CRect (10, 110, 90, 190), kViewColour);

@@ -2,7 +2,7 @@
 #include "testhelpers.h"
 
 #include "vstgui/lib/platform/linux/x11dnd.h"
-#include "vstgui/testing/steppedrunloop.h"
+#include "support/steppedframeloop.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -96,7 +96,7 @@ public:
 
 // Runs the frame's loop (and the host's handler) until the condition holds; the generous limit
 // only matters on a loaded machine.
-bool pumpUntil (Testing::SteppedRunLoop& loop, const std::function<bool ()>& done,
+bool pumpUntil (Testing::SteppedFrameLoop& loop, const std::function<bool ()>& done,
                 const std::function<void ()>& hostSide = nullptr)
 {
 	const auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (10);
@@ -129,7 +129,7 @@ TEST (VstguiX11, FrameInAParentWindowDrawsTakesClicksAndFileDrops)
 {
 	if (!std::getenv ("DISPLAY"))
 		GTEST_SKIP () << "no X display";
-	auto loop = std::make_shared<Testing::SteppedRunLoop> ();
+	auto loop = std::make_shared<Testing::SteppedFrameLoop> ();
 	Host host;
 	FileDropTarget dropTarget;
 
@@ -238,7 +238,7 @@ struct SelfClosingFrame
 		open = frame->open (reinterpret_cast<void*> (static_cast<uintptr_t> (host.parent)),
 		                    PlatformType::kX11EmbedWindowID);
 	}
-	std::shared_ptr<Testing::SteppedRunLoop> loop = std::make_shared<Testing::SteppedRunLoop> ();
+	std::shared_ptr<Testing::SteppedFrameLoop> loop = std::make_shared<Testing::SteppedFrameLoop> ();
 	CFrame* frame = new CFrame (CRect (0, 0, 200, 100), nullptr);
 	bool open {false};
 };
@@ -421,7 +421,7 @@ TEST_P (VstguiX11Mapping, TheWindowMapsItselfWhenNoEmbedderDoes)
 {
 	if (!std::getenv ("DISPLAY"))
 		GTEST_SKIP () << "no X display";
-	auto loop = std::make_shared<Testing::SteppedRunLoop> ();
+	auto loop = std::make_shared<Testing::SteppedFrameLoop> ();
 	Host host;
 	const uint32_t events[] = {GetParam ().parentEvents};
 	xcb_change_window_attributes (host.connection, host.parent, XCB_CW_EVENT_MASK, events);
