@@ -61,8 +61,8 @@ bool PLUGIN_API Brindlewave3Editor::open (void* parent, const PlatformType& type
 	// The window's pixels are the layout's times the screen's density from the start.
 	frame->platformScaleFactorChanged (getContentScaleFactor ());
 	frame->addView (new BackgroundView (layout));
-	mainPanel.build (*frame, sequencerPanel.build ());
-	settingsPanel.build (*frame);
+	mainPanel.build (*frame, sequencerPanel.createSequencerView ());
+	settingsPanel.createSettingsView (*frame);
 
 	frame->registerMouseObserver (this);
 	frame->setDropTarget (this);

@@ -63,7 +63,7 @@ int32 SequencerPanel::shownLoop () const { return static_cast<int32> (3. * conte
 
 int32 SequencerPanel::shownTrack () const { return static_cast<int32> (3. * context.parameterValue (kSeqParamSelect)); }
 
-CViewContainer* SequencerPanel::build ()
+CViewContainer* SequencerPanel::createSequencerView ()
 {
 	const EditorBitmaps& bitmaps = context.getBitmaps ();
 	sequencer.view = new CViewContainer (CRect (0, 0, 336, 115));

@@ -39,7 +39,7 @@ public:
 	using EditorPanel::EditorPanel;
 
 	// The view, for the main panel's tab area to hold.
-	VSTGUI::CViewContainer* build ();
+	VSTGUI::CViewContainer* createSequencerView ();
 
 	// The id that a control's edits go to: all step sliders edit the first step's.
 	static ParamID editedId (int32_t tag);

@@ -21,7 +21,7 @@ const CColor kMenuBackground (255, 255, 255, 255);
 const CColor kMenuText (0, 0, 0, 255);
 } // namespace
 
-void SettingsPanel::build (CFrame& frame)
+void SettingsPanel::createSettingsView (CFrame& frame)
 {
 	const EditorBitmaps& bitmaps = context.getBitmaps ();
 	const CRect whole = frame.getLocalRect ();

@@ -37,7 +37,7 @@ public:
 	using EditorPanel::EditorPanel;
 
 	// Adds the view, hidden, over everything the frame holds.
-	void build (VSTGUI::CFrame& frame);
+	void createSettingsView (VSTGUI::CFrame& frame);
 	void showSettings ();
 	void hideSettings ();
 
