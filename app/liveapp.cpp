@@ -7,6 +7,8 @@
 #include "host/timeline.h"
 #include "host/wav.h"
 
+#include "paramids.h"
+
 #include "pluginterfaces/vst/vstspeaker.h"
 
 #include <cairo.h>
@@ -22,6 +24,7 @@
 #include <limits>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 namespace bw3live {
 
@@ -43,6 +46,8 @@ void installSignalHandlers ()
 	sigemptyset (&action.sa_mask);
 	for (const int signal : {SIGTERM, SIGINT, SIGHUP})
 		sigaction (signal, &action, nullptr);
+	// A recording that reaches the file size limit ends with a message instead of ending the looper.
+	std::signal (SIGXFSZ, SIG_IGN);
 }
 
 constexpr auto kLoopPeriod = std::chrono::milliseconds (5);
@@ -58,7 +63,8 @@ const NumberRule kMidiController {"controller", 0.0, MidiMap::kControllers - 1, 
 
 LiveApp::LiveApp (const LiveOptions& options, std::ostream& out, std::ostream& err)
 : options_ (options)
-, out_ (out)
+, echo_ (out)
+, out_ (&echo_)
 , err_ (err)
 , keyboardOpen_ (options.readStdin)
 {}
@@ -85,7 +91,7 @@ int LiveApp::run ()
 	if (options_.noJack)
 		return renderOffline ();
 	installSignalHandlers ();
-	if (!startJack () || (!options_.headless && !openWindow ()))
+	if (!startJack () || (!options_.headless && !openWindow ()) || (options_.oscPort >= 0 && !startOsc ()))
 		return 1;
 	transport_->startSync (options_.link, options_.midiClock);
 	out_ << "brindlewave3-live: running as JACK client '" << jack_->clientName () << "' at " << engine_->sampleRate ()
@@ -93,6 +99,7 @@ int LiveApp::run ()
 	mainLoop ();
 	if (stopSignal)
 		out_ << "brindlewave3-live: stopping on signal " << stopSignal << std::endl;
+	finishRecording ();
 	if (!options_.sessionPath.empty () && !saveSession ())
 		exitCode_ = 1;
 	return exitCode_;
@@ -139,7 +146,9 @@ bool LiveApp::loadPlugin ()
 		parameterIds_.low = std::min<double> (parameterIds_.low, parameter->id);
 		parameterIds_.high = std::max<double> (parameterIds_.high, parameter->id);
 	}
+	recordings_ = std::make_unique<Recordings> (options_.recordInput);
 	engine_ = std::make_unique<LiveEngine> (*instance_, midiMap_);
+	engine_->setBlockTap (recordings_.get ());
 	transport_ = std::make_unique<LiveTransport> (*engine_, out_);
 	instance_->componentHandler ().setEditListener ([this] (ParamID id, ParamValue value) {
 		engine_->postEdit (id, value);
@@ -230,6 +239,11 @@ bool LiveApp::saveSession ()
 
 bool LiveApp::startJack ()
 {
+	std::uint8_t slotsOn = 0;
+	for (int slot = 0; slot < LoopAnchor::kSlots; ++slot)
+		if (instance_->normalized (static_cast<ParamID> (kLoopOn + slot)) >= 0.5)
+			slotsOn = static_cast<std::uint8_t> (slotsOn | (1u << slot));
+	recordings_->setSlotsOn (slotsOn);
 	std::string error;
 	if (!openJackClient (error))
 	{
@@ -253,6 +267,8 @@ bool LiveApp::startJack ()
 bool LiveApp::openJackClient (std::string& error)
 {
 	jack_ = JackHost::open (options_.clientName, *engine_, error);
+	if (jack_)
+		endTakesAtNewRate (jack_->sampleRate ());
 	if (jack_ && engine_->configure (jack_->sampleRate (), jack_->bufferSize (), error))
 	{
 		transport_->attach (jack_.get (), options_.master);
@@ -357,6 +373,7 @@ void LiveApp::mainLoop ()
 
 void LiveApp::serviceMainThread (Clock::time_point now)
 {
+	followPlayingSlot ();
 	// The host's records of messages and edits are for tests; a live session would grow them forever.
 	instance_->messages ().clear ();
 	instance_->componentHandler ().clear ();
@@ -368,6 +385,12 @@ void LiveApp::serviceMainThread (Clock::time_point now)
 	}
 	if (jack_ && (jack_->takeGraphChange () || connections_.settling ()))
 		updateConnections ();
+	reportTakes ();
+	if (osc_)
+	{
+		osc_->receive ();
+		osc_->publish (now);
+	}
 	if (window_ && now - lastTransportBar_ >= kTransportBarPeriod)
 	{
 		lastTransportBar_ = now;
@@ -384,6 +407,7 @@ void LiveApp::reconfigureForServer ()
 	// The server also reports its settings once at activation: only a change counts.
 	if (newRate == engine_->sampleRate () && newFrames == engine_->maxFrames ())
 		return;
+	endTakesAtNewRate (newRate);
 	std::string error;
 	if (!engine_->configure (newRate, newFrames, error))
 	{
@@ -473,6 +497,16 @@ void LiveApp::handleCommand (const std::string& line)
 		else
 			saveSession ();
 	}
+	else if (command == "record")
+	{
+		if (words.takes (1, "record FILE.wav, or record stop"))
+			record (words.word (0));
+	}
+	else if (command == "export")
+	{
+		if (words.takes (1, "export FILE.wav"))
+			exportLoop (words.word (0));
+	}
 	else if (command == "screenshot")
 	{
 		if (words.takes (1, "screenshot FILE.png"))
@@ -534,6 +568,129 @@ void LiveApp::handleParameterCommand (CommandWords& words)
 	{
 		learnTarget_ = id;
 		out_ << "learn: move a MIDI controller for parameter " << id << std::endl;
+	}
+}
+
+std::string LiveApp::runCommandFor (const std::string& line)
+{
+	echo_.beginCapture ();
+	handleCommand (line);
+	out_ << std::flush;
+	return echo_.endCapture ();
+}
+
+bool LiveApp::startOsc ()
+{
+	std::string error;
+	auto socket = OscSocket::open (options_.oscBind, options_.oscPort, error);
+	if (!socket)
+	{
+		err_ << "brindlewave3-live: cannot take OSC on " << options_.oscBind << " port " << options_.oscPort << ": "
+		     << error << "\n";
+		return false;
+	}
+	std::vector<OscParameter> parameters;
+	for (int32 i = 0; i < instance_->parameterCount (); ++i)
+		if (const auto parameter = instance_->parameterAt (i))
+			parameters.push_back ({parameter->id, parameter->title});
+	osc_ = std::make_unique<OscControl> (
+	    std::move (socket), std::move (parameters), [this] (const std::string& line) { return runCommandFor (line); },
+	    [this] (OscState& state) { readOscState (state); });
+	out_ << "brindlewave3-live: OSC on " << options_.oscBind << " port " << osc_->port () << std::endl;
+	return true;
+}
+
+void LiveApp::readOscState (OscState& state) const
+{
+	const TransportStatus status = engine_->transportStatus ();
+	state.playing = status.playing;
+	state.tempo = status.tempo;
+	state.beats = status.positionBeats;
+	for (int32 i = 0; i < instance_->parameterCount () && static_cast<size_t> (i) < state.values.size (); ++i)
+		if (const auto parameter = instance_->parameterAt (i))
+			state.values[static_cast<size_t> (i)] = instance_->normalized (parameter->id);
+}
+
+void LiveApp::record (const std::string& argument)
+{
+	std::string error;
+	if (argument == "stop")
+	{
+		if (!recordings_->stopRecording (error))
+			out_ << "error: record stop: " << error << std::endl;
+		return;
+	}
+	if (!jack_)
+		out_ << "error: record: no JACK server" << std::endl;
+	else if (!recordings_->startRecording (argument, engine_->sampleRate (), error))
+		out_ << "error: record: " << argument << ": " << error << std::endl;
+	else
+		out_ << "record: recording to " << argument << (options_.recordInput ? " (output and input)" : "") << std::endl;
+}
+
+void LiveApp::exportLoop (const std::string& path)
+{
+	const TransportStatus status = engine_->transportStatus ();
+	if (!jack_ || !playingSlot_ || !status.playing)
+	{
+		out_ << "error: export: no loop plays" << std::endl;
+		return;
+	}
+	const double size = instance_->normalized (static_cast<ParamID> (kLoopSize + *playingSlot_));
+	const double length = loopLength (size, status.tempo, engine_->sampleRate ());
+	std::string error;
+	if (!recordings_->startExport (path, engine_->sampleRate (), length, error))
+		out_ << "error: export: " << path << ": " << error << std::endl;
+	else
+		out_ << "export: " << std::llround (length) << " frames of loop " << *playingSlot_ + 1
+		     << " from its next start to " << path << std::endl;
+}
+
+void LiveApp::followPlayingSlot ()
+{
+	// The plug-in's sequencer snapshot names the playing slot.
+	constexpr size_t kPlayingLoopAt = 2880;
+	constexpr size_t kAnyLoopOnAt = 2884;
+	const auto* snapshot =
+	    instance_->messages ().last (bw3host::Direction::kProcessorToController, "BinaryMessage", "UpdateSequencer");
+	const bw3host::Bytes* bytes = snapshot ? snapshot->binary ("UpdateSequencer") : nullptr;
+	if (!bytes || bytes->size () <= kAnyLoopOnAt)
+		return;
+	std::int32_t slot = 0;
+	std::memcpy (&slot, bytes->data () + kPlayingLoopAt, sizeof slot);
+	playingSlot_ =
+	    (*bytes)[kAnyLoopOnAt] && slot >= 0 && slot < LoopAnchor::kSlots ? std::optional<int> (slot) : std::nullopt;
+}
+
+void LiveApp::reportTakes ()
+{
+	recordings_->takeEndings ([this] (const char* kind, const Recorder::Ending& ending) {
+		if (!ending.error.empty ())
+			out_ << "error: " << kind << ": " << ending.path << ": " << ending.error << "; the file ends there, ";
+		else
+			out_ << kind << ": ";
+		out_ << "wrote " << ending.frames << " frames to " << ending.path << ", " << ending.dropped << " dropped"
+		     << std::endl;
+	});
+}
+
+void LiveApp::endTakesAtNewRate (double rate)
+{
+	// A WAV file has one sample rate.
+	if (!recordings_->busy () || rate == engine_->sampleRate ())
+		return;
+	out_ << "record: the sample rate changes to " << rate << " Hz; the recording and export end" << std::endl;
+	recordings_->stopAll ();
+}
+
+void LiveApp::finishRecording ()
+{
+	recordings_->stopAll ();
+	const auto end = Clock::now () + std::chrono::seconds (10);
+	while (recordings_->busy () && Clock::now () < end)
+	{
+		reportTakes ();
+		std::this_thread::sleep_for (std::chrono::milliseconds (5));
 	}
 }
 

@@ -2,6 +2,7 @@
 // The application around the engine: loads the bundle, restores the session, runs the JACK client,
 // the editor window and the keyboard and MIDI commands on the main thread, and saves on the way out.
 
+#include "app/commandecho.h"
 #include "app/connectionkeeper.h"
 #include "app/jackhost.h"
 #include "app/liveengine.h"
@@ -9,6 +10,8 @@
 #include "app/midimap.h"
 #include "app/numbers.h"
 #include "app/options.h"
+#include "app/osccontrol.h"
+#include "app/recordings.h"
 #include "app/session.h"
 #include "app/sessionlock.h"
 
@@ -56,6 +59,16 @@ private:
 	void serviceMainThread (std::chrono::steady_clock::time_point now);
 	void readKeyboard ();
 	void handleCommand (const std::string& line);
+	// Runs a command for another sender than the keyboard: what it printed.
+	std::string runCommandFor (const std::string& line);
+	bool startOsc ();
+	void readOscState (OscState& state) const;
+	void record (const std::string& argument);
+	void exportLoop (const std::string& path);
+	void followPlayingSlot ();
+	void reportTakes ();
+	void endTakesAtNewRate (double rate);
+	void finishRecording ();
 	void handleNotice (const Notice& notice);
 	void reconfigureForServer ();
 
@@ -68,7 +81,9 @@ private:
 	bool parameterExists (Steinberg::Vst::ParamID id, bool mustBeAutomatable) const;
 
 	const LiveOptions options_;
-	std::ostream& out_;
+	// The output, with a copy of each network command's answer for its sender.
+	CommandEcho echo_;
+	std::ostream out_;
 	std::ostream& err_;
 	int exitCode_ = 0;
 	bool quit_ = false;
@@ -79,10 +94,12 @@ private:
 	std::shared_ptr<bw3host::Module> module_;
 	std::unique_ptr<bw3host::PluginInstance> instance_;
 	MidiMap midiMap_;
+	std::unique_ptr<Recordings> recordings_;
 	std::unique_ptr<LiveEngine> engine_;
 	std::unique_ptr<LiveTransport> transport_;
 	std::unique_ptr<JackHost> jack_;
 	Steinberg::IPtr<bw3host::EditorWindow> window_;
+	std::unique_ptr<OscControl> osc_;
 
 	std::unique_ptr<SessionLock> sessionLock_;
 	ConnectionKeeper connections_;
@@ -94,6 +111,8 @@ private:
 	std::string keyboardBuffer_;
 	bool keyboardOpen_ = true;
 	std::chrono::steady_clock::time_point lastTransportBar_ {};
+	// The slot that the plug-in last reported playing (0-3), none while no slot is on.
+	std::optional<int> playingSlot_;
 };
 
 } // namespace bw3live

@@ -190,6 +190,8 @@ void LiveEngine::process (const Block& block)
 
 	outputChanges_.clear ();
 	processor_->process (data);
+	if (tap_)
+		tap_->tap (block, context, inputChanges_);
 	inputChanges_.clear ();
 	if (external)
 	{

@@ -10,7 +10,7 @@
 #include "host/parameterchanges.h"
 #include "host/plugininstance.h"
 #include "host/transport.h"
-#include "processor/spscqueue.h"
+#include "handover/spscqueue.h"
 
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
@@ -76,6 +76,16 @@ struct TransportStatus
 	std::int64_t positionSamples = 0;
 };
 
+// Sees each period that the plug-in processed, on the audio thread: the audio, the context it
+// played and the parameter changes it was given. Never allocates, locks or blocks.
+class BlockTap
+{
+public:
+	virtual ~BlockTap () = default;
+	virtual void tap (const Block& block, const Steinberg::Vst::ProcessContext& context,
+	                  bw3host::ParameterChanges& applied) = 0;
+};
+
 class LiveEngine
 {
 public:
@@ -138,6 +148,8 @@ public:
 	// tests that count what the audio thread does.
 	using ProcessObserver = void (*) (bool entering);
 	void setProcessObserver (ProcessObserver observer) { observer_ = observer; }
+	// Before the audio thread runs: who sees the processed periods (nullptr: nobody).
+	void setBlockTap (BlockTap* tap) { tap_ = tap; }
 
 private:
 	struct Command
@@ -184,6 +196,7 @@ private:
 	Steinberg::Vst::SpscQueue<Command, kQueueCapacity> commands_;
 	Steinberg::Vst::SpscQueue<Notice, kQueueCapacity> notices_;
 	ProcessObserver observer_ = nullptr;
+	BlockTap* tap_ = nullptr;
 	// Audio thread: the timebase master's last period, for the own clock to go on from.
 	Steinberg::Vst::ProcessContext lastExternal_ {};
 	std::int32_t lastExternalFrames_ = 0;

@@ -25,13 +25,17 @@ const char* const kUsage =
     "                       for it to come back\n"
     "  --list-params        print the plug-in's parameters (id, name, values) and exit\n"
     "  --name NAME          JACK client name (default brindlewave3-live)\n"
+    "  --osc-port N         take OSC commands on UDP port N (0: any free port, printed at the start)\n"
+    "  --osc-bind ADDRESS   the numeric address OSC listens on (default 127.0.0.1, this machine only)\n"
+    "  --record-input       recordings also carry the input, as channels 3 and 4\n"
     "  --bundle PATH        the plug-in bundle (default: Brindlewave3.vst3 in ~/.vst3 or /usr/lib/vst3)\n"
     "  --no-jack --render IN.wav OUT.wav [--timeline FILE] [--block N]\n"
     "                       play a file through the same engine offline, transport running\n"
     "commands on stdin: p (play/stop), play, stop, t or tap (tap tempo), tempo BPM (1-999),\n"
     "  locate BEATS, set ID VALUE (0-1), get ID, learn [ID] (then move a controller),\n"
     "  forget CHANNEL CC, mappings, s or status, save, screenshot FILE, link on|off, clock midi|own,\n"
-    "  beat (the beat now on Link's clock), q or quit\n"
+    "  beat (the beat now on Link's clock), record FILE.wav, record stop, export FILE.wav (one loop\n"
+    "  length from the playing loop's next start), q or quit\n"
     "  (--list-params prints the parameter ids)\n";
 
 std::string clientNameProblem (const std::string& name)
@@ -89,6 +93,13 @@ bool parseOptions (int argc, char** argv, LiveOptions& options, std::string& pro
 			options.readStdin = false;
 		else if (name == "--exit-on-server-loss")
 			options.exitOnServerLoss = true;
+		else if (name == "--record-input")
+			options.recordInput = true;
+		else if (name == "--osc-bind")
+		{
+			if (!needValue (i, options.oscBind))
+				return false;
+		}
 		else if (name == "--list-params")
 			options.listParameters = true;
 		else if (name == "--session" || name == "--bundle" || name == "--name" || name == "--timeline")
@@ -100,9 +111,11 @@ bool parseOptions (int argc, char** argv, LiveOptions& options, std::string& pro
 			 : name == "--name"   ? options.clientName
 			                      : options.timelinePath) = value;
 		}
-		else if (name == "--tempo" || name == "--block")
+		else if (name == "--tempo" || name == "--block" || name == "--osc-port")
 		{
-			const NumberRule rule = name == "--tempo" ? kTempoRule : NumberRule {"frames", 1.0, 8192.0, true, ""};
+			const NumberRule rule = name == "--tempo"   ? kTempoRule
+			                        : name == "--block" ? NumberRule {"frames", 1.0, 8192.0, true, ""}
+			                                            : NumberRule {"UDP port", 0.0, 65535.0, true, ""};
 			if (!needValue (i, value))
 				return false;
 			const auto number = readNumber (value, rule, problem);
@@ -114,7 +127,7 @@ bool parseOptions (int argc, char** argv, LiveOptions& options, std::string& pro
 			if (name == "--tempo")
 				options.tempo = number;
 			else
-				options.blockSize = static_cast<int> (*number);
+				(name == "--block" ? options.blockSize : options.oscPort) = static_cast<int> (*number);
 		}
 		else if (name == "--render")
 		{

@@ -22,8 +22,11 @@ struct LiveOptions
 	bool noJack = false;
 	std::string renderIn;
 	std::string renderOut;
-	std::string timelinePath; // --render only
-	int blockSize = 64;       // --render only
+	std::string timelinePath;          // --render only
+	int blockSize = 64;                // --render only
+	int oscPort = -1;                  // -1: no OSC; 0: any free port
+	std::string oscBind = "127.0.0.1"; // the address OSC listens on
+	bool recordInput = false;          // recordings carry the input as channels 3 and 4
 	bool showHelp = false;
 };
 

@@ -35,6 +35,14 @@ enum class Scene
 	kHeaviestPhaser
 };
 
+// Receives every processed block's output, for renders that keep it.
+class BlockSink
+{
+public:
+	virtual ~BlockSink () = default;
+	virtual void take (const bw3host::AudioBuffers<float>& buffers, Steinberg::int32 samples) = 0;
+};
+
 class EngineDriver
 {
 public:
@@ -101,7 +109,13 @@ public:
 		runSeconds (1);
 	}
 
-	void processBlock () { instance->process (buffers, blockSize); }
+	void processBlock ()
+	{
+		instance->process (buffers, blockSize);
+		if (sink)
+			sink->take (buffers, blockSize);
+	}
+	void setSink (BlockSink* receiver) { sink = receiver; }
 	bw3host::Transport& transport () { return instance->transport (); }
 
 	// The processor's 10 ms timer drains the oscilloscope ring on the main thread, as in a host.
@@ -157,6 +171,7 @@ private:
 	std::unique_ptr<bw3host::PluginInstance> instance;
 	bw3host::AudioBuffers<float> buffers;
 	std::string message;
+	BlockSink* sink = nullptr;
 };
 
 } // namespace bw3bench

@@ -17,7 +17,7 @@ public:
 	, controller (target)
 	{}
 
-	bool version (uint64& value) { return reader.version (value) && (storedVersion = value, true); }
+	bool version (std::uint64_t& value) { return reader.version (value) && (storedVersion = value, true); }
 	bool slotValue (int32 slot, SlotField field, float& value)
 	{
 		return reader.slotValue (slot, field, value) && set (slotFieldParameter (slot, field), value);

@@ -1,6 +1,6 @@
 #include "brindlewave3.h"
 
-#include "contextinrange.h"
+#include "engine/contextinrange.h"
 #include "pluginids.h"
 #include "residentcode.h"
 #include "stringconvert.h"
@@ -8,17 +8,12 @@
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace Steinberg {
 namespace Vst {
 
 namespace {
-// The sizes "1 bar", "1/4 ", "1/8 " and "1/16 " and effects 0-3 for slots 1-4.
-constexpr float kInitialSyncValues[kNumLoops] = {0.f, 0.25f, 0.4875f, 0.595f};
-// Sequencer steps start at the defaults of the parameters they drive: LoopSize "1 bar", full wet,
-// centred effect value and pitch.
-constexpr double kSeqTrackDefaults[kNumSeqTracks] = {0.0, 1.0, 0.5, 0.5};
-
 void addBus (AudioEffect& effect, bool input, const char* name, SpeakerArrangement arrangement)
 {
 	const std::u16string title = VST3::StringConvert::convert (std::string (name));
@@ -41,21 +36,6 @@ int32 channelCount (SpeakerArrangement arrangement)
 Brindlewave3::Brindlewave3 ()
 {
 	setControllerClass (kBrindlewave3ControllerUID);
-	for (int32 i = 0; i < kNumLoops; ++i)
-	{
-		Loop& loop = loops[i];
-		loop.index = i;
-		loop.fxType = i;
-		loop.fxTypeValue = static_cast<float> (i) / 6.f;
-		loop.syncValue = kInitialSyncValues[i];
-	}
-	for (StepSequencer& sequencer : sequencers)
-	{
-		for (int32 track = 0; track < kNumSeqTracks; ++track)
-			sequencer.getStepTrack (track)->setAllDefaultValue (kSeqTrackDefaults[track], true);
-	}
-	for (int32 track = 0; track < kNumSeqTracks; ++track)
-		seqValues[track] = sequencers[0].getStepTrack (track)->getDefaultValue ();
 	startMainThreadHandOver ();
 }
 
@@ -79,9 +59,7 @@ tresult PLUGIN_API Brindlewave3::terminate ()
 {
 	{
 		const MainThreadEngineHold hold (*this);
-		recordBuffer.reset ();
-		loopBuffer.reset ();
-		capturedSpan.forget ();
+		engine.releaseBuffers ();
 	}
 	return AudioEffect::terminate ();
 }
@@ -132,7 +110,9 @@ tresult PLUGIN_API Brindlewave3::setupProcessing (ProcessSetup& newSetup)
 	      newSetup.sampleRate <= ContextInRange::kMaxSampleRate))
 		return kResultFalse;
 	const MainThreadEngineHold hold (*this);
-	return AudioEffect::setupProcessing (newSetup);
+	const tresult result = AudioEffect::setupProcessing (newSetup);
+	engine.setSetupSampleRate (processSetup.sampleRate);
+	return result;
 }
 
 uint32 PLUGIN_API Brindlewave3::getProcessContextRequirements ()
@@ -158,35 +138,15 @@ bool Brindlewave3::prepareForActivation ()
 	makeCodeResident ();
 	// Only the main thread replaces the buffers; making them resident takes a while, so it happens
 	// before the engine is held.
-	std::unique_ptr<StereoBuffer> newRecord;
-	std::unique_ptr<StereoBuffer> newLoop;
-	if (!recordBuffer || !loopBuffer)
+	LoopBuffers fresh;
+	if (!engine.hasBuffers ())
 	{
-		newRecord = std::make_unique<StereoBuffer> (kBufferSamples);
-		newLoop = std::make_unique<StereoBuffer> (kBufferSamples);
-		if (!newRecord->isValid () || !newLoop->isValid ())
+		fresh = LoopBuffers::allocate (LoopEngine::kBufferSamples);
+		if (!fresh.isValid ())
 			return false;
 	}
-
 	const MainThreadEngineHold hold (*this);
-	const double sampleRate = processSetup.sampleRate;
-	const auto integerRate = static_cast<int32> (sampleRate);
-	for (Crossfader2* fade :
-	     {&loopOffFade, &captureFade, &wrapFade, &transportStopFade, &changeFade, &transportStartFade})
-		fade->setSamplerate (integerRate);
-	gate.setSampleRate (integerRate);
-	gate.buildTable ();
-	cutoffSmoother.init (60.f, static_cast<float> (sampleRate));
-	resonanceSmoother.init (80.f, static_cast<float> (sampleRate));
-	for (StepSequencer& sequencer : sequencers)
-		sequencer.updateTempo (tempo, sampleRate);
-	if (newRecord)
-	{
-		recordBuffer = std::move (newRecord);
-		loopBuffer = std::move (newLoop);
-		recordSize = kBufferSamples;
-		capturedSpan.forget ();
-	}
+	engine.prepare (processSetup.sampleRate, std::move (fresh));
 	return true;
 }
 

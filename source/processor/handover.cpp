@@ -5,8 +5,8 @@
 // the audio thread never allocates.
 
 #include "brindlewave3.h"
-#include "listindex.h"
-#include "restorerules.h"
+#include "engine/listindex.h"
+#include "engine/restorerules.h"
 
 #include <algorithm>
 #include <iterator>
@@ -248,11 +248,6 @@ void Brindlewave3::applyPendingWhenIdle ()
 	engineBusy.store (false, std::memory_order_release);
 }
 
-void Brindlewave3::applyDeferredParameters ()
-{
-	deferredParameters.drain ([this] (int32 id, double value) { setParameter (id, value); });
-}
-
 void Brindlewave3::applyMainThreadCommands ()
 {
 	while (mainThreadCommands.consume ([this] (const MainThreadCommand& command) {
@@ -264,51 +259,36 @@ void Brindlewave3::applyMainThreadCommands ()
 	}
 }
 
-void Brindlewave3::applyCommand (const StateRestore& restore) { applyRestore (restore); }
-
 void Brindlewave3::applyCommand (const StepEdit& edit)
 {
-	StepTrack& track = *sequencers[edit.loop].getStepTrack (edit.track);
-	track.setStepValue (edit.step, edit.value);
-	track.setActive (true);
-	track.setEmpty (false);
+	engine.editStep (edit.loop, edit.track, edit.step, edit.value);
 }
 
-void Brindlewave3::applyCommand (const SpeedEdit& edit)
-{
-	sequencers[edit.loop].getStepTrack (edit.track)->setSpeed (edit.speed);
-}
+void Brindlewave3::applyCommand (const SpeedEdit& edit) { engine.setTrackSpeed (edit.loop, edit.track, edit.speed); }
 
-void Brindlewave3::applyCommand (const ClearRequest& request)
-{
-	if (request.allTracks)
-		clearAllAutomation ();
-	else
-		clearCurrentAutomation ();
-}
+void Brindlewave3::applyCommand (const ClearRequest& request) { engine.clearAutomation (request.allTracks); }
 
 // Copying the settings and the display record costs as much as a few dozen samples, so a block
 // publishes only when something changed or the display would otherwise fall behind the timer.
 bool Brindlewave3::snapshotDue () const
 {
 	constexpr double kDisplayLagSeconds = 0.002;
-	return settingsChanged || seqStepChanged.load (std::memory_order_relaxed) ||
-	       seqDisplayDirty.load (std::memory_order_relaxed) || followPending.load (std::memory_order_relaxed) ||
-	       samplesSincePublish >= kDisplayLagSeconds * processSetup.sampleRate;
+	return settingsChanged || engine.hasNews () || samplesSincePublish >= kDisplayLagSeconds * processSetup.sampleRate;
 }
 
 void Brindlewave3::publishSnapshot ()
 {
 	settingsChanged = false;
 	samplesSincePublish = 0;
+	const DisplayNews news = engine.takeNews ();
 	EngineSnapshot& snapshot = snapshots.back ();
-	captureState (snapshot.state);
-	fillSequencerRecord (snapshot.display);
-	if (seqStepChanged.exchange (false, std::memory_order_acq_rel))
+	engine.captureState (snapshot.state);
+	engine.fillSequencerRecord (snapshot.display);
+	if (news.stepTick)
 		++displayRequestsMade.stepTicks;
-	if (seqDisplayDirty.exchange (false, std::memory_order_acq_rel))
+	if (news.refresh)
 		++displayRequestsMade.refreshes;
-	if (followPending.exchange (false, std::memory_order_acq_rel))
+	if (news.follow)
 		++displayRequestsMade.follows;
 	snapshot.requests = displayRequestsMade;
 	snapshot.commandsApplied = commandsApplied;

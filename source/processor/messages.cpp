@@ -2,7 +2,7 @@
 // record sent from the timer, and the editor's step edits, speed changes, clears and preset loads.
 
 #include "brindlewave3.h"
-#include "listindex.h"
+#include "engine/listindex.h"
 
 #include "public.sdk/source/common/memorystream.h"
 
@@ -63,15 +63,7 @@ const DisplayRequests& Brindlewave3::currentDisplayRequests ()
 
 void Brindlewave3::updateOscilloscope ()
 {
-	const int32 write = scopeWrite.load (std::memory_order_acquire);
-	int32 read = scopeRead.load (std::memory_order_relaxed);
-	int32 count = 0;
-	while (read != write)
-	{
-		scopeBytes[count++] = scopeRing[read];
-		read = read == kScopeRingSize - 1 ? 0 : read + 1;
-	}
-	scopeRead.store (write, std::memory_order_release);
+	const int32 count = engine.drainScope (scopeBytes);
 	sendBinary (MessageIds::kAudioData, scopeBytes, static_cast<uint32> (count));
 }
 
@@ -86,28 +78,6 @@ void Brindlewave3::copyStepSequencerData (int32 mode)
 	applyPendingWhenIdle ();
 	sequencerData = latestSnapshot ().display;
 	sequencerData.updateMode = mode;
-}
-
-void Brindlewave3::fillSequencerRecord (LoopSequencerData& record) const
-{
-	record.playingLoop = currentLoop ? currentLoop->index : 0;
-	record.anyLoopOn = 0;
-	for (const Loop& loop : loops)
-		record.anyLoopOn |= loop.on ? 1 : 0;
-	for (int32 l = 0; l < kNumLoops; ++l)
-	{
-		for (int32 t = 0; t < kNumSeqTracks; ++t)
-		{
-			const StepTrack& track = *sequencers[l].getStepTrack (t);
-			SequencerTrackRecord& shown = record.tracks[l][t];
-			for (int32 step = 0; step < kNumSteps; ++step)
-				shown.values[step] = track.getStep (step)->value;
-			shown.speed = track.getSpeed ();
-			shown.active = track.isActive () ? 1 : 0;
-			shown.empty = track.isEmpty () ? 1 : 0;
-			shown.lastStep = track.getCurrentStep () - 1;
-		}
-	}
 }
 
 void Brindlewave3::sendBinary (const char* attribute, const void* data, uint32 size)
@@ -178,30 +148,6 @@ tresult Brindlewave3::receivePreset (const void* data, uint32 size)
 	// A payload that is no complete state is applied as far as it goes, like setState does.
 	restoreState (stream);
 	return kResultOk;
-}
-
-void Brindlewave3::clearAllAutomation ()
-{
-	for (StepSequencer& sequencer : sequencers)
-		sequencer.clear ();
-	afterClear ();
-}
-
-void Brindlewave3::clearCurrentAutomation ()
-{
-	sequencers[shownIndex (seqLoopSelect)].getStepTrack (shownIndex (seqParamSelect))->clear ();
-	afterClear ();
-}
-
-void Brindlewave3::afterClear ()
-{
-	seqDisplayDirty.store (true, std::memory_order_release);
-	if (!looping || !currentLoop)
-		return;
-	const double length = currentLoop->length;
-	if (length != loopLength)
-		changePending = true;
-	loopLength = length;
 }
 
 } // namespace Vst

@@ -1,8 +1,10 @@
 #pragma once
-// The points of one block's parameter changes in the order of their samples, so that each change
-// lands at its own sample. Fixed room, filled on the audio thread without allocating: a block with
+// The points of one block's parameter changes in the order of their samples, as the engine takes
+// them, so that each change lands at its own sample. Fixed room, filled on the audio thread without allocating: a block with
 // more points than kCapacity keeps every queue's last point (its final value, at its sample) and
 // as many of the earlier ones as still fit, in queue order.
+
+#include "engine/engineblock.h"
 
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 
@@ -18,15 +20,7 @@ public:
 	// far fewer.
 	static constexpr int32 kCapacity = 1024;
 
-	struct Point
-	{
-		// Inside 0…block length; a point at or after the block's end applies after its last sample.
-		int32 offset;
-		int32 queue;
-		int32 index;
-		int32 id;
-		ParamValue value;
-	};
+	using Point = ParameterPoint;
 
 	// Replaces the points with those of `changes` (nullptr: none) for a block of `samples` samples.
 	void collect (IParameterChanges* changes, int32 samples)
@@ -45,26 +39,35 @@ public:
 		});
 		if (count > 1)
 			orderBySample ();
+		for (int32 i = 0; i < count; ++i)
+			ordered[i] = storage[i].point;
 	}
 
-	const Point* begin () const { return storage; }
-	const Point* end () const { return storage + count; }
+	const Point* begin () const { return ordered; }
+	const Point* end () const { return ordered + count; }
 	bool empty () const { return count == 0; }
 
 private:
+	struct Entry
+	{
+		Point point;
+		int32 queue;
+		int32 index;
+	};
+
 	// In sample order; on one sample in the host's queue order and, within a queue, point order.
 	void orderBySample ()
 	{
-		std::sort (storage, storage + count, [] (const Point& a, const Point& b) {
-			if (a.offset != b.offset)
-				return a.offset < b.offset;
+		std::sort (storage, storage + count, [] (const Entry& a, const Entry& b) {
+			if (a.point.offset != b.point.offset)
+				return a.point.offset < b.point.offset;
 			return a.queue != b.queue ? a.queue < b.queue : a.index < b.index;
 		});
 		// Of several points of a queue on one sample, the last is the value at that sample.
-		const auto sameSample = [] (const Point& a, const Point& b) {
-			return a.offset == b.offset && a.queue == b.queue;
+		const auto sameSample = [] (const Entry& a, const Entry& b) {
+			return a.point.offset == b.point.offset && a.queue == b.queue;
 		};
-		Point* kept = storage;
+		Entry* kept = storage;
 		for (int32 i = 0; i < count; ++i)
 		{
 			if (i + 1 == count || !sameSample (storage[i], storage[i + 1]))
@@ -91,12 +94,13 @@ private:
 		if (count == kCapacity || index < 0 || queue.getPoint (index, offset, value) != kResultTrue)
 			return;
 		const int32 last = samples > 0 ? samples : 0;
-		storage[count++] = {std::clamp (offset, 0, last), q, index, static_cast<int32> (queue.getParameterId ()),
-		                    value};
+		storage[count++] = {
+		    {std::clamp (offset, 0, last), static_cast<int32> (queue.getParameterId ()), value}, q, index};
 	}
 
-	// Written through at construction, so that the audio thread finds it resident.
-	Point storage[kCapacity] = {};
+	// Written through at construction, so that the audio thread finds them resident.
+	Entry storage[kCapacity] = {};
+	Point ordered[kCapacity] = {};
 	int32 count = 0;
 };
 

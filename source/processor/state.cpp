@@ -2,7 +2,7 @@
 // same handlers that parameter changes use.
 
 #include "brindlewave3.h"
-#include "restorerules.h"
+#include "engine/restorerules.h"
 
 #include <algorithm>
 #include <iterator>
@@ -15,7 +15,6 @@ constexpr ParamID kSelectionIds[] = {kSeqLoopSelect, kSeqParamSelect, kTabSelect
 static_assert (sizeof (kSelectionIds) / sizeof (ParamID) == static_cast<size_t> (Selection::kCount),
                "one parameter per selection");
 
-float flag (bool on) { return on ? 1.f : 0.f; }
 } // namespace
 
 // What a restore changes in the engine: slot values and selections through the parameter handlers,
@@ -23,12 +22,12 @@ float flag (bool on) { return on ? 1.f : 0.f; }
 class Brindlewave3::RestoreApplier
 {
 public:
-	explicit RestoreApplier (Brindlewave3& target)
-	: processor (target)
+	explicit RestoreApplier (LoopEngine& target)
+	: engine (target)
 	{}
 
 	void slotValue (int32 slot, SlotField field, float value) { set (slotFieldParameter (slot, field), value); }
-	void clearSequencer (int32 sequencer) { processor.sequencers[sequencer].clear (); }
+	void clearSequencer (int32 sequencer) { engine.clearSequencer (sequencer); }
 	void restoreTrack (int32 sequencer, int32 index, const TrackImage& stored)
 	{
 		StepTrack& restored = track (sequencer, index);
@@ -46,10 +45,10 @@ public:
 	void seqFollow (double value) { set (kSeqFollow, value); }
 
 private:
-	StepTrack& track (int32 sequencer, int32 index) { return *processor.sequencers[sequencer].getStepTrack (index); }
-	void set (ParamID id, double value) { processor.setParameter (static_cast<int32> (id), value); }
+	StepTrack& track (int32 sequencer, int32 index) { return engine.stepTrack (sequencer, index); }
+	void set (ParamID id, double value) { engine.setParameter (static_cast<int32> (id), value); }
 
-	Brindlewave3& processor;
+	LoopEngine& engine;
 };
 
 tresult PLUGIN_API Brindlewave3::setState (IBStream* state)
@@ -83,48 +82,13 @@ tresult PLUGIN_API Brindlewave3::getState (IBStream* state)
 	return visitStateStream (currentSettings (), writer) ? kResultOk : kResultFalse;
 }
 
-void Brindlewave3::applyRestore (const StateRestore& restore)
+void Brindlewave3::applyCommand (const StateRestore& restore)
 {
-	RestoreApplier engine (*this);
-	RestoreRules<RestoreApplier> rules (engine, restore.fieldsRead);
+	RestoreApplier applier (engine);
+	RestoreRules<RestoreApplier> rules (applier, restore.fieldsRead);
 	visitStateStream (restore.image, rules);
 	// Also when the stream ended inside the sequencers, whose display would otherwise lag.
-	seqDisplayDirty.store (true, std::memory_order_release);
-}
-
-void Brindlewave3::captureState (StateImage& image) const
-{
-	image.version = kStateVersion;
-	for (int32 i = 0; i < kNumLoops; ++i)
-	{
-		const Loop& loop = loops[i];
-		const float values[] = {flag (loop.on),      loop.syncValue,   loop.pitchValue,
-		                        flag (loop.reverse), flag (loop.fxOn), loop.fxTypeValue,
-		                        loop.dryWet,         loop.param,       loop.freePitch};
-		std::copy (std::begin (values), std::end (values), image.slots[i]);
-	}
-	for (int32 s = 0; s < kNumLoops; ++s)
-	{
-		SequencerImage& sequencer = image.sequencers[s];
-		sequencer.trackCount = kNumSeqTracks;
-		for (int32 t = 0; t < kNumSeqTracks; ++t)
-		{
-			const StepTrack& track = *sequencers[s].getStepTrack (t);
-			TrackImage& stored = sequencer.tracks[t];
-			stored.hasData = !track.isEmpty ();
-			stored.active = track.isActive ();
-			stored.speed = track.getSpeed ();
-			for (int32 step = 0; step < kNumSteps; ++step)
-				stored.steps[step] = track.getStep (step)->value;
-			stored.defaultValue = track.getDefaultValue ();
-			stored.ignoreNextChange = track.getIgnoreNextChange ();
-		}
-	}
-	const float selections[] = {seqLoopSelect, seqParamSelect, tabSelect, viewSize, buttonMode, scopeSpeed};
-	std::copy (std::begin (selections), std::end (selections), image.selections);
-	image.bypass = bypass;
-	image.seqFollow = seqFollow;
-	image.programValue = programValue;
+	engine.refreshSequencerDisplay ();
 }
 
 } // namespace Vst

@@ -1,8 +1,8 @@
 #pragma once
-// The processor state stream: what it holds (StateImage), and the one place that knows the order
-// of its fields (visitStateStream). Reading, writing and applying a restore all walk that order.
+// The processor state stream read from and written to the host's streams, in the order that
+// visitStateStream walks.
 
-#include "paramids.h"
+#include "engine/stateimage.h"
 
 #include "base/source/fstreamer.h"
 #include "pluginterfaces/base/ftypes.h"
@@ -12,139 +12,8 @@
 namespace Steinberg {
 namespace Vst {
 
-constexpr uint64 kStateVersion = 3;
 constexpr int64 kStateSizeVersion1 = 2434;
 constexpr int64 kStateSize = 2450;
-
-// The nine floats of a slot, in stream order.
-enum class SlotField : int32
-{
-	kOn,
-	kSize,
-	kPitch,
-	kReverse,
-	kFxOn,
-	kFxType,
-	kDryWet,
-	kParam,
-	kFreePitch,
-	kCount
-};
-
-// The parameter of each slot field, for slot 0; slot n's is this id + n.
-constexpr ParamID kSlotFieldIds[] = {kLoopOn,     kLoopSize,   kLoopPitch,   kLoopReverse,  kLoopFxOn,
-                                     kLoopFxType, kLoopDryWet, kLoopFxParam, kLoopFreePitch};
-static_assert (sizeof (kSlotFieldIds) / sizeof (ParamID) == static_cast<size_t> (SlotField::kCount),
-               "one parameter per slot field");
-
-constexpr ParamID slotFieldParameter (int32 slot, SlotField field)
-{
-	return kSlotFieldIds[static_cast<int32> (field)] + static_cast<ParamID> (slot);
-}
-
-// The editor and sequencer selections that follow the sequencers, in stream order.
-enum class Selection : int32
-{
-	kSeqLoop,
-	kSeqParam,
-	kTab,
-	kViewSize,
-	kButtonMode,
-	kScopeSpeed,
-	kCount
-};
-
-struct TrackImage
-{
-	bool hasData = false;
-	bool active = false;
-	double speed = 1.0;
-	double steps[kNumSteps] = {};
-	// Not in the stream: what clear() restores, and whether the next manual change is forgiven.
-	double defaultValue = 0;
-	bool ignoreNextChange = false;
-};
-
-struct SequencerImage
-{
-	int32 trackCount = kNumSeqTracks;
-	TrackImage tracks[kNumSeqTracks];
-};
-
-// Everything the state stream carries, as plain values.
-struct StateImage
-{
-	uint64 version = kStateVersion;
-	float slots[kNumLoops][static_cast<int32> (SlotField::kCount)] = {};
-	SequencerImage sequencers[kNumLoops];
-	float selections[static_cast<int32> (Selection::kCount)] = {};
-	bool bypass = false;
-	double seqFollow = 0;
-	double programValue = 0;
-
-	float& slot (int32 index, SlotField field) { return slots[index][static_cast<int32> (field)]; }
-	float slot (int32 index, SlotField field) const { return slots[index][static_cast<int32> (field)]; }
-	float& selection (Selection which) { return selections[static_cast<int32> (which)]; }
-	float selection (Selection which) const { return selections[static_cast<int32> (which)]; }
-};
-
-// Tracks that a sequencer block holds data for: the stored count, of which at most four exist.
-inline int32 storedTrackCount (const SequencerImage& sequencer)
-{
-	return sequencer.trackCount < 0 ? 0 : (sequencer.trackCount > kNumSeqTracks ? kNumSeqTracks : sequencer.trackCount);
-}
-
-// Version 2 stored loop and target together as one of sixteen choices; only the target is kept.
-inline float seqParamSelectFromVersion2 (float stored)
-{
-	// Any stored value, even one that is not a number, must convert without overflow.
-	const float clamped = stored > 0.f ? (stored < 1.f ? stored : 1.f) : 0.f;
-	const auto choice = static_cast<int32> (15.f * clamped);
-	return static_cast<float> (choice % kNumSeqTracks) / 3.f;
-}
-
-// Walks the fields of `image` (const for writing and applying) in stream order and hands each to
-// `visitor`, which reads, writes or applies it. The walk ends at the first field the visitor refuses; returns whether it got through.
-// The version and each sequencer's track count are taken from `image` once visited, so a reader
-// fills them before the walk depends on them.
-//
-// Visitor: version (uint64&), slotValue (slot, SlotField, float&), trackCount (sequencer, int32&),
-// trackHeader (sequencer, track, TrackImage&), stepValue (sequencer, track, step, double&),
-// selection (Selection, float&), bypass (bool&), seqFollow (double&), programValue (double&);
-// each returns bool.
-template <typename Image, typename Visitor>
-bool visitStateStream (Image& image, Visitor& visitor)
-{
-	if (!visitor.version (image.version))
-		return false;
-	for (int32 slot = 0; slot < kNumLoops; ++slot)
-		for (int32 field = 0; field < static_cast<int32> (SlotField::kCount); ++field)
-			if (!visitor.slotValue (slot, static_cast<SlotField> (field), image.slots[slot][field]))
-				return false;
-	for (int32 s = 0; s < kNumLoops; ++s)
-	{
-		auto& sequencer = image.sequencers[s];
-		if (!visitor.trackCount (s, sequencer.trackCount))
-			return false;
-		for (int32 t = 0; t < storedTrackCount (sequencer); ++t)
-		{
-			auto& track = sequencer.tracks[t];
-			if (!visitor.trackHeader (s, t, track))
-				return false;
-			for (int32 step = 0; step < kNumSteps; ++step)
-				if (!visitor.stepValue (s, t, step, track.steps[step]))
-					return false;
-		}
-	}
-	for (int32 which = 0; which < static_cast<int32> (Selection::kCount); ++which)
-		if (!visitor.selection (static_cast<Selection> (which), image.selections[which]))
-			return false;
-	if (!visitor.bypass (image.bypass))
-		return false;
-	if (image.version == 1)
-		return true;
-	return visitor.seqFollow (image.seqFollow) && visitor.programValue (image.programValue);
-}
 
 // Writes the stream, version 3, from an image; stops at the first write the stream refuses.
 class StateWriter
@@ -154,7 +23,7 @@ public:
 	: streamer (out)
 	{}
 
-	bool version (uint64) { return streamer.writeInt64u (kStateVersion); }
+	bool version (std::uint64_t) { return streamer.writeInt64u (kStateVersion); }
 	bool slotValue (int32, SlotField, float value) { return streamer.writeFloat (value); }
 	bool trackCount (int32, int32) { return streamer.writeInt32 (kNumSeqTracks); }
 	bool trackHeader (int32, int32, const TrackImage& track)
@@ -185,9 +54,13 @@ public:
 
 	int32 fieldsRead () const { return count; }
 
-	bool version (uint64& value)
+	bool version (std::uint64_t& value)
 	{
-		return streamer.readInt64u (value) && value >= 1 && value <= kStateVersion && counted ();
+		uint64 stored = 0;
+		if (!streamer.readInt64u (stored))
+			return false;
+		value = stored;
+		return value >= 1 && value <= kStateVersion && counted ();
 	}
 	bool slotValue (int32, SlotField, float& value) { return readNormalized (value) && counted (); }
 	bool trackCount (int32, int32& value) { return streamer.readInt32 (value) && counted (); }

@@ -396,7 +396,7 @@ void TestClient::onTimebase (jack_transport_state_t, jack_nframes_t, jack_positi
 	bw3live::fillBarBeatTick (*position, static_cast<TestClient*> (self)->options_.tempo);
 }
 
-bool InProcessLive::start (std::string& error)
+bool InProcessLive::start (std::string& error, bool withRecordings)
 {
 	module_ = bw3host::Module::load (BW3_BUNDLE_PATH, error);
 	if (!module_)
@@ -408,11 +408,16 @@ bool InProcessLive::start (std::string& error)
 		return false;
 	instance_->setBusArrangements (Steinberg::Vst::SpeakerArr::kStereo, Steinberg::Vst::SpeakerArr::kStereo);
 	engine_ = std::make_unique<bw3live::LiveEngine> (*instance_, midiMap_);
+	if (withRecordings)
+	{
+		recordings_ = std::make_unique<bw3live::Recordings> (true);
+		engine_->setBlockTap (recordings_.get ());
+	}
 	jack_ = bw3live::JackHost::open (kClientName, *engine_, error);
 	return jack_ && engine_->configure (jack_->sampleRate (), jack_->bufferSize (), error) && jack_->activate (error);
 }
 
-void InProcessLive::serve (std::chrono::milliseconds duration)
+void InProcessLive::serve (std::chrono::milliseconds duration, const std::function<void ()>& chore)
 {
 	const auto end = std::chrono::steady_clock::now () + duration;
 	while (std::chrono::steady_clock::now () < end)
@@ -423,6 +428,8 @@ void InProcessLive::serve (std::chrono::milliseconds duration)
 			if (notice.kind == bw3live::Notice::Kind::kParameter)
 				instance_->controller ()->setParamNormalized (notice.id, notice.value);
 		});
+		if (chore)
+			chore ();
 		std::this_thread::sleep_for (std::chrono::milliseconds (5));
 	}
 }

@@ -6,10 +6,11 @@
 #include "app/jackhost.h"
 #include "app/liveengine.h"
 #include "app/midimap.h"
+#include "app/recordings.h"
 #include "host/module.h"
 #include "host/plugininstance.h"
 #include "host/runloop.h"
-#include "processor/spscqueue.h"
+#include "handover/spscqueue.h"
 
 #include <jack/jack.h>
 
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -182,20 +184,24 @@ class InProcessLive
 public:
 	static constexpr const char* kClientName = "inprocess";
 
-	bool start (std::string& error);
-	// Runs the main thread's part (run loop, notices to the controller) for this long.
-	void serve (std::chrono::milliseconds duration);
+	// With `recordings`, the application's recordings see every period (and are reachable through
+	// recordings()).
+	bool start (std::string& error, bool withRecordings = false);
+	// Runs the main thread's part (run loop, notices to the controller, and `chore`) for this long.
+	void serve (std::chrono::milliseconds duration, const std::function<void ()>& chore = {});
 
 	bw3host::PluginInstance& instance () { return *instance_; }
 	bw3live::MidiMap& midiMap () { return midiMap_; }
 	bw3live::LiveEngine& engine () { return *engine_; }
 	bw3live::JackHost& jack () { return *jack_; }
+	bw3live::Recordings& recordings () { return *recordings_; }
 
 private:
 	bw3host::RunLoop runLoop_;
 	std::shared_ptr<bw3host::Module> module_;
 	std::unique_ptr<bw3host::PluginInstance> instance_;
 	bw3live::MidiMap midiMap_;
+	std::unique_ptr<bw3live::Recordings> recordings_;
 	std::unique_ptr<bw3live::LiveEngine> engine_;
 	std::unique_ptr<bw3live::JackHost> jack_;
 };

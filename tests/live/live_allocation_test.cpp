@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -91,7 +92,7 @@ TEST (LiveAllocation, TheProcessCallbackNeitherAllocatesLocksNorFaults)
 	ASSERT_TRUE (server.ready ());
 	bw3test::InProcessLive live;
 	std::string error;
-	ASSERT_TRUE (live.start (error)) << error;
+	ASSERT_TRUE (live.start (error, true)) << error;
 	bw3test::TestClient::Options options;
 	options.timebaseMaster = true;
 	bw3test::TestClient client ("counter", options);
@@ -125,6 +126,15 @@ TEST (LiveAllocation, TheProcessCallbackNeitherAllocatesLocksNorFaults)
 		     client.sendControlChange (0, 8, 3);
 	     }},
 	    {"another slot", [&] { live.engine ().postEdit (kLoopOn + 2, 1.0); }},
+	    {"recording and export",
+	     [&] {
+		     const std::string take = std::string (BW3_TEST_OUTPUT_DIR) + "/allocation_take.wav";
+		     const std::string loop = std::string (BW3_TEST_OUTPUT_DIR) + "/allocation_loop.wav";
+		     std::remove (take.c_str ());
+		     std::remove (loop.c_str ());
+		     ASSERT_TRUE (live.recordings ().startRecording (take, bw3test::kRate, error)) << error;
+		     ASSERT_TRUE (live.recordings ().startExport (loop, bw3test::kRate, bw3test::kRate / 8, error)) << error;
+	     }},
 	    {"relocation", [&] { jack_transport_locate (client.client (), 3 * bw3test::kRate); }},
 	    {"Link following the timebase master",
 	     [&] {
@@ -158,6 +168,19 @@ TEST (LiveAllocation, TheProcessCallbackNeitherAllocatesLocksNorFaults)
 		EXPECT_EQ (pageFaults.load (), 0) << phase.name;
 	}
 	live.engine ().setProcessObserver (nullptr);
+	live.recordings ().stopAll ();
+	int endings = 0;
+	for (int i = 0; i < 200 && endings < 2; ++i)
+	{
+		live.serve (10ms, [&] {
+			live.recordings ().takeEndings ([&] (const char*, const bw3live::Recorder::Ending& ending) {
+				EXPECT_EQ (ending.error, "");
+				EXPECT_GT (ending.frames, 0u) << "the audio thread fed the take";
+				++endings;
+			});
+		});
+	}
+	EXPECT_EQ (endings, 2);
 	EXPECT_EQ (live.instance ().normalized (kLoopDryWet), 39.0 / 127.0)
 	    << "the mapped controller reached the controller";
 }

@@ -8,7 +8,7 @@
 // track, const TrackImage&), forgiveNextChange (sequencer, track), stepValue (sequencer, track,
 // step, double), selection (Selection, float), bypass (bool), seqFollow (double).
 
-#include "statestream.h"
+#include "engine/stateimage.h"
 
 namespace Steinberg {
 namespace Vst {
@@ -17,22 +17,25 @@ template <typename Target>
 class RestoreRules
 {
 public:
-	RestoreRules (Target& changed, int32 fieldsRead)
+	RestoreRules (Target& changed, std::int32_t fieldsRead)
 	: target (changed)
 	, budget (fieldsRead)
 	{}
 
-	bool version (uint64 value)
+	bool version (std::uint64_t value)
 	{
 		storedVersion = value;
 		return take ();
 	}
-	bool slotValue (int32 slot, SlotField field, float value)
+	bool slotValue (std::int32_t slot, SlotField field, float value)
 	{
 		return take () && (target.slotValue (slot, field, value), true);
 	}
-	bool trackCount (int32 sequencer, int32) { return take () && (target.clearSequencer (sequencer), true); }
-	bool trackHeader (int32 sequencer, int32 index, const TrackImage& stored)
+	bool trackCount (std::int32_t sequencer, std::int32_t)
+	{
+		return take () && (target.clearSequencer (sequencer), true);
+	}
+	bool trackHeader (std::int32_t sequencer, std::int32_t index, const TrackImage& stored)
 	{
 		if (!take ())
 			return false;
@@ -40,7 +43,7 @@ public:
 		target.forgiveNextChange (sequencer, index);
 		return true;
 	}
-	bool stepValue (int32 sequencer, int32 index, int32 step, double value)
+	bool stepValue (std::int32_t sequencer, std::int32_t index, std::int32_t step, double value)
 	{
 		return take () && (target.stepValue (sequencer, index, step, value), true);
 	}
@@ -64,8 +67,8 @@ private:
 	}
 
 	Target& target;
-	int32 budget;
-	uint64 storedVersion = kStateVersion;
+	std::int32_t budget;
+	std::uint64_t storedVersion = kStateVersion;
 };
 
 } // namespace Vst

@@ -1,12 +1,10 @@
 // The audio thread: record the input, capture and play loops on the beat grid, run the slot's
 // effect and cover every jump with a crossfade. Nothing here allocates, locks or blocks.
 
-#include "beatgrid.h"
-#include "blockpiece.h"
-#include "brindlewave3.h"
-#include "contextinrange.h"
-
-#include "pluginterfaces/vst/ivstprocesscontext.h"
+#include "engine/beatgrid.h"
+#include "engine/blockpiece.h"
+#include "engine/contextinrange.h"
+#include "engine/loopengine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,16 +16,16 @@ namespace Vst {
 
 namespace {
 template <typename Sample>
-Sample** channelBuffers (AudioBusBuffers& bus);
+Sample** channelBuffers (const EngineBus& bus);
 template <>
-float** channelBuffers<float> (AudioBusBuffers& bus)
+float** channelBuffers<float> (const EngineBus& bus)
 {
-	return bus.channelBuffers32;
+	return bus.channels32;
 }
 template <>
-double** channelBuffers<double> (AudioBusBuffers& bus)
+double** channelBuffers<double> (const EngineBus& bus)
 {
-	return bus.channelBuffers64;
+	return bus.channels64;
 }
 
 // Channels 0 and 1, or channel 0 twice on a mono bus.
@@ -39,7 +37,7 @@ struct ChannelPair
 };
 
 template <typename Sample>
-ChannelPair<Sample> channelPair (AudioBusBuffers& bus)
+ChannelPair<Sample> channelPair (const EngineBus& bus)
 {
 	Sample** channels = channelBuffers<Sample> (bus);
 	return {channels[0], bus.numChannels > 1 ? channels[1] : channels[0]};
@@ -47,137 +45,142 @@ ChannelPair<Sample> channelPair (AudioBusBuffers& bus)
 
 // Each output channel gets its own input channel, or input channel 0 when the input has fewer.
 template <typename Sample>
-void copyInputToOutput (ProcessData& data)
+void copyInputToOutput (const EngineBlock& block)
 {
-	AudioBusBuffers& in = data.inputs[0];
-	AudioBusBuffers& out = data.outputs[0];
-	if (in.numChannels < 1 || data.numSamples <= 0)
+	const EngineBus& in = block.input;
+	const EngineBus& out = block.output;
+	if (in.numChannels < 1 || block.numSamples <= 0)
 		return;
 	Sample** source = channelBuffers<Sample> (in);
 	Sample** target = channelBuffers<Sample> (out);
-	for (int32 c = 0; c < out.numChannels; ++c)
+	for (std::int32_t c = 0; c < out.numChannels; ++c)
 	{
 		const Sample* from = in.numChannels >= out.numChannels ? source[c] : source[0];
 		if (from != target[c])
-			std::memmove (target[c], from, sizeof (Sample) * static_cast<size_t> (data.numSamples));
+			std::memmove (target[c], from, sizeof (Sample) * static_cast<size_t> (block.numSamples));
 	}
 }
+
+// TimeExpand grains: 1000 counts long, stepping back by 500, with 50-count fades at both ends.
+constexpr double kGrainLength = 1000;
+constexpr double kGrainStepBack = 500;
+constexpr double kGrainFade = 50;
 
 // The position inside a cycle of the exact (not truncated) length; zero-length loops must not
 // divide by zero.
 double cyclePhase (double position, double length) { return length > 0 ? std::fmod (position, length) : 0; }
 
-int8 scopeByte (double left, double right)
+std::int8_t scopeByte (double left, double right)
 {
 	const double level = (left + right) * 0.5 * 127;
 	// Out-of-range and NaN samples must not make the conversion undefined.
 	const double bounded = level == level ? std::clamp (level, -2147483648.0, 2147483647.0) : 0.0;
-	return static_cast<int8> (static_cast<uint8> (static_cast<int32> (bounded) & 0xFF));
+	return static_cast<std::int8_t> (static_cast<std::uint8_t> (static_cast<std::int32_t> (bounded) & 0xFF));
 }
 } // namespace
 
-int32 Brindlewave3::bufferIndex (double position)
+std::int32_t LoopEngine::bufferIndex (double position)
 {
 	if (!(position > 0))
 		return 0;
-	return position < kBufferSamples - 1 ? static_cast<int32> (position) : kBufferSamples - 1;
+	return position < kBufferSamples - 1 ? static_cast<std::int32_t> (position) : kBufferSamples - 1;
 }
 
-tresult PLUGIN_API Brindlewave3::process (ProcessData& data)
+void LoopEngine::passThrough (const EngineBlock& block)
 {
-	const AudioBlockScope block (*this, data.numSamples);
-	if (block.ownsEngine ())
-		collectParameterChanges (data);
+	if (block.doublePrecision)
+		copyInputToOutput<double> (block);
 	else
-		deferParameterChanges (data.inputParameterChanges);
-	if (data.numInputs < 1 || data.numOutputs < 1 || !data.inputs || !data.outputs)
-	{
-		if (block.ownsEngine ())
-			applyParameterPoints (std::numeric_limits<int32>::max ());
-		return kResultOk;
-	}
-	data.outputs[0].silenceFlags = 0;
-	// The main thread holds the engine (a host processing while it switches the component): the
-	// input passes through untouched for this block.
-	if (!block.ownsEngine ())
-	{
-		if (data.symbolicSampleSize == kSample64)
-			copyInputToOutput<double> (data);
-		else
-			copyInputToOutput<float> (data);
-		return kResultOk;
-	}
-	const ContextInRange context (data);
-	processAtParameterPoints (data);
-	return kResultOk;
-}
-
-void Brindlewave3::processPiece (ProcessData& data)
-{
-	if (data.symbolicSampleSize == kSample64)
-		processEngine<double> (data);
-	else
-		processEngine<float> (data);
+		copyInputToOutput<float> (block);
 }
 
 // A block without points after its first sample runs whole; one with such points runs in pieces
 // that end where the next point falls, each piece a block of its own as a host that splits its
 // blocks at the points would pass it (so the VST 3 and the VST 2 entry sound the same).
-void Brindlewave3::processAtParameterPoints (ProcessData& data)
+void LoopEngine::processAtPoints (const EngineBlock& block, const ParameterPoint* pointsBegin,
+                                  const ParameterPoint* pointsEnd)
 {
+	nextParameterPoint = pointsBegin;
+	parameterPointsEnd = pointsEnd;
 	applyParameterPoints (0);
-	const bool split = nextParameterPoint != parameterPoints.end () && BlockPiece::fits (data);
+	const bool split = nextParameterPoint != parameterPointsEnd && BlockPiece::fits (block);
 	if (!split)
 	{
 		// Nothing is left to apply, unless the buses are wider than any this plug-in offers: then
 		// every point applies at the block's start.
-		applyParameterPoints (std::numeric_limits<int32>::max ());
-		processPiece (data);
+		applyParameterPoints (std::numeric_limits<std::int32_t>::max ());
+		processPiece (block);
 		return;
 	}
-	for (int32 start = 0; start < data.numSamples;)
+	for (std::int32_t start = 0; start < block.numSamples;)
 	{
 		// Offsets lie inside 0…numSamples.
-		const int32 end = nextParameterPoint != parameterPoints.end () ? nextParameterPoint->offset : data.numSamples;
-		BlockPiece piece (data, start, end - start, processSetup.sampleRate);
-		processPiece (piece.data ());
+		const std::int32_t end =
+		    nextParameterPoint != parameterPointsEnd ? nextParameterPoint->offset : block.numSamples;
+		BlockPiece piece (block, start, end - start, setupSampleRate);
+		processPiece (piece.block ());
 		start = end;
 		applyParameterPoints (start);
 	}
 }
 
-template <typename Sample>
-void Brindlewave3::processEngine (ProcessData& data)
+void LoopEngine::processRepaired (const EngineBlock& block, const ParameterPoint* pointsBegin,
+                                  const ParameterPoint* pointsEnd)
 {
-	if (bypass || !processVstTimeInfo (data) || !recordBuffer || !loopBuffer)
-	{
-		copyInputToOutput<Sample> (data);
-		return;
-	}
-	if (data.inputs[0].numChannels < 1 || data.outputs[0].numChannels < 1 || data.numSamples <= 0)
-		return;
-	if (hostPlaying)
-	{
-		capturedSpan.advance (*recordBuffer, *loopBuffer, recordPos, data.numSamples,
-		                      CapturedSpan::kFramesPerSample * data.numSamples);
-		if (startPending || capturedSpan.pending ())
-			processPlayingThroughSpan<Sample> (data);
-		else
-			processPlaying<Sample, false> (data);
-	}
+	TransportInfo transport = *block.transport;
+	ContextInRange::repair (transport);
+	EngineBlock repaired = block;
+	repaired.transport = &transport;
+	processAtPoints (repaired, pointsBegin, pointsEnd);
+}
+
+void LoopEngine::applyParameters (const ParameterPoint* pointsBegin, const ParameterPoint* pointsEnd)
+{
+	nextParameterPoint = pointsBegin;
+	parameterPointsEnd = pointsEnd;
+	applyParameterPoints (std::numeric_limits<std::int32_t>::max ());
+}
+
+void LoopEngine::processPiece (const EngineBlock& block)
+{
+	if (block.doublePrecision)
+		processEngine<double> (block);
 	else
-		processStopped<Sample> (data);
+		processEngine<float> (block);
 }
 
 template <typename Sample>
-void Brindlewave3::processStopped (ProcessData& data)
+void LoopEngine::processEngine (const EngineBlock& block)
 {
-	const int32 count = data.numSamples;
-	const auto input = channelPair<Sample> (data.inputs[0]);
-	const auto output = channelPair<Sample> (data.outputs[0]);
-	const bool stereoOut = data.outputs[0].numChannels > 1;
+	if (bypass || !processVstTimeInfo (block) || !recordBuffer || !loopBuffer)
+	{
+		copyInputToOutput<Sample> (block);
+		return;
+	}
+	if (block.input.numChannels < 1 || block.output.numChannels < 1 || block.numSamples <= 0)
+		return;
+	if (hostPlaying)
+	{
+		capturedSpan.advance (*recordBuffer, *loopBuffer, recordPos, block.numSamples,
+		                      CapturedSpan::kFramesPerSample * block.numSamples);
+		if (startPending || capturedSpan.pending ())
+			processPlayingThroughSpan<Sample> (block);
+		else
+			processPlaying<Sample, false> (block);
+	}
+	else
+		processStopped<Sample> (block);
+}
+
+template <typename Sample>
+void LoopEngine::processStopped (const EngineBlock& block)
+{
+	const std::int32_t count = block.numSamples;
+	const auto input = channelPair<Sample> (block.input);
+	const auto output = channelPair<Sample> (block.output);
+	const bool stereoOut = block.output.numChannels > 1;
 	const bool fading = transportStopFade.isFading ();
-	for (int32 j = 0; j < count; ++j)
+	for (std::int32_t j = 0; j < count; ++j)
 	{
 		Sample left = input.left[j];
 		Sample right = input.right[j];
@@ -192,25 +195,25 @@ void Brindlewave3::processStopped (ProcessData& data)
 
 // The few blocks around a capture: kept out of the way of the usual block's code.
 template <typename Sample>
-void Brindlewave3::processPlayingThroughSpan (ProcessData& data)
+void LoopEngine::processPlayingThroughSpan (const EngineBlock& block)
 {
-	processPlaying<Sample, true> (data);
+	processPlaying<Sample, true> (block);
 }
 
 template <typename Sample, bool ThroughSpan>
-void Brindlewave3::processPlaying (ProcessData& data)
+void LoopEngine::processPlaying (const EngineBlock& block)
 {
-	const int32 count = data.numSamples;
-	const auto input = channelPair<Sample> (data.inputs[0]);
-	const auto output = channelPair<Sample> (data.outputs[0]);
-	const bool stereoOut = data.outputs[0].numChannels > 1;
+	const std::int32_t count = block.numSamples;
+	const auto input = channelPair<Sample> (block.input);
+	const auto output = channelPair<Sample> (block.output);
+	const bool stereoOut = block.output.numChannels > 1;
 
 	const double barLength = BeatGrid::kBeatsPerBar * samplesPerBeat;
-	const auto barLen = static_cast<int64> (barLength);
+	const auto barLen = static_cast<std::int64_t> (barLength);
 	BeatGrid grid (gridSample (projectTimeMusic), samplesPerBeat);
 	const bool cycling = cycleActive && cycleEnd > cycleStart;
-	const int64 cycleStartSample = gridSample (cycleStart);
-	const int64 cycleEndSample = gridSample (cycleEnd);
+	const std::int64_t cycleStartSample = gridSample (cycleStart);
+	const std::int64_t cycleEndSample = gridSample (cycleEnd);
 	// The cycle end is the cycle start, for a block that starts there as for a count that gets there.
 	if (cycling && grid.position () == cycleEndSample)
 		grid.moveTo (cycleStartSample);
@@ -223,9 +226,11 @@ void Brindlewave3::processPlaying (ProcessData& data)
 	StepTrack* const tracks[kNumSeqTracks] = {playing.getStepTrack (kLoopSizeTrack),
 	                                          playing.getStepTrack (kDryWetTrack), playing.getStepTrack (kParamTrack),
 	                                          playing.getStepTrack (kPitchTrack)};
-	if (sequencers[loopIndexOf (static_cast<int32> (3 * seqLoopSelect))].getStepTrack (kLoopSizeTrack)->hasTick ())
+	if (sequencers[loopIndexOf (static_cast<std::int32_t> (3 * seqLoopSelect))]
+	        .getStepTrack (kLoopSizeTrack)
+	        ->hasTick ())
 		seqStepChanged = true;
-	int32 nextStepValue = 0;
+	std::int32_t nextStepValue = 0;
 	// Slot settings and track switches change only with this block's parameter changes.
 	const bool lengthSequenced = tracks[kLoopSizeTrack]->isActive ();
 	const bool pitchSequenced = tracks[kPitchTrack]->isActive ();
@@ -233,23 +238,23 @@ void Brindlewave3::processPlaying (ProcessData& data)
 	const bool dryWetSequenced = tracks[kDryWetTrack]->isActive ();
 	const bool fixedPitch = currentLoop && currentLoop->freePitch == 0;
 	const bool effectOn = currentLoop && currentLoop->fxOn;
-	const int32 effect = currentLoop ? currentLoop->fxType : 0;
+	const std::int32_t effect = currentLoop ? currentLoop->fxType : 0;
 	const bool effectReadsLoop = readsLoopFrames (effect);
 	const float effectParam = currentLoop ? currentLoop->param : 0;
 	const float effectDryWet = currentLoop ? currentLoop->dryWet : 0;
 
 	blockLength = count;
-	EffectContext block {barLen, 50.0 / processSetup.sampleRate, 1.0, stereoOut};
+	EffectContext effectBlock {barLen, 50.0 / setupSampleRate, 1.0, stereoOut};
 	const LoopFrameReader<ThroughSpan> frames (*loopBuffer, *recordBuffer, capturedSpan);
 	float* const recordLeft = recordBuffer->left ();
 	float* const recordRight = recordBuffer->right ();
 	float* const loopLeft = loopBuffer->left ();
 	float* const loopRight = loopBuffer->right ();
 	// The write position lives in a register during the block; a capture reads the member.
-	const int32 ringSize = recordSize;
-	int32 writePos = recordPos;
+	const std::int32_t ringSize = recordSize;
+	std::int32_t writePos = recordPos;
 
-	for (int32 j = 0; j < count; ++j)
+	for (std::int32_t j = 0; j < count; ++j)
 	{
 		const Sample inputLeft = input.left[j];
 		const Sample inputRight = input.right[j];
@@ -338,7 +343,7 @@ void Brindlewave3::processPlaying (ProcessData& data)
 			// Live input goes on into the loop buffer, so a longer slot chosen later finds audio.
 			if (capturing)
 			{
-				const int32 i = captureIndex;
+				const std::int32_t i = captureIndex;
 				if (i >= 2 * barLen || i >= recordSize - 1)
 					capturing = false;
 				if (i >= 0 && i < recordSize)
@@ -396,16 +401,16 @@ void Brindlewave3::processPlaying (ProcessData& data)
 			const float dryLeft = left;
 			const float dryRight = right;
 
-			updateTimeExpand (block);
+			updateTimeExpand (effectBlock);
 
 			if (effectOn)
 			{
 				const float wet = dryWetSequenced ? static_cast<float> (seqValues[kDryWetTrack]) : effectDryWet;
 				const float x = paramSequenced ? static_cast<float> (seqValues[kParamTrack]) : effectParam;
 				if (effectReadsLoop)
-					runLoopReadingEffect (effect, x, left, right, r, block, frames);
+					runLoopReadingEffect (effect, x, left, right, r, effectBlock, frames);
 				else
-					runEffect (effect, x, left, right, block);
+					runEffect (effect, x, left, right, effectBlock);
 				left = dryLeft * (1 - wet) + left * wet;
 				right = dryRight * (1 - wet) + right * wet;
 			}
@@ -441,19 +446,19 @@ void Brindlewave3::processPlaying (ProcessData& data)
 	}
 
 	recordPos = writePos;
-	writeScope (count, [&output] (int32 j) { return scopeByte (output.left[j], output.right[j]); });
+	writeScope (count, [&output] (std::int32_t j) { return scopeByte (output.left[j], output.right[j]); });
 }
 
 template <typename ByteAt>
-void Brindlewave3::writeScope (int32 count, ByteAt byteAt)
+void LoopEngine::writeScope (std::int32_t count, ByteAt byteAt)
 {
-	int32 write = scopeWrite.load (std::memory_order_relaxed);
+	std::int32_t write = scopeWrite.load (std::memory_order_relaxed);
 	// The reader has finished with every byte before scopeRead. One slot stays free, so that a
 	// full ring is told from an empty one; what does not fit (the newest samples) is dropped.
-	const int32 read = scopeRead.load (std::memory_order_acquire);
-	const int32 space = (read - write - 1 + kScopeRingSize) % kScopeRingSize;
-	const int32 fitting = std::min (count, space);
-	for (int32 j = 0; j < fitting; ++j)
+	const std::int32_t read = scopeRead.load (std::memory_order_acquire);
+	const std::int32_t space = (read - write - 1 + kScopeRingSize) % kScopeRingSize;
+	const std::int32_t fitting = std::min (count, space);
+	for (std::int32_t j = 0; j < fitting; ++j)
 	{
 		scopeRing[write] = byteAt (j);
 		if (++write == kScopeRingSize)
@@ -463,14 +468,14 @@ void Brindlewave3::writeScope (int32 count, ByteAt byteAt)
 }
 
 // The display shows silence while the transport stands: the same ring write, in at most two runs.
-void Brindlewave3::writeScopeSilence (int32 count)
+void LoopEngine::writeScopeSilence (std::int32_t count)
 {
-	int32 write = scopeWrite.load (std::memory_order_relaxed);
-	const int32 read = scopeRead.load (std::memory_order_acquire);
-	const int32 space = (read - write - 1 + kScopeRingSize) % kScopeRingSize;
-	for (int32 left = std::min (count, space); left > 0;)
+	std::int32_t write = scopeWrite.load (std::memory_order_relaxed);
+	const std::int32_t read = scopeRead.load (std::memory_order_acquire);
+	const std::int32_t space = (read - write - 1 + kScopeRingSize) % kScopeRingSize;
+	for (std::int32_t left = std::min (count, space); left > 0;)
 	{
-		const int32 run = std::min (left, kScopeRingSize - write);
+		const std::int32_t run = std::min (left, kScopeRingSize - write);
 		std::memset (scopeRing + write, 0, static_cast<size_t> (run));
 		left -= run;
 		write += run;
@@ -480,10 +485,10 @@ void Brindlewave3::writeScopeSilence (int32 count)
 	scopeWrite.store (write, std::memory_order_release);
 }
 
-int32 Brindlewave3::takeSequencerValues (int32 sample, StepTrack* const (&tracks)[kNumSeqTracks])
+std::int32_t LoopEngine::takeSequencerValues (std::int32_t sample, StepTrack* const (&tracks)[kNumSeqTracks])
 {
-	int64 nextDue = std::numeric_limits<int32>::max ();
-	for (int32 k = 0; k < kNumSeqTracks; ++k)
+	std::int64_t nextDue = std::numeric_limits<std::int32_t>::max ();
+	for (std::int32_t k = 0; k < kNumSeqTracks; ++k)
 	{
 		StepTrack* const track = tracks[k];
 		const StepFifoEntry* due = track->nextFifoStep ();
@@ -494,12 +499,12 @@ int32 Brindlewave3::takeSequencerValues (int32 sample, StepTrack* const (&tracks
 			due = track->nextFifoStep ();
 		}
 		if (due)
-			nextDue = std::min<int64> (nextDue, due->sampleOffset);
+			nextDue = std::min<std::int64_t> (nextDue, due->sampleOffset);
 	}
-	return static_cast<int32> (nextDue);
+	return static_cast<std::int32_t> (nextDue);
 }
 
-void Brindlewave3::applyLoopSizeAutomation ()
+void LoopEngine::applyLoopSizeAutomation ()
 {
 	const double length = sequencedLength.lengthFor (seqValues[kLoopSizeTrack], samplesPerBeat, [this] (double v) {
 		return getSyncValue (std::clamp (v, 0.0, 1.0));
@@ -511,29 +516,62 @@ void Brindlewave3::applyLoopSizeAutomation ()
 	playLength = length;
 }
 
-void Brindlewave3::copyRecentInput (int32 count)
+void LoopEngine::updateTimeExpand (EffectContext& block)
+{
+	double counter = stretchCounter;
+	double position = stretchPos;
+	if (counter >= kGrainLength - kGrainFade)
+		block.env = std::fabs (counter - kGrainLength) / kGrainFade;
+	else if (counter <= kGrainFade)
+		block.env = counter / kGrainFade;
+
+	if (direction < 0)
+	{
+		if (position <= 0)
+			position = playLength - 1;
+	}
+	else if (position >= playLength - 1)
+		position = 0;
+	if (position < 0 || position >= 2.0 * block.barLen)
+		position = 0;
+
+	counter += playRate;
+	if (counter >= kGrainLength)
+	{
+		position -= direction * kGrainStepBack;
+		if (position < 0)
+			position += loopLength;
+		else if (position > loopLength)
+			position -= loopLength;
+		counter = 0;
+	}
+	stretchCounter = counter;
+	stretchPos = position;
+}
+
+void LoopEngine::copyRecentInput (std::int32_t count)
 {
 	// The newest recorded sample (this one) is left out: it goes on through the capture continuation.
-	const int32 end = recordPos == 0 ? recordSize : recordPos - 1;
+	const std::int32_t end = recordPos == 0 ? recordSize : recordPos - 1;
 	capturedSpan.start (*recordBuffer, *loopBuffer, end, std::clamp (count, 0, recordSize - 1));
 	// The rest of this block's recording must not overwrite what is still to be copied.
 	capturedSpan.advance (*recordBuffer, *loopBuffer, recordPos, blockLength, 0);
 }
 
-void Brindlewave3::fitLoopLengthToRing ()
+void LoopEngine::fitLoopLengthToRing ()
 {
 	while (loopLength >= recordSize - 1)
 		loopLength /= 2;
 }
 
-void Brindlewave3::copyLoop ()
+void LoopEngine::copyLoop ()
 {
 	if (looping)
 		return;
 	fitLoopLengthToRing ();
 	// At least one beat is captured, so a longer slot can re-slice it later.
 	const double captured = std::min (std::max (loopLength, samplesPerBeat), static_cast<double> (recordSize - 1));
-	const auto m = static_cast<int32> (captured);
+	const auto m = static_cast<std::int32_t> (captured);
 	copyRecentInput (m);
 	playLength = loopLength;
 	playPos = 0;
@@ -545,10 +583,10 @@ void Brindlewave3::copyLoop ()
 	capturing = true;
 }
 
-void Brindlewave3::copyLoop2 (double phase)
+void LoopEngine::copyLoop2 (double phase)
 {
 	// The samples of the cycle already passed; the loop buffer goes on from there with the live input.
-	const auto passed = static_cast<int32> (phase);
+	const auto passed = static_cast<std::int32_t> (phase);
 	copyRecentInput (passed);
 	playLength = loopLength;
 	playPos = phase;
@@ -560,11 +598,11 @@ void Brindlewave3::copyLoop2 (double phase)
 	capturing = true;
 }
 
-void Brindlewave3::changeLoop ()
+void LoopEngine::changeLoop ()
 {
 	fitLoopLengthToRing ();
 	const double old = playPos;
-	const auto barPosition = static_cast<int32> (barSamplePos);
+	const auto barPosition = static_cast<std::int32_t> (barSamplePos);
 	if (loopLength > playLength)
 		stretchPos = cyclePhase (barPosition / 2, loopLength);
 	playLength = loopLength;
@@ -580,15 +618,15 @@ void Brindlewave3::changeLoop ()
 	}
 }
 
-void Brindlewave3::fadeFromLastOutput (Crossfader2& fade)
+void LoopEngine::fadeFromLastOutput (Crossfader2& fade)
 {
 	fade.setFadeOutBuffer (lastOutLeft, lastOutRight);
 	fade.start ();
 }
 
-int32 Brindlewave3::loopIndexOf (int32 value) { return std::clamp (value, 0, kNumLoops - 1); }
+std::int32_t LoopEngine::loopIndexOf (std::int32_t value) { return std::clamp (value, 0, kNumLoops - 1); }
 
-StepSequencer& Brindlewave3::playingSequencer ()
+StepSequencer& LoopEngine::playingSequencer ()
 {
 	return sequencers[currentLoop ? currentLoop->index : loopIndexOf (seqLoopIndex)];
 }

@@ -5,8 +5,6 @@
 #include "dsp/crossfader2.h"
 #include "dsp/phaser.h"
 
-#include "pluginterfaces/base/ftypes.h"
-
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -23,7 +21,7 @@ class Gate
 public:
 	Gate () { buildTable (); }
 
-	void setSampleRate (int32 rate) { sampleRate = rate; }
+	void setSampleRate (std::int32_t rate) { sampleRate = rate; }
 	// Frees and rebuilds the decay curve for the current rate; the gain restarts fully open.
 	void buildTable ();
 
@@ -34,8 +32,8 @@ public:
 private:
 	std::vector<double> table;
 	double decayMs = 10.0;
-	int32 tableSize = 0;
-	int32 sampleRate = 44100;
+	std::int32_t tableSize = 0;
+	std::int32_t sampleRate = 44100;
 	double prevValue = 1.0;
 	double prevThreshold = 0;
 	Crossfader2 fade;

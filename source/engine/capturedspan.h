@@ -5,7 +5,7 @@
 // of it go to the ring, which still holds it. The piece per block is never smaller than what the
 // block's own recording would overwrite, so the ring always holds every frame not yet copied.
 
-#include "loop.h"
+#include "engine/loop.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,16 +17,16 @@ class CapturedSpan
 {
 public:
 	// Frames copied for every sample a block records: a bar is in place within a quarter of a beat.
-	static constexpr int32 kFramesPerSample = 16;
+	static constexpr std::int32_t kFramesPerSample = 16;
 
 	// The `count` frames of `ring` that end just before `end` (exclusive) become loop frames
 	// 0 … count − 1. What a previous capture still had to copy beyond the new span is copied first,
 	// so that those frames hold what they would have held.
-	void start (const StereoBuffer& ring, StereoBuffer& loop, int32 end, int32 count)
+	void start (const StereoBuffer& ring, StereoBuffer& loop, std::int32_t end, std::int32_t count)
 	{
 		copied = std::max (copied, count);
 		copy (ring, loop, spanEnd - copied);
-		const int32 ringSize = ring.length ();
+		const std::int32_t ringSize = ring.length ();
 		sourceStart = end - count < 0 ? end - count + ringSize : end - count;
 		copied = 0;
 		spanEnd = count;
@@ -34,13 +34,14 @@ public:
 
 	// Before `writes` frames are recorded at `recordPos` and after: copies `piece` frames, or more
 	// when those writes would overwrite frames not yet copied.
-	void advance (const StereoBuffer& ring, StereoBuffer& loop, int32 recordPos, int32 writes, int32 piece)
+	void advance (const StereoBuffer& ring, StereoBuffer& loop, std::int32_t recordPos, std::int32_t writes,
+	              std::int32_t piece)
 	{
 		if (copied >= spanEnd)
 			return;
-		const int32 ringSize = ring.length ();
-		const int32 nextWrite = recordPos >= ringSize ? 0 : recordPos;
-		int32 distance = ringIndex (copied, ringSize) - nextWrite;
+		const std::int32_t ringSize = ring.length ();
+		const std::int32_t nextWrite = recordPos >= ringSize ? 0 : recordPos;
+		std::int32_t distance = ringIndex (copied, ringSize) - nextWrite;
 		if (distance < 0)
 			distance += ringSize;
 		copy (ring, loop, std::max (piece, writes - distance));
@@ -52,25 +53,25 @@ public:
 	void forget () { copied = spanEnd = 0; }
 
 	// One comparison: true only for loop frames whose copy is still to come.
-	bool inRing (int32 index) const
+	bool inRing (std::int32_t index) const
 	{
-		return static_cast<uint32> (index - copied) < static_cast<uint32> (spanEnd - copied);
+		return static_cast<std::uint32_t> (index - copied) < static_cast<std::uint32_t> (spanEnd - copied);
 	}
-	int32 ringIndex (int32 index, int32 ringSize) const
+	std::int32_t ringIndex (std::int32_t index, std::int32_t ringSize) const
 	{
-		const int32 position = sourceStart + index;
+		const std::int32_t position = sourceStart + index;
 		return position >= ringSize ? position - ringSize : position;
 	}
 
 private:
-	void copy (const StereoBuffer& ring, StereoBuffer& loop, int32 frames)
+	void copy (const StereoBuffer& ring, StereoBuffer& loop, std::int32_t frames)
 	{
 		frames = std::min (frames, spanEnd - copied);
-		const int32 ringSize = ring.length ();
+		const std::int32_t ringSize = ring.length ();
 		while (frames > 0)
 		{
-			const int32 from = ringIndex (copied, ringSize);
-			const int32 run = std::min (frames, ringSize - from);
+			const std::int32_t from = ringIndex (copied, ringSize);
+			const std::int32_t run = std::min (frames, ringSize - from);
 			const auto bytes = sizeof (float) * static_cast<size_t> (run);
 			std::memcpy (loop.left () + copied, ring.left () + from, bytes);
 			std::memcpy (loop.right () + copied, ring.right () + from, bytes);
@@ -79,9 +80,9 @@ private:
 		}
 	}
 
-	int32 sourceStart = 0;
-	int32 copied = 0;
-	int32 spanEnd = 0;
+	std::int32_t sourceStart = 0;
+	std::int32_t copied = 0;
+	std::int32_t spanEnd = 0;
 };
 
 // Loop frames as one block reads them: through the span while a capture is being copied or may
@@ -99,13 +100,13 @@ public:
 	, span (captured)
 	{}
 
-	void read (int32 index, float& left, float& right) const
+	void read (std::int32_t index, float& left, float& right) const
 	{
 		if constexpr (ThroughSpan)
 		{
 			if (span.inRing (index))
 			{
-				const int32 at = span.ringIndex (index, ringSize);
+				const std::int32_t at = span.ringIndex (index, ringSize);
 				left = ringLeft[at];
 				right = ringRight[at];
 				return;
@@ -120,7 +121,7 @@ private:
 	const float* loopRight;
 	const float* ringLeft;
 	const float* ringRight;
-	int32 ringSize;
+	std::int32_t ringSize;
 	const CapturedSpan& span;
 };
 

@@ -1,11 +1,10 @@
 #pragma once
 // One loop slot's settings and the values derived from them, and the stereo sample storage.
 
-#include "pluginterfaces/base/ftypes.h"
-
 #include <sys/mman.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -17,13 +16,13 @@ struct Loop
 	bool on = false;
 	double length = 22050;
 	float syncValue = 0;
-	int32 order = 0;
+	std::int32_t order = 0;
 	double rate = 1.0;
 	float pitchValue = 0.5f;
 	bool reverse = false;
 	bool fxOn = false;
-	int32 index = 0;
-	int32 fxType = 0;
+	std::int32_t index = 0;
+	std::int32_t fxType = 0;
 	float fxTypeValue = 0;
 	float dryWet = 1.0f;
 	float param = 0.5f;
@@ -38,7 +37,7 @@ struct Loop
 class StereoBuffer
 {
 public:
-	explicit StereoBuffer (int32 samples)
+	explicit StereoBuffer (std::int32_t samples)
 	: leftChannel (allocate (samples))
 	, rightChannel (allocate (samples))
 	, size (samples)
@@ -47,7 +46,7 @@ public:
 	bool isValid () const { return leftChannel && rightChannel; }
 	float* left () const { return leftChannel.get (); }
 	float* right () const { return rightChannel.get (); }
-	int32 length () const { return size; }
+	std::int32_t length () const { return size; }
 
 private:
 	struct Unmap
@@ -57,7 +56,7 @@ private:
 	};
 	using Channel = std::unique_ptr<float, Unmap>;
 
-	static Channel allocate (int32 samples)
+	static Channel allocate (std::int32_t samples)
 	{
 		const size_t bytes = static_cast<size_t> (samples) * sizeof (float);
 		void* memory = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -73,7 +72,7 @@ private:
 
 	Channel leftChannel;
 	Channel rightChannel;
-	int32 size;
+	std::int32_t size;
 };
 
 } // namespace Vst

@@ -1,11 +1,9 @@
 // The host's tempo and transport as the loop engine sees them: samples per beat, loop lengths,
 // start, stop and jumps of the song position.
 
-#include "beatgrid.h"
-#include "brindlewave3.h"
-#include "listindex.h"
-
-#include "pluginterfaces/vst/ivstprocesscontext.h"
+#include "engine/beatgrid.h"
+#include "engine/listindex.h"
+#include "engine/loopengine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,23 +17,23 @@ constexpr double kDefaultTempo = 120.0;
 constexpr double kBeatsPerBar = 4.0;
 // Block-to-block position differences this close to the block size are ordinary progress
 // (hosts round their sample positions).
-constexpr int64 kCycleWrapTolerance = 3;
-constexpr int64 kJumpThreshold = 4;
+constexpr std::int64_t kCycleWrapTolerance = 3;
+constexpr std::int64_t kJumpThreshold = 4;
 constexpr double kLastGridSample = 4.0e18;
 
-bool isUsableBeatLength (double samples) { return samples >= 1 && samples <= Brindlewave3::kBufferSamples; }
+bool isUsableBeatLength (double samples) { return samples >= 1 && samples <= LoopEngine::kBufferSamples; }
 } // namespace
 
-double Brindlewave3::songPositionSamples (double ppq) const { return musicalSamples (ppq, samplesPerBeat); }
+double LoopEngine::songPositionSamples (double ppq) const { return musicalSamples (ppq, samplesPerBeat); }
 
-int64 Brindlewave3::gridSample (double ppq) const
+std::int64_t LoopEngine::gridSample (double ppq) const
 {
 	// A position past any real song (or not a number) must not make the conversion undefined.
 	const double samples = std::min (std::max (0.0, songPositionSamples (ppq)), kLastGridSample);
-	return static_cast<int64> (samples);
+	return static_cast<std::int64_t> (samples);
 }
 
-double Brindlewave3::getSyncValue (double v) const
+double LoopEngine::getSyncValue (double v) const
 {
 	const double spb = samplesPerBeat;
 	switch (syncIndex (v))
@@ -55,33 +53,32 @@ double Brindlewave3::getSyncValue (double v) const
 	}
 }
 
-void Brindlewave3::setSyncValue (Loop* slot, double v)
+void LoopEngine::setSyncValue (Loop* slot, double v)
 {
 	if (!slot)
 		return;
 	slot->length = getSyncValue (v);
 }
 
-void Brindlewave3::adjustLoopSize ()
+void LoopEngine::adjustLoopSize ()
 {
 	for (Loop& slot : loops)
 		setSyncValue (&slot, slot.syncValue);
 	tempoChanged = false;
 }
 
-bool Brindlewave3::processVstTimeInfo (ProcessData& data)
+bool LoopEngine::processVstTimeInfo (const EngineBlock& block)
 {
-	const ProcessContext* context = data.processContext;
+	const TransportInfo* context = block.transport;
 	if (!context)
 		return false;
-	const double sr = context->sampleRate > 0 ? context->sampleRate : processSetup.sampleRate;
+	const double sr = context->sampleRate > 0 ? context->sampleRate : setupSampleRate;
 	// A tempo that gives less than a sample per beat, or a beat longer than the ring, would make
 	// the beat grid and every length meaningless: such a context counts as one without tempo.
-	const bool tempoValid =
-	    (context->state & ProcessContext::kTempoValid) && isUsableBeatLength (60 * sr / context->tempo);
+	const bool tempoValid = context->has (TransportInfo::kTempoValid) && isUsableBeatLength (60 * sr / context->tempo);
 	const double t = tempoValid ? context->tempo : kDefaultTempo;
-	const int64 p = context->projectTimeSamples;
-	const double q = (context->state & ProcessContext::kProjectTimeMusicValid) ? context->projectTimeMusic : 0;
+	const std::int64_t p = context->projectTimeSamples;
+	const double q = context->has (TransportInfo::kProjectTimeMusicValid) ? context->projectTimeMusic : 0;
 	const double s = 60 * sr / t;
 
 	if (s != samplesPerBeat)
@@ -90,14 +87,14 @@ bool Brindlewave3::processVstTimeInfo (ProcessData& data)
 		return false; // count-in: pass through, transport untouched
 
 	const double oldTempo = tempo;
-	cycleActive = (context->state & ProcessContext::kCycleActive) != 0;
+	cycleActive = context->has (TransportInfo::kCycleActive);
 	tempo = t;
 	samplesPerBeat = s;
 	projectTimeMusic = q;
 	cycleStart = context->cycleStartMusic;
 	cycleEnd = context->cycleEndMusic;
 
-	const bool playing = (context->state & ProcessContext::kPlaying) != 0;
+	const bool playing = context->has (TransportInfo::kPlaying);
 	const bool wasPlaying = hostPlaying;
 	if (playing != wasPlaying)
 	{
@@ -109,14 +106,14 @@ bool Brindlewave3::processVstTimeInfo (ProcessData& data)
 
 	if (playing && wasPlaying)
 	{
-		int64 advance = p - lastProjectSample;
+		std::int64_t advance = p - lastProjectSample;
 		if (cycleActive)
 		{
 			// The host cycle wrapping from its end to its start is ordinary progress.
 			const auto wrapError =
-			    static_cast<int64> (p + (cycleEnd * s - lastProjectSample) - cycleStart * s) - lastBlockSize;
+			    static_cast<std::int64_t> (p + (cycleEnd * s - lastProjectSample) - cycleStart * s) - lastBlockSize;
 			if (std::llabs (wrapError) < kCycleWrapTolerance ||
-			    p == static_cast<int64> (songPositionSamples (cycleStart)))
+			    p == static_cast<std::int64_t> (songPositionSamples (cycleStart)))
 				advance = lastBlockSize;
 		}
 		if (t == oldTempo && advance != 0 && std::llabs (advance - lastBlockSize) >= kJumpThreshold && looping)
@@ -135,11 +132,11 @@ bool Brindlewave3::processVstTimeInfo (ProcessData& data)
 		adjustPending = false;
 	}
 	lastProjectSample = p;
-	lastBlockSize = data.numSamples;
+	lastBlockSize = block.numSamples;
 	return true;
 }
 
-void Brindlewave3::hostSequencerPlay ()
+void LoopEngine::hostSequencerPlay ()
 {
 	if (tempoChanged)
 	{
@@ -176,7 +173,7 @@ void Brindlewave3::hostSequencerPlay ()
 		sequencer.play (projectTimeMusic);
 }
 
-void Brindlewave3::hostSequencerStop ()
+void LoopEngine::hostSequencerStop ()
 {
 	if (looping)
 	{
@@ -185,12 +182,12 @@ void Brindlewave3::hostSequencerStop ()
 	}
 	for (StepSequencer& sequencer : sequencers)
 	{
-		for (int32 track = 0; track < kNumSeqTracks; ++track)
+		for (std::int32_t track = 0; track < kNumSeqTracks; ++track)
 			sequencer.getStepTrack (track)->resetStepFifo ();
 	}
 }
 
-void Brindlewave3::setPhase (double ppq)
+void LoopEngine::setPhase (double ppq)
 {
 	for (StepSequencer& sequencer : sequencers)
 		sequencer.play (ppq);

@@ -2,7 +2,7 @@
 // would have put into the loop buffer, even when the recording overwrites the ring right behind
 // the span and no spare frames are copied per block.
 
-#include "capturedspan.h"
+#include "engine/capturedspan.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-constexpr int32 kRing = 64;
+constexpr std::int32_t kRing = 64;
 
 // Records a counting signal into a small ring as the engine does, and captures from it.
 class Recorder
@@ -33,28 +33,28 @@ public:
 		++recordPos;
 		++sample;
 	}
-	void blockStarts (int32 length, int32 piece) { span.advance (ring, loop, recordPos, length, piece); }
+	void blockStarts (std::int32_t length, std::int32_t piece) { span.advance (ring, loop, recordPos, length, piece); }
 	// Right after recording the current sample, the `count` samples before it become the loop.
-	void capture (int32 count, int32 blockLength)
+	void capture (std::int32_t count, std::int32_t blockLength)
 	{
 		span.start (ring, loop, recordPos - 1, count);
 		span.advance (ring, loop, recordPos, blockLength, 0);
-		for (int32 k = 0; k < count; ++k)
+		for (std::int32_t k = 0; k < count; ++k)
 			expected[k] = static_cast<float> (sample - 1 - count + k);
 	}
-	float loopFrame (int32 index) const
+	float loopFrame (std::int32_t index) const
 	{
 		if (span.inRing (index))
 			return ring.left ()[span.ringIndex (index, kRing)];
 		return loop.left ()[index];
 	}
-	float rightFrame (int32 index) const
+	float rightFrame (std::int32_t index) const
 	{
 		return span.inRing (index) ? ring.right ()[span.ringIndex (index, kRing)] : loop.right ()[index];
 	}
 	void expectLoop (const char* when)
 	{
-		for (int32 k = 0; k < kRing; ++k)
+		for (std::int32_t k = 0; k < kRing; ++k)
 		{
 			if (expected[k] < 0)
 				continue;
@@ -64,7 +64,7 @@ public:
 	}
 	bool copyDone () const
 	{
-		for (int32 k = 0; k < kRing; ++k)
+		for (std::int32_t k = 0; k < kRing; ++k)
 			if (span.inRing (k))
 				return false;
 		return true;
@@ -74,16 +74,16 @@ private:
 	StereoBuffer ring;
 	StereoBuffer loop;
 	CapturedSpan span;
-	int32 recordPos = 0;
+	std::int32_t recordPos = 0;
 	long sample = 0;
 	std::vector<float> expected = std::vector<float> (kRing, -1.f);
 };
 
 struct Case
 {
-	int32 count;
-	int32 block;
-	int32 captureAt; // sample of the block at which the capture happens
+	std::int32_t count;
+	std::int32_t block;
+	std::int32_t captureAt; // sample of the block at which the capture happens
 };
 
 class CapturedSpanTest : public ::testing::TestWithParam<Case>
@@ -94,13 +94,13 @@ TEST_P (CapturedSpanTest, ReadsWhatAnImmediateCopyWouldHoldAtEverySample)
 	const Case c = GetParam ();
 	ASSERT_TRUE (Recorder ().copyDone ());
 	Recorder recorder;
-	for (int32 j = 0; j < 3 * kRing + 5; ++j)
+	for (std::int32_t j = 0; j < 3 * kRing + 5; ++j)
 		recorder.record ();
-	for (int32 block = 0; block < 4 * kRing; ++block)
+	for (std::int32_t block = 0; block < 4 * kRing; ++block)
 	{
 		// No spare frames: only what the recording forces is copied.
 		recorder.blockStarts (c.block, 0);
-		for (int32 j = 0; j < c.block; ++j)
+		for (std::int32_t j = 0; j < c.block; ++j)
 		{
 			recorder.record ();
 			if (block == 1 && j == c.captureAt)
@@ -123,13 +123,13 @@ INSTANTIATE_TEST_SUITE_P (Spans, CapturedSpanTest,
 TEST (CapturedSpan, ANewCaptureFirstCopiesWhatTheOldOneHeldBeyondIt)
 {
 	Recorder recorder;
-	for (int32 j = 0; j < 2 * kRing; ++j)
+	for (std::int32_t j = 0; j < 2 * kRing; ++j)
 		recorder.record ();
 	recorder.capture (48, 1);
 	recorder.record ();
 	recorder.capture (16, 1);
 	// Frames 16-47 keep the first capture; the recorder expects exactly that.
-	for (int32 j = 0; j < 3 * kRing; ++j)
+	for (std::int32_t j = 0; j < 3 * kRing; ++j)
 	{
 		recorder.blockStarts (1, 0);
 		recorder.record ();

@@ -1,7 +1,7 @@
 // The six loop effects: Gate, Bit Reducer, Autopan, Hipass, Phaser and TimeExpand.
 
-#include "brindlewave3.h"
-#include "listindex.h"
+#include "engine/listindex.h"
+#include "engine/loopengine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@ namespace Steinberg {
 namespace Vst {
 
 namespace {
-enum EffectType : int32
+enum EffectType : std::int32_t
 {
 	kGate = 0,
 	kBitReducer,
@@ -22,19 +22,15 @@ enum EffectType : int32
 
 constexpr float kPhaserGain = 0.67f;
 constexpr int kHighPassMode = 2;
-// TimeExpand grains: 1000 counts long, stepping back by 500, with 50-count fades at both ends.
-constexpr double kGrainLength = 1000;
-constexpr double kGrainStepBack = 500;
-constexpr double kGrainFade = 50;
 } // namespace
 
 //------------------------------------------------------------------------ Gate
 void Gate::buildTable ()
 {
-	const auto size = static_cast<int32> (sampleRate * decayMs / 1000);
+	const auto size = static_cast<std::int32_t> (sampleRate * decayMs / 1000);
 	tableSize = size > 0 ? size : 0;
 	table.assign (static_cast<size_t> (tableSize), 0.0);
-	for (int32 i = 0; i < tableSize; ++i)
+	for (std::int32_t i = 0; i < tableSize; ++i)
 		table[static_cast<size_t> (i)] = 1 - std::sqrt (static_cast<double> (i) / tableSize);
 	prevValue = 1.0;
 	prevThreshold = 0;
@@ -51,7 +47,7 @@ double Gate::process (float x, double pos, double loopLength, double samplesPerB
 	double gain = 1;
 	if (!(openTime > pos))
 	{
-		const auto k = static_cast<int64> (pos - openTime);
+		const auto k = static_cast<std::int64_t> (pos - openTime);
 		gain = k < tableSize ? table[static_cast<size_t> (k)] : 0;
 	}
 	if (openTime != prevThreshold && gain != prevValue)
@@ -81,9 +77,9 @@ float hipassCutoffTarget (float x)
 float hipassResonanceTarget (float x) { return x < 0.25f ? 8.f * x * x + 0.25f : 0.75f * (1.f - x); }
 
 //------------------------------------------------------------------------ Processor side
-double Brindlewave3::setAutopanRate (double x) const
+double LoopEngine::setAutopanRate (double x) const
 {
-	const int32 k = entryWithin (10 * x, 9);
+	const std::int32_t k = entryWithin (10 * x, 9);
 	const double spb = samplesPerBeat;
 	double samples = 0;
 	switch (k)
@@ -103,40 +99,7 @@ double Brindlewave3::setAutopanRate (double x) const
 	return samples;
 }
 
-void Brindlewave3::updateTimeExpand (EffectContext& block)
-{
-	double counter = stretchCounter;
-	double position = stretchPos;
-	if (counter >= kGrainLength - kGrainFade)
-		block.env = std::fabs (counter - kGrainLength) / kGrainFade;
-	else if (counter <= kGrainFade)
-		block.env = counter / kGrainFade;
-
-	if (direction < 0)
-	{
-		if (position <= 0)
-			position = playLength - 1;
-	}
-	else if (position >= playLength - 1)
-		position = 0;
-	if (position < 0 || position >= 2.0 * block.barLen)
-		position = 0;
-
-	counter += playRate;
-	if (counter >= kGrainLength)
-	{
-		position -= direction * kGrainStepBack;
-		if (position < 0)
-			position += loopLength;
-		else if (position > loopLength)
-			position -= loopLength;
-		counter = 0;
-	}
-	stretchCounter = counter;
-	stretchPos = position;
-}
-
-void Brindlewave3::autopan (float x, float& left, float& right, double panStep)
+void LoopEngine::autopan (float x, float& left, float& right, double panStep)
 {
 	// The sides change on the song position's grid of exact half periods.
 	const double halfPeriod = std::max (setAutopanRate (x), 1.0);
@@ -165,7 +128,7 @@ void Brindlewave3::autopan (float x, float& left, float& right, double panStep)
 	panCounter = counter + 1;
 }
 
-void Brindlewave3::hipass (float x, float& left, float& right)
+void LoopEngine::hipass (float x, float& left, float& right)
 {
 	const float cutoff = cutoffSmoother.process (hipassCutoffTarget (x));
 	const float resonance = std::clamp (resonanceSmoother.process (hipassResonanceTarget (x)), 0.1f, 1.f);
@@ -173,27 +136,27 @@ void Brindlewave3::hipass (float x, float& left, float& right)
 	right = hipassRight.work (right, cutoff, resonance, kHighPassMode);
 }
 
-bool Brindlewave3::readsLoopFrames (int32 type) { return type == kBitReducer || type == kTimeExpand; }
+bool LoopEngine::readsLoopFrames (std::int32_t type) { return type == kBitReducer || type == kTimeExpand; }
 
 template <typename Frames>
-void Brindlewave3::runLoopReadingEffect (int32 type, float x, float& left, float& right, double& r,
-                                         const EffectContext& block, const Frames& frames)
+void LoopEngine::runLoopReadingEffect (std::int32_t type, float x, float& left, float& right, double& r,
+                                       const EffectContext& block, const Frames& frames)
 {
 	if (type == kBitReducer)
 	{
 		// At double speed every second position would be skipped and the hold never renewed.
 		if (r == 2.0)
 			r = 1.99;
-		const int32 held = bufferIndex (holdIndex);
+		const std::int32_t held = bufferIndex (holdIndex);
 		frames.read (held, left, right);
-		const int32 step = std::max (entryWithin (x * 20 + 1, 21), 1);
-		const int32 position = bufferIndex (playPos);
+		const std::int32_t step = std::max (entryWithin (x * 20 + 1, 21), 1);
+		const std::int32_t position = bufferIndex (playPos);
 		if (position % step == 0)
 			holdIndex = position;
 	}
 	else
 	{
-		const int32 position = bufferIndex (stretchPos);
+		const std::int32_t position = bufferIndex (stretchPos);
 		const auto env = static_cast<float> (block.env);
 		frames.read (position, left, right);
 		left *= env;
@@ -201,12 +164,12 @@ void Brindlewave3::runLoopReadingEffect (int32 type, float x, float& left, float
 	}
 }
 
-template void Brindlewave3::runLoopReadingEffect (int32, float, float&, float&, double&, const EffectContext&,
-                                                  const LoopFrameReader<false>&);
-template void Brindlewave3::runLoopReadingEffect (int32, float, float&, float&, double&, const EffectContext&,
-                                                  const LoopFrameReader<true>&);
+template void LoopEngine::runLoopReadingEffect (std::int32_t, float, float&, float&, double&, const EffectContext&,
+                                                const LoopFrameReader<false>&);
+template void LoopEngine::runLoopReadingEffect (std::int32_t, float, float&, float&, double&, const EffectContext&,
+                                                const LoopFrameReader<true>&);
 
-void Brindlewave3::runEffect (int32 type, float x, float& left, float& right, const EffectContext& block)
+void LoopEngine::runEffect (std::int32_t type, float x, float& left, float& right, const EffectContext& block)
 {
 	switch (type)
 	{

@@ -2,9 +2,8 @@
 // The song position's beat grid: beat n falls on the first sample at or after n × samplesPerBeat,
 // however far into the song, as in the host, also where a beat is no whole number of samples.
 
-#include "pluginterfaces/base/ftypes.h"
-
 #include <cmath>
+#include <cstdint>
 
 namespace Steinberg {
 namespace Vst {
@@ -28,20 +27,20 @@ inline double musicalSamples (double beats, double samplesPerBeat)
 class BeatGrid
 {
 public:
-	static constexpr int64 kBeatsPerBar = 4;
+	static constexpr std::int64_t kBeatsPerBar = 4;
 
 	// samplesPerBeat at least 1.
-	BeatGrid (int64 position, double samplesPerBeat)
+	BeatGrid (std::int64_t position, double samplesPerBeat)
 	: beatLength (samplesPerBeat)
 	{
 		moveTo (position);
 	}
 
-	void moveTo (int64 position)
+	void moveTo (std::int64_t position)
 	{
 		p = position;
 		// The quotient's rounding may put the index one beat late.
-		beat = static_cast<int64> (static_cast<double> (position) / beatLength);
+		beat = static_cast<std::int64_t> (static_cast<double> (position) / beatLength);
 		while (beat > 0 && sampleOf (beat - 1) >= position)
 			--beat;
 		findNextBeat ();
@@ -56,28 +55,28 @@ public:
 		}
 	}
 
-	int64 position () const { return p; }
+	std::int64_t position () const { return p; }
 	bool onBeat () const { return samplesToBeat == 0; }
 	bool onBar () const { return samplesToBeat == 0 && beat % kBeatsPerBar == 0; }
 
 private:
-	int64 sampleOf (int64 index) const
+	std::int64_t sampleOf (std::int64_t index) const
 	{
-		return static_cast<int64> (std::ceil (musicalSamples (static_cast<double> (index), beatLength)));
+		return static_cast<std::int64_t> (std::ceil (musicalSamples (static_cast<double> (index), beatLength)));
 	}
 	// The first beat from `beat` on that falls at or after p.
 	void findNextBeat ()
 	{
-		int64 at = sampleOf (beat);
+		std::int64_t at = sampleOf (beat);
 		while (at < p)
 			at = sampleOf (++beat);
 		samplesToBeat = at - p;
 	}
 
 	const double beatLength;
-	int64 p = 0;
-	int64 beat = 0;
-	int64 samplesToBeat = 0;
+	std::int64_t p = 0;
+	std::int64_t beat = 0;
+	std::int64_t samplesToBeat = 0;
 };
 
 } // namespace Vst

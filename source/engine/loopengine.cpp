@@ -1,0 +1,85 @@
+// The engine's life cycle: its slots and sequencers at their defaults, preparation for a sample
+// rate, the buffers, and the oscilloscope ring's reading side.
+
+#include "engine/loopengine.h"
+
+namespace Steinberg {
+namespace Vst {
+
+namespace {
+// The sizes "1 bar", "1/4 ", "1/8 " and "1/16 " and effects 0-3 for slots 1-4.
+constexpr float kInitialSyncValues[kNumLoops] = {0.f, 0.25f, 0.4875f, 0.595f};
+// Sequencer steps start at the defaults of the parameters they drive: LoopSize "1 bar", full wet,
+// centred effect value and pitch.
+constexpr double kSeqTrackDefaults[kNumSeqTracks] = {0.0, 1.0, 0.5, 0.5};
+} // namespace
+
+LoopBuffers LoopBuffers::allocate (std::int32_t samples)
+{
+	return {std::make_unique<StereoBuffer> (samples), std::make_unique<StereoBuffer> (samples)};
+}
+
+LoopEngine::LoopEngine ()
+{
+	for (std::int32_t i = 0; i < kNumLoops; ++i)
+	{
+		Loop& loop = loops[i];
+		loop.index = i;
+		loop.fxType = i;
+		loop.fxTypeValue = static_cast<float> (i) / 6.f;
+		loop.syncValue = kInitialSyncValues[i];
+	}
+	for (StepSequencer& sequencer : sequencers)
+	{
+		for (std::int32_t track = 0; track < kNumSeqTracks; ++track)
+			sequencer.getStepTrack (track)->setAllDefaultValue (kSeqTrackDefaults[track], true);
+	}
+	for (std::int32_t track = 0; track < kNumSeqTracks; ++track)
+		seqValues[track] = sequencers[0].getStepTrack (track)->getDefaultValue ();
+}
+
+void LoopEngine::prepare (double sampleRate, LoopBuffers&& fresh)
+{
+	setupSampleRate = sampleRate;
+	const auto integerRate = static_cast<std::int32_t> (sampleRate);
+	for (Crossfader2* fade :
+	     {&loopOffFade, &captureFade, &wrapFade, &transportStopFade, &changeFade, &transportStartFade})
+		fade->setSamplerate (integerRate);
+	gate.setSampleRate (integerRate);
+	gate.buildTable ();
+	cutoffSmoother.init (60.f, static_cast<float> (sampleRate));
+	resonanceSmoother.init (80.f, static_cast<float> (sampleRate));
+	for (StepSequencer& sequencer : sequencers)
+		sequencer.updateTempo (tempo, sampleRate);
+	if (fresh.record)
+	{
+		recordBuffer = std::move (fresh.record);
+		loopBuffer = std::move (fresh.loop);
+		recordSize = kBufferSamples;
+		capturedSpan.forget ();
+	}
+}
+
+void LoopEngine::releaseBuffers ()
+{
+	recordBuffer.reset ();
+	loopBuffer.reset ();
+	capturedSpan.forget ();
+}
+
+std::int32_t LoopEngine::drainScope (std::int8_t* bytes)
+{
+	const std::int32_t write = scopeWrite.load (std::memory_order_acquire);
+	std::int32_t read = scopeRead.load (std::memory_order_relaxed);
+	std::int32_t count = 0;
+	while (read != write)
+	{
+		bytes[count++] = scopeRing[read];
+		read = read == kScopeRingSize - 1 ? 0 : read + 1;
+	}
+	scopeRead.store (write, std::memory_order_release);
+	return count;
+}
+
+} // namespace Vst
+} // namespace Steinberg

@@ -1,0 +1,286 @@
+#pragma once
+// The loop engine: records the input, captures and plays loops on the host's beat grid in four
+// slots, runs the slot's effect and sequencers, covers every jump with a crossfade and fills the
+// oscilloscope ring. Plain C++: blocks, transport and parameter changes come in as plain values.
+// One thread at a time runs it (the audio thread, or the main thread while no block can run); only
+// the oscilloscope ring is read from another thread.
+
+#include "dsp/chighlifefilter.h"
+#include "dsp/cparamsmooth.h"
+#include "dsp/crossfader2.h"
+#include "engine/capturedspan.h"
+#include "engine/contextinrange.h"
+#include "engine/effects.h"
+#include "engine/engineblock.h"
+#include "engine/loop.h"
+#include "engine/sequencerrecord.h"
+#include "engine/stateimage.h"
+#include "paramids.h"
+#include "sequencer/stepsequencer.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace Steinberg {
+namespace Vst {
+
+// The record ring and the loop buffer, made on the main thread before they are handed to the engine.
+struct LoopBuffers
+{
+	std::unique_ptr<StereoBuffer> record;
+	std::unique_ptr<StereoBuffer> loop;
+
+	static LoopBuffers allocate (std::int32_t samples);
+	bool isValid () const { return record && loop && record->isValid () && loop->isValid (); }
+};
+
+// The display updates the engine asked for since they were last taken.
+struct DisplayNews
+{
+	bool stepTick = false;
+	bool refresh = false;
+	bool follow = false;
+};
+
+class LoopEngine
+{
+public:
+	static constexpr std::int32_t kBufferSamples = 8388608;
+	static constexpr std::int32_t kScopeRingSize = 16384;
+
+	LoopEngine ();
+
+	//---Life cycle (main thread, no block running)
+	bool hasBuffers () const { return recordBuffer && loopBuffer; }
+	// Prepares for the sample rate; takes `fresh` when it holds buffers.
+	void prepare (double sampleRate, LoopBuffers&& fresh);
+	void setSetupSampleRate (double sampleRate) { setupSampleRate = sampleRate; }
+	void releaseBuffers ();
+
+	//---Blocks
+	// Runs the block; the points (in sample order) apply at their samples, the block running in
+	// pieces split at them.
+	void process (const EngineBlock& block, const ParameterPoint* pointsBegin, const ParameterPoint* pointsEnd)
+	{
+		// Bypassed, a block passes its input through and leaves the transport for the next one.
+		if (bypass && pointsBegin == pointsEnd)
+			passThrough (block);
+		else if (block.transport && !ContextInRange::inRange (*block.transport))
+			processRepaired (block, pointsBegin, pointsEnd);
+		else if (pointsBegin == pointsEnd)
+			processPiece (block); // the usual block: nothing to apply, nothing to split
+		else
+			processAtPoints (block, pointsBegin, pointsEnd);
+	}
+	// Applies the points at once, for a block without buses.
+	void applyParameters (const ParameterPoint* pointsBegin, const ParameterPoint* pointsEnd);
+	// Every channel of the output gets its input (channel 0 where the input has fewer).
+	static void passThrough (const EngineBlock& block);
+	void setParameter (std::int32_t id, double value);
+
+	//---Settings, sequencers and display
+	// A restore's way into the sequencers (the slots and selections take setParameter).
+	StepTrack& stepTrack (std::int32_t loop, std::int32_t track) { return *sequencers[loop].getStepTrack (track); }
+	void clearSequencer (std::int32_t loop);
+	void refreshSequencerDisplay ();
+	void captureState (StateImage& image) const;
+	void fillSequencerRecord (LoopSequencerData& record) const;
+	void editStep (std::int32_t loop, std::int32_t track, std::int32_t step, double value);
+	void setTrackSpeed (std::int32_t loop, std::int32_t track, double speed);
+	void clearAutomation (bool allTracks);
+	// Whether a setting changed or the display asked for an update since takeNews().
+	bool hasNews () const
+	{
+		return settingsChanged || seqStepChanged.load (std::memory_order_relaxed) ||
+		       seqDisplayDirty.load (std::memory_order_relaxed) || followPending.load (std::memory_order_relaxed);
+	}
+	DisplayNews takeNews ()
+	{
+		settingsChanged = false;
+		DisplayNews news;
+		news.stepTick = seqStepChanged.exchange (false, std::memory_order_acq_rel);
+		news.refresh = seqDisplayDirty.exchange (false, std::memory_order_acq_rel);
+		news.follow = followPending.exchange (false, std::memory_order_acq_rel);
+		return news;
+	}
+
+	// Another thread: moves the oscilloscope bytes written since the last call into `bytes`
+	// (room for kScopeRingSize); returns their count.
+	std::int32_t drainScope (std::int8_t* bytes);
+
+private:
+	//---Parameter application (also the state restore's way in)
+	void applyParameterPoints (std::int32_t sample);
+	void handleLoop (std::int32_t id, float value);
+	void handleValue (std::int32_t id, double value);
+	void handlePitch (std::int32_t id, float value);
+	void handleParam (std::int32_t id, double value);
+	void handleDryWet (std::int32_t id, double value);
+	void handleRecall (double value);
+	void handleReverse (std::int32_t id, float value);
+	void handleFxOn (std::int32_t id, float value);
+	void handleFxType (std::int32_t id, double value);
+	void handleFreePitch (std::int32_t id, double value);
+	void handleSeqFollow (double value);
+	void switchLoopOn (Loop& slot);
+	void switchLoopOff (Loop& slot);
+	// A manual change of a value that track `track` of the slot's sequencer automates.
+	void overrideAutomation (const Loop& slot, std::int32_t track);
+
+	//---Tempo sync and transport
+	bool processVstTimeInfo (const EngineBlock& block);
+	void hostSequencerPlay ();
+	void hostSequencerStop ();
+	void setPhase (double ppq);
+	// The song position in samples on the musical grid, a whole number where it is one but for
+	// the host's rounding.
+	double songPositionSamples (double ppq) const;
+	// The sample on the beat grid at that position.
+	std::int64_t gridSample (double ppq) const;
+	void setSyncValue (Loop* slot, double v);
+	double getSyncValue (double v) const;
+	void adjustLoopSize ();
+
+	//---Audio processing loop
+	// A block whose transport holds values outside the engine's range, run with them repaired.
+	[[gnu::cold, gnu::noinline]] void processRepaired (const EngineBlock& block, const ParameterPoint* pointsBegin,
+	                                                   const ParameterPoint* pointsEnd);
+	void processAtPoints (const EngineBlock& block, const ParameterPoint* pointsBegin, const ParameterPoint* pointsEnd);
+	[[gnu::noinline]] void processPiece (const EngineBlock& block);
+	template <typename Sample>
+	void processEngine (const EngineBlock& block);
+	template <typename Sample>
+	void processStopped (const EngineBlock& block);
+	// ThroughSpan: a capture is being copied or may start in this block.
+	template <typename Sample, bool ThroughSpan>
+	void processPlaying (const EngineBlock& block);
+	template <typename Sample>
+	[[gnu::cold, gnu::noinline]] void processPlayingThroughSpan (const EngineBlock& block);
+	// Applies the step values due at this sample, one per track; returns the sample at which the
+	// next pending one is due.
+	std::int32_t takeSequencerValues (std::int32_t sample, StepTrack* const (&tracks)[kNumSeqTracks]);
+	// On every sample while the playing slot's LoopSize track is active: part of the loop, not a call.
+	[[gnu::always_inline]] inline void applyLoopSizeAutomation ();
+	void copyRecentInput (std::int32_t count);
+	void fitLoopLengthToRing ();
+	void copyLoop ();
+	void copyLoop2 (double phase);
+	void changeLoop ();
+	void fadeFromLastOutput (Crossfader2& fade);
+	StepSequencer& playingSequencer ();
+	template <typename ByteAt>
+	void writeScope (std::int32_t count, ByteAt byteAt);
+	void writeScopeSilence (std::int32_t count);
+	static std::int32_t loopIndexOf (std::int32_t value);
+	// A read position as an index that stays inside the loop buffer.
+	static std::int32_t bufferIndex (double position);
+
+	//---Loop effects
+	struct EffectContext
+	{
+		std::int64_t barLen;
+		double panStep;
+		double env;
+		bool stereo;
+	};
+	double setAutopanRate (double x) const;
+	// On every sample, whichever effect plays (TimeExpand's grains follow the loop): part of the
+	// loop, not a call.
+	[[gnu::always_inline]] inline void updateTimeExpand (EffectContext& block);
+	static bool readsLoopFrames (std::int32_t type);
+	// The effects that read the loop at other positions than the play position.
+	template <typename Frames>
+	void runLoopReadingEffect (std::int32_t type, float x, float& left, float& right, double& r,
+	                           const EffectContext& block, const Frames& frames);
+	// The others; kept out of the template so that their code exists once, the phaser's inlined.
+	void runEffect (std::int32_t type, float x, float& left, float& right, const EffectContext& block);
+	void autopan (float x, float& left, float& right, double panStep);
+	void hipass (float x, float& left, float& right);
+
+	std::unique_ptr<StereoBuffer> recordBuffer;
+	std::int32_t recordSize = 0;
+	std::int32_t recordPos = 0;
+	std::unique_ptr<StereoBuffer> loopBuffer;
+	CapturedSpan capturedSpan;
+	double setupSampleRate = 44100.0;
+	std::int32_t blockLength = 0;
+	double playPos = 0;
+	double playRate = 1.0;
+	bool hostPlaying = false;
+	bool cycleActive = false;
+	double tempo = 120.0;
+	double samplesPerBeat = 0;
+	double projectTimeMusic = 0;
+	double cycleStart = 0;
+	double cycleEnd = 0;
+	bool looping = false;
+	bool changePending = false;
+	bool stopPending = false;
+	double loopLength = 22050;
+	double playLength = 0;
+	bool capturing = false;
+	std::int32_t captureIndex = 0;
+	Loop loops[kNumLoops];
+	Loop* currentLoop = nullptr;
+	bool adjustPending = true;
+	bool playReverse = false;
+	std::int32_t direction = 1;
+	bool startPending = false;
+	bool stopAtBeat = false;
+	std::int32_t holdIndex = 0;
+	double stretchCounter = 0;
+	bool panSide = false;
+	double panGain = 1.0;
+	double panCounter = 0;
+	double barSamplePos = 0;
+	double stretchPos = 0;
+	bool tempoChanged = false;
+	bool bypass = false;
+	std::int8_t scopeRing[kScopeRingSize] = {};
+	std::atomic<std::int32_t> scopeWrite {0};
+	std::atomic<std::int32_t> scopeRead {0};
+	float lastOutLeft = 0;
+	float lastOutRight = 0;
+	bool fadeOnChange = false;
+	double seqValues[kNumSeqTracks] = {0, 1, 0.5, 0.5};
+	bool settingsChanged = true;
+	std::atomic<bool> seqStepChanged {false};
+	std::atomic<bool> seqDisplayDirty {false};
+	std::int32_t seqLoopIndex = 0;
+	float seqLoopSelect = 0;
+	float seqParamSelect = 0;
+	float tabSelect = 1.0f;
+	float viewSize = 0;
+	float scopeSpeed = 0;
+	float buttonMode = 0;
+	double programValue = 0;
+	double seqFollow = 0;
+	std::atomic<bool> followPending {false};
+	std::int64_t lastProjectSample = 0;
+	std::int32_t lastBlockSize = 0;
+	const ParameterPoint* nextParameterPoint = nullptr;
+	const ParameterPoint* parameterPointsEnd = nullptr;
+
+	//---Crossfaders, one per kind of discontinuity, and the per-slot sequencers
+	Crossfader2 loopOffFade;
+	Crossfader2 captureFade;
+	Crossfader2 wrapFade;
+	Crossfader2 transportStopFade;
+	Crossfader2 transportStartFade;
+	Crossfader2 changeFade;
+	StepSequencer sequencers[kNumLoops];
+
+	//---Effect states
+	Gate gate;
+	Phaser phaser;
+	CHighLifeFilter hipassLeft;
+	CHighLifeFilter hipassRight;
+	CParamSmooth cutoffSmoother {4.f, 44100.f};
+	CParamSmooth resonanceSmoother {4.f, 44100.f};
+	SequencedRate sequencedRate;
+	SequencedLength sequencedLength;
+};
+
+} // namespace Vst
+} // namespace Steinberg
