@@ -99,7 +99,7 @@ void oscilloscopeFrame (benchmark::State& state)
 	OpenEditor editor;
 	CFrame* frame = editor.view->getFrame ();
 	frame->setZoom (static_cast<double> (state.range (0)) / 100.);
-	Oscilloscope* scope = editor.view->getOscilloscope ();
+	Oscilloscope* scope = editor.view->getMainPanel ().getOscilloscope ();
 	for (int i = 0; i < 336; ++i)
 	{
 		const float level = std::fabs (std::sin (static_cast<float> (i) * 0.05f));

@@ -1,11 +1,11 @@
-// The window shell: building and tearing down the frame, sizes and zoom, the parameter listener.
+// The window shell: building and tearing down the frame, sizes and zoom, the parameter listener,
+// and the routes from the host and the processor to the panels.
 
 #include "ui/brindlewave3editor.h"
 
 #include "controller/controller.h"
 #include "ui/controls/backgroundview.h"
 #include "ui/controls/oscilloscope.h"
-#include "ui/controls/settingsview.h"
 #include "ui/editorfonts.h"
 #include "ui/editorsize.h"
 
@@ -22,6 +22,10 @@ namespace Vst {
 Brindlewave3Editor::Brindlewave3Editor (void* editController, ViewRect* size)
 : VSTGUIEditor (editController, size)
 , initialSize (size ? *size : ViewRect ())
+, panelContext (controller, gestures, bitmaps, controlByTag)
+, mainPanel (panelContext, [this] () { showSettings (); })
+, sequencerPanel (panelContext)
+, settingsPanel (panelContext)
 {
 	gestures.setController (controller);
 }
@@ -37,22 +41,9 @@ Brindlewave3Controller* Brindlewave3Editor::owner () const { return static_cast<
 
 bool Brindlewave3Editor::isFixedSizeHost () const { return EditorSize::isFixedSizeHost (hostName); }
 
-double Brindlewave3Editor::parameterValue (ParamID id) const
-{
-	return controller ? controller->getParamNormalized (id) : 0.;
-}
-
-void Brindlewave3Editor::edit (ParamID id, double value) { gestures.edit (id, value); }
-
-void Brindlewave3Editor::registerControl (int32 id, CControl* control)
-{
-	if (isParameter (id))
-		controlByTag[static_cast<size_t> (id)] = control;
-}
-
 CControl* Brindlewave3Editor::getControl (int32 id) const
 {
-	return isParameter (id) ? controlByTag[static_cast<size_t> (id)] : nullptr;
+	return PanelContext::isParameter (id) ? controlByTag[static_cast<size_t> (id)] : nullptr;
 }
 
 bool PLUGIN_API Brindlewave3Editor::open (void* parent, const PlatformType& type)
@@ -69,13 +60,9 @@ bool PLUGIN_API Brindlewave3Editor::open (void* parent, const PlatformType& type
 	frame = new CFrame (layout, this);
 	// The window's pixels are the layout's times the screen's density from the start.
 	frame->platformScaleFactorChanged (getContentScaleFactor ());
-	background = new BackgroundView (layout);
-	frame->addView (background);
-
-	for (int32 loop = 0; loop < kNumLoops; ++loop)
-		createLoopStrip (loop);
-	createTabArea ();
-	createSettingsView ();
+	frame->addView (new BackgroundView (layout));
+	mainPanel.build (*frame, sequencerPanel.createSequencerView ());
+	settingsPanel.createSettingsView (*frame);
 
 	frame->registerMouseObserver (this);
 	frame->setDropTarget (this);
@@ -91,12 +78,13 @@ bool PLUGIN_API Brindlewave3Editor::open (void* parent, const PlatformType& type
 	isOpen = true;
 
 	applyInitialZoom ();
-	if (!EditorSize::isRenoise (hostName) && parameterValue (kViewSize) != 0.)
-		resize (parameterValue (kViewSize));
+	if (!EditorSize::isRenoise (hostName) && panelContext.parameterValue (kViewSize) != 0.)
+		resize (panelContext.parameterValue (kViewSize));
 	// The stored behaviour settings apply from the start, not only after they change.
-	setButtonMode (static_cast<float> (parameterValue (kButtonMode)));
-	setParameter (kScopeSpeed, static_cast<float> (parameterValue (kScopeSpeed)));
-	describeControls ();
+	mainPanel.setButtonMode (static_cast<float> (panelContext.parameterValue (kButtonMode)));
+	setParameter (kScopeSpeed, static_cast<float> (panelContext.parameterValue (kScopeSpeed)));
+	for (EditorPanel* panel : panels ())
+		panel->describeControls ();
 
 	bitmaps.release ();
 	return true;
@@ -121,14 +109,8 @@ void PLUGIN_API Brindlewave3Editor::close ()
 		editController->editorClosed (this);
 
 	controlByTag.fill (nullptr);
-	strips = {};
-	sequencer = {};
-	settings = {};
-	background = nullptr;
-	oscilloscope = nullptr;
-	tabContainer = nullptr;
-	tabButtons = {};
-	settingsOpener = nullptr;
+	for (EditorPanel* panel : panels ())
+		panel->forget ();
 }
 
 void Brindlewave3Editor::attachParameterListener ()
@@ -168,7 +150,8 @@ tresult PLUGIN_API Brindlewave3Editor::getSize (ViewRect* size)
 		return VSTGUIEditor::getSize (size);
 	if (!size)
 		return kInvalidArgument;
-	const ViewRect table = EditorSize::rectOf (EditorSize::sizeIndexForFixedHost (parameterValue (kViewSize)));
+	const ViewRect table =
+	    EditorSize::rectOf (EditorSize::sizeIndexForFixedHost (panelContext.parameterValue (kViewSize)));
 	const double scale = getContentScaleFactor ();
 	size->right = static_cast<int32> (std::lround (table.right * scale));
 	size->bottom = static_cast<int32> (std::lround (table.bottom * scale));
@@ -235,10 +218,61 @@ tresult PLUGIN_API Brindlewave3Editor::setContentScaleFactor (ScaleFactor factor
 	return result;
 }
 
+void Brindlewave3Editor::setParameter (int32 id, float value)
+{
+	if (!PanelContext::isParameter (id) || !isOpen)
+		return;
+	if (CControl* control = controlByTag[static_cast<size_t> (id)])
+	{
+		control->setValue (value);
+		control->invalid ();
+	}
+	if (id == kViewSize)
+		resize (value);
+	for (EditorPanel* panel : panels ())
+	{
+		if (panel->follows (id))
+			panel->parameterChanged (id, value);
+	}
+}
+
 void Brindlewave3Editor::processOscilloscope (const char* data, int32 size)
 {
-	if (isOpen && oscilloscope)
-		oscilloscope->process (data, size);
+	if (isOpen && mainPanel.getOscilloscope ())
+		mainPanel.getOscilloscope ()->process (data, size);
+}
+
+void Brindlewave3Editor::updateStepSequencer (LoopSequencerData data)
+{
+	if (!isOpen || !sequencerPanel.showsTrackOf (data))
+		return;
+	sequencerPanel.updateStepSequencer (data);
+	mainPanel.updateAutomation (data);
+}
+
+void Brindlewave3Editor::showSettings ()
+{
+	if (isOpen)
+		settingsPanel.showSettings ();
+}
+
+void Brindlewave3Editor::hideSettings ()
+{
+	if (isOpen)
+		settingsPanel.hideSettings ();
+}
+
+void Brindlewave3Editor::beginEdit (int32_t index)
+{
+	// Buttons that open, close or clear carry tags that are not parameters: the host never hears of them.
+	if (PanelContext::isParameter (index))
+		gestures.begin (SequencerPanel::editedId (index));
+}
+
+void Brindlewave3Editor::endEdit (int32_t index)
+{
+	if (PanelContext::isParameter (index))
+		gestures.end (SequencerPanel::editedId (index));
 }
 
 void Brindlewave3Editor::onMouseEntered (CView*, CFrame*) {}
@@ -247,6 +281,13 @@ void Brindlewave3Editor::onMouseExited (CView*, CFrame*) {}
 
 CMouseEventResult Brindlewave3Editor::onMouseMoved (CFrame*, const CPoint&, const CButtonState&)
 {
+	return kMouseEventNotHandled;
+}
+
+CMouseEventResult Brindlewave3Editor::onMouseDown (CFrame*, const CPoint& where, const CButtonState&)
+{
+	if (isOpen)
+		mainPanel.foldMenusOutside (where);
 	return kMouseEventNotHandled;
 }
 

@@ -1,36 +1,25 @@
 #pragma once
-// The plug-in window: four loop strips, the tab area with the sequencer and the oscilloscope, and
-// the settings overlay. Everything runs on the user-interface thread.
+// The plug-in window's shell: the frame and its size and zoom, the host's edit gestures, and the
+// three panels it holds (main, sequencer, settings), to which it routes parameter changes and the
+// processor's messages. Everything runs on the user-interface thread.
 
 #include "ui/editgestures.h"
 #include "ui/editorbitmaps.h"
+#include "ui/mainpanel.h"
+#include "ui/panelcontext.h"
 #include "ui/parameterlistener.h"
+#include "ui/sequencerpanel.h"
+#include "ui/settingspanel.h"
 
 #include "processor/messagetypes.h"
 
 #include "vstguieditor.h"
 
 #include "vstgui/lib/cframe.h"
-#include "vstgui/lib/controls/icontrollistener.h"
 #include "vstgui/lib/dragging.h"
 
 #include <array>
 #include <string>
-
-class AutomationPoint;
-class BackgroundView;
-class Button;
-class DropDown;
-class DropdownSpin;
-class Knob;
-class Oscilloscope;
-class SettingsView;
-class SimpleDisplay;
-class Slider;
-class SliderContainer;
-class Switch;
-class TabContainer;
-class WebLink;
 
 namespace Steinberg {
 namespace Vst {
@@ -39,64 +28,10 @@ class Brindlewave3Controller;
 
 class Brindlewave3Editor
 : public VSTGUIEditor
-, public VSTGUI::IControlListener
 , public VSTGUI::IMouseObserver
 , public VSTGUI::IDropTarget
 {
 public:
-	// Tags of the two controls that open and close the settings; they are not parameters.
-	static constexpr int32 kSettingsTag = 2048;
-	static constexpr int32 kCloseSettingsTag = 8192;
-	// The clear and help buttons are found by identity; their tags only keep them apart from parameters.
-	static constexpr int32 kClearTag = 4096;
-	static constexpr int32 kHelpTag = 16384;
-
-	static constexpr bool isParameter (int32 id) { return id >= 0 && id < static_cast<int32> (kParamCount); }
-
-	// The controls of one loop slot.
-	struct LoopStrip
-	{
-		Knob* fxParamKnob {nullptr};
-		Knob* sizeKnob {nullptr};
-		Knob* dryWetKnob {nullptr};
-		Knob* pitchKnob {nullptr};
-		Button* loopButton {nullptr};
-		Button* fxButton {nullptr};
-		DropDown* fxMenu {nullptr};
-		Button* reverseButton {nullptr};
-		Button* freePitchButton {nullptr};
-		SimpleDisplay* sizeDisplay {nullptr};
-		SimpleDisplay* dryWetDisplay {nullptr};
-		SimpleDisplay* fxParamDisplay {nullptr};
-		SimpleDisplay* pitchDisplay {nullptr};
-		// By sequencer track: length, dry/wet, effect parameter, pitch.
-		std::array<AutomationPoint*, kNumSeqTracks> automation {};
-	};
-
-	struct SequencerControls
-	{
-		VSTGUI::CViewContainer* view {nullptr};
-		SliderContainer* sliders {nullptr};
-		std::array<Slider*, kNumSteps> steps {};
-		DropdownSpin* loopMenu {nullptr};
-		DropdownSpin* targetMenu {nullptr};
-		DropdownSpin* speedMenu {nullptr};
-		Button* recallButton {nullptr};
-		Button* clearButton {nullptr};
-	};
-
-	struct SettingsControls
-	{
-		SettingsView* view {nullptr};
-		Button* closeButton {nullptr};
-		Button* helpButton {nullptr};
-		WebLink* webLink {nullptr};
-		DropDown* sizeMenu {nullptr};
-		DropDown* scopeMenu {nullptr};
-		Switch* buttonModeSwitch {nullptr};
-		Switch* followSwitch {nullptr};
-	};
-
 	Brindlewave3Editor (void* editController, ViewRect* size);
 	~Brindlewave3Editor () override;
 
@@ -117,7 +52,6 @@ public:
 	void resize (double value);
 	// Brings the controls in line with a parameter change, whatever its source.
 	void setParameter (int32 id, float value);
-	void setButtonMode (float value);
 	void processOscilloscope (const char* data, int32 size);
 	void updateStepSequencer (LoopSequencerData data);
 	void showSettings ();
@@ -129,8 +63,6 @@ public:
 	void beginEdit (int32_t index) override;
 	void endEdit (int32_t index) override;
 
-	// IControlListener
-	void valueChanged (VSTGUI::CControl* control) override;
 	// IMouseObserver
 	void onMouseEntered (VSTGUI::CView* view, VSTGUI::CFrame* frame) override;
 	void onMouseExited (VSTGUI::CView* view, VSTGUI::CFrame* frame) override;
@@ -147,80 +79,35 @@ public:
 	// Loads one VST 3 preset file of this plug-in into controller and processor.
 	bool loadVST3Preset (const std::string& path);
 
-	// The open window's parts, for the host's tools and the tests.
-	const LoopStrip& getStrip (int32 loop) const { return strips[static_cast<size_t> (loop)]; }
-	const SequencerControls& getSequencer () const { return sequencer; }
-	const SettingsControls& getSettings () const { return settings; }
-	TabContainer* getTabContainer () const { return tabContainer; }
-	Oscilloscope* getOscilloscope () const { return oscilloscope; }
+	// The open window's panels, for the host's tools and the tests.
+	const MainPanel& getMainPanel () const { return mainPanel; }
+	MainPanel& getMainPanel () { return mainPanel; }
+	const SequencerPanel& getSequencerPanel () const { return sequencerPanel; }
+	const SettingsPanel& getSettingsPanel () const { return settingsPanel; }
 	VSTGUI::CControl* getControl (int32 id) const;
 
 private:
-	// Window shell
 	bool isFixedSizeHost () const;
-	double parameterValue (ParamID id) const;
-	void edit (ParamID id, double value);
-	static bool isStepTag (int32_t tag);
-	// The id that a control's edits go to: all step sliders edit the first step's.
-	static ParamID editedId (int32_t tag);
 	void attachParameterListener ();
 	void detachParameterListener ();
 	void applyInitialZoom ();
 	void setFrameZoom (double zoom);
-	void registerControl (int32 id, VSTGUI::CControl* control);
-
-	// Main panel
-	void createLoopStrip (int32 loop);
-	void createTabArea ();
-	std::string valueString (ParamID id, float value) const;
-	void updateStripDisplay (int32 id, float value);
-	void chooseSequencerLoop (float value);
-
-	// Sequencer view
-	void createSequencerView ();
-	void createSequencerCaptions ();
-	void sendSliderValueToProcessor (int32 step, double value);
-	void sendSpeedValueToProcessor (double value);
-	void sendClearToProcessor (int32 all);
-	void sendStepMessage (const char* id, const char* attribute, int32 step, double value);
-	void onClearButton (float value);
-	void setAutomationState (const LoopSequencerData& data);
-	void setSliderState (const LoopSequencerData& data);
-	void processStep (int32 step);
-	void followPlayingLoop (int32 playingLoop);
-	int32 shownLoop () const;
-	// The record of the track the sliders show, or null when the stored choice is out of range.
-	const SequencerTrackRecord* shownRecord (const LoopSequencerData& data) const;
-	int32 shownTrack () const;
-
-	// Settings view
-	void createSettingsView ();
-
-	// Tooltips: each control's name, value and the gestures that nothing on screen shows.
-	void describeControls ();
-	void describeParameter (int32 id);
-	void describeSteps ();
-	// A parameter's value as the window shows it.
-	std::string shownValue (int32 id, float value) const;
+	std::array<EditorPanel*, 3> panels () { return {&mainPanel, &sequencerPanel, &settingsPanel}; }
 
 	Brindlewave3Controller* owner () const;
 
 	bool isOpen {false};
-	std::array<VSTGUI::CControl*, kParamCount> controlByTag {};
+	ControlTable controlByTag {};
 	EditGestures gestures;
 	ViewRect initialSize;
 	std::string hostName;
 	ParameterListener parameterListener;
 
 	EditorBitmaps bitmaps;
-	BackgroundView* background {nullptr};
-	Oscilloscope* oscilloscope {nullptr};
-	TabContainer* tabContainer {nullptr};
-	std::array<VSTGUI::CControl*, 2> tabButtons {};
-	VSTGUI::CControl* settingsOpener {nullptr};
-	std::array<LoopStrip, kNumLoops> strips {};
-	SequencerControls sequencer;
-	SettingsControls settings;
+	PanelContext panelContext;
+	MainPanel mainPanel;
+	SequencerPanel sequencerPanel;
+	SettingsPanel settingsPanel;
 };
 
 } // namespace Vst

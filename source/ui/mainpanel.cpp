@@ -1,25 +1,19 @@
-// The main panel: the four loop strips, the tab area, and the paths between controls and
-// parameters.
+#include "ui/mainpanel.h"
 
-#include "ui/brindlewave3editor.h"
-
-#include "controller/controller.h"
-#include "stringconvert.h"
 #include "ui/controls/automationpoint.h"
 #include "ui/controls/button.h"
 #include "ui/controls/dropdown.h"
-#include "ui/controls/dropdownspin.h"
 #include "ui/controls/knob.h"
 #include "ui/controls/oscilloscope.h"
 #include "ui/controls/simpledisplay.h"
-#include "ui/controls/slidercontainer.h"
 #include "ui/controls/tabbutton.h"
 #include "ui/controls/tabcontainer.h"
 #include "ui/editorfonts.h"
-
-#include <cstdio>
+#include "ui/paneltext.h"
 
 using namespace VSTGUI;
+using PanelText::describe;
+using PanelText::percent;
 
 namespace Steinberg {
 namespace Vst {
@@ -43,6 +37,9 @@ constexpr StripLook kStripLooks[kNumLoops] = {
     {"knob_green.png", "push_green.png", CColor (57, 181, 74, 255), CColor (0, 128, 0, 255)},
 };
 
+constexpr const char* kKnobGestures = "Drag up or down to turn it, with Shift for fine steps; the wheel moves one "
+                                      "step.\nDouble-click or Ctrl-click resets it to ";
+
 // Samples per oscilloscope point for a scope-speed value: 176, 88, 48, 16.
 int32 samplesPerPointFor (float value)
 {
@@ -56,13 +53,6 @@ int32 samplesPerPointFor (float value)
 	}
 }
 
-std::string percentText (float value)
-{
-	char text[16];
-	std::snprintf (text, sizeof (text), "%d%%", static_cast<int> (100.f * value));
-	return text;
-}
-
 // A parameter's id within its group of four per-loop parameters, or -1.
 int32 loopOf (int32 id, ParamID groupBase)
 {
@@ -70,65 +60,76 @@ int32 loopOf (int32 id, ParamID groupBase)
 	return (loop >= 0 && loop < kNumLoops) ? loop : -1;
 }
 
-} // namespace
+std::string loopName (int32 loop) { return "Loop " + std::to_string (loop + 1); }
 
-std::string Brindlewave3Editor::valueString (ParamID id, float value) const
+// What a loop strip's on/off buttons do in the current button mode.
+std::string buttonModeGestures (bool toggle, const char* what)
 {
-	String128 text {};
-	if (!controller || controller->getParamStringByValue (id, value, text) != kResultOk)
-		return {};
-	return VST3::StringConvert::convert (text);
+	if (toggle)
+		return std::string ("TOGGLE mode: each click switches ") + what +
+		       " on or off.\nThe button mode is chosen in the settings.";
+	return std::string ("PUSH mode: ") + what +
+	       " is on only while the button is held.\nRight-click or Shift-click latches it on; the next click "
+	       "releases it.";
 }
 
-void Brindlewave3Editor::createLoopStrip (int32 loop)
+} // namespace
+
+void MainPanel::build (CFrame& frame, CViewContainer* sequencerView)
+{
+	for (int32 loop = 0; loop < kNumLoops; ++loop)
+		createLoopStrip (frame, loop);
+	createTabArea (frame, sequencerView);
+}
+
+void MainPanel::createLoopStrip (CFrame& frame, int32 loop)
 {
 	const StripLook& look = kStripLooks[loop];
+	const EditorBitmaps& bitmaps = context.getBitmaps ();
 	LoopStrip& strip = strips[static_cast<size_t> (loop)];
 	const CCoord dy = kStripSpacing * loop;
 	const auto at = [dy] (CCoord left, CCoord top, CCoord right, CCoord bottom) {
 		return CRect (left, top + dy, right, bottom + dy);
 	};
-	const auto info = [this] (ParamID id) {
-		ParameterInfo parameterInfo {};
-		if (controller)
-			controller->getParameterInfoByTag (id, parameterInfo);
-		return parameterInfo;
-	};
+	const auto current = [this] (ParamID id) { return static_cast<float> (context.parameterValue (id)); };
 	const auto makeKnob = [&] (const CRect& box, ParamID id) {
 		auto* knob = new Knob (box, this, static_cast<int32_t> (id), nullptr);
 		knob->setKnobPix (bitmaps.get (look.knobPix));
 		return knob;
 	};
 	const auto finish = [&] (CControl* control, ParamID id) {
-		control->setValue (static_cast<float> (parameterValue (id)));
-		registerControl (static_cast<int32> (id), control);
-		frame->addView (control);
+		control->setValue (current (id));
+		context.registerControl (static_cast<int32> (id), control);
+		frame.addView (control);
 	};
 
 	const ParamID fxParamId = kLoopFxParam + loop;
 	strip.fxParamKnob = makeKnob (at (184, 31, 238, 85), fxParamId);
-	strip.fxParamKnob->setDefaultNormalizedValue (static_cast<float> (info (fxParamId).defaultNormalizedValue));
+	strip.fxParamKnob->setDefaultNormalizedValue (
+	    static_cast<float> (context.parameterInfo (fxParamId).defaultNormalizedValue));
 	strip.fxParamKnob->setRange (100);
 	strip.fxParamKnob->setAccelerator (128);
 	finish (strip.fxParamKnob, fxParamId);
 
 	const ParamID sizeId = kLoopSize + loop;
 	strip.sizeKnob = makeKnob (at (16, 31, 70, 85), sizeId);
-	strip.sizeKnob->setRange (info (sizeId).stepCount);
+	strip.sizeKnob->setRange (context.parameterInfo (sizeId).stepCount);
 	strip.sizeKnob->setAccelerator (128);
 	finish (strip.sizeKnob, sizeId);
 
 	const ParamID dryWetId = kLoopDryWet + loop;
 	strip.dryWetKnob = makeKnob (at (100, 31, 154, 85), dryWetId);
 	strip.dryWetKnob->setRange (100);
-	strip.dryWetKnob->setDefaultNormalizedValue (static_cast<float> (info (dryWetId).defaultNormalizedValue));
+	strip.dryWetKnob->setDefaultNormalizedValue (
+	    static_cast<float> (context.parameterInfo (dryWetId).defaultNormalizedValue));
 	strip.dryWetKnob->setAccelerator (256);
 	finish (strip.dryWetKnob, dryWetId);
 
 	const ParamID pitchId = kLoopPitch + loop;
+	const ParameterInfo pitchInfo = context.parameterInfo (pitchId);
 	strip.pitchKnob = makeKnob (at (268, 31, 322, 85), pitchId);
-	strip.pitchKnob->setRange (info (pitchId).stepCount);
-	strip.pitchKnob->setDefaultNormalizedValue (static_cast<float> (info (pitchId).defaultNormalizedValue));
+	strip.pitchKnob->setRange (pitchInfo.stepCount);
+	strip.pitchKnob->setDefaultNormalizedValue (static_cast<float> (pitchInfo.defaultNormalizedValue));
 	strip.pitchKnob->setAccelerator (128);
 	finish (strip.pitchKnob, pitchId);
 
@@ -150,11 +151,11 @@ void Brindlewave3Editor::createLoopStrip (int32 loop)
 	strip.fxMenu->setTextColor (kWhiteCColor);
 	strip.fxMenu->setArrowPix (bitmaps.get ("arrow_down.png"));
 	strip.fxMenu->setFont (EditorFonts::stripMenuFont ());
-	const int32 fxSteps = info (fxTypeId).stepCount;
+	const int32 fxSteps = context.parameterInfo (fxTypeId).stepCount;
 	for (int32 i = 0; i <= fxSteps; ++i)
-		strip.fxMenu->addItem (valueString (fxTypeId, fxSteps > 0 ? static_cast<float> (i) / fxSteps : 0.f));
-	strip.fxMenu->setValue (static_cast<float> (parameterValue (fxTypeId)));
-	registerControl (static_cast<int32> (fxTypeId), strip.fxMenu);
+		strip.fxMenu->addItem (context.valueString (fxTypeId, fxSteps > 0 ? static_cast<float> (i) / fxSteps : 0.f));
+	strip.fxMenu->setValue (current (fxTypeId));
+	context.registerControl (static_cast<int32> (fxTypeId), strip.fxMenu);
 
 	strip.reverseButton = makeSwitchButton (at (244, 101, 264, 121), kLoopReverse + loop);
 
@@ -172,14 +173,13 @@ void Brindlewave3Editor::createLoopStrip (int32 loop)
 		display->setFontColor (CColor (0, 0, 0, 255));
 		display->setFont (EditorFonts::stripDisplayFont ());
 		display->setText (text);
-		frame->addView (display);
+		frame.addView (display);
 		return display;
 	};
-	const auto current = [this] (ParamID id) { return static_cast<float> (parameterValue (id)); };
-	strip.sizeDisplay = makeDisplay (at (18, 83, 69, 99), valueString (sizeId, current (sizeId)));
-	strip.dryWetDisplay = makeDisplay (at (102, 83, 153, 99), percentText (current (dryWetId)));
-	strip.fxParamDisplay = makeDisplay (at (186, 83, 237, 99), percentText (current (fxParamId)));
-	const std::string pitchText = valueString (pitchId, current (pitchId));
+	strip.sizeDisplay = makeDisplay (at (18, 83, 69, 99), context.valueString (sizeId, current (sizeId)));
+	strip.dryWetDisplay = makeDisplay (at (102, 83, 153, 99), percent (current (dryWetId)));
+	strip.fxParamDisplay = makeDisplay (at (186, 83, 237, 99), percent (current (fxParamId)));
+	const std::string pitchText = context.valueString (pitchId, current (pitchId));
 	strip.pitchDisplay = makeDisplay (at (270, 83, 321, 99), pitchText.empty () ? "0" : pitchText);
 
 	// Over the knob of their track: length, dry/wet, effect parameter, pitch.
@@ -190,23 +190,22 @@ void Brindlewave3Editor::createLoopStrip (int32 loop)
 		auto* point = new AutomationPoint (knobRects[track]);
 		point->setColor (look.automationColour);
 		strip.automation[static_cast<size_t> (track)] = point;
-		frame->addView (point);
+		frame.addView (point);
 	}
 }
 
-void Brindlewave3Editor::createTabArea ()
+void MainPanel::createTabArea (CFrame& frame, CViewContainer* sequencerView)
 {
+	const EditorBitmaps& bitmaps = context.getBitmaps ();
 	oscilloscope = new Oscilloscope (CRect (0, 0, 336, 115));
 	oscilloscope->setTraceColour (CColor (0, 170, 255, 254));
 	oscilloscope->setLineColour (CColor (255, 255, 255, 0));
 
-	createSequencerView ();
-
 	tabContainer = new TabContainer (CRect (0, 560, 336, 714));
 	tabContainer->setBackgroundColor (CColor (66, 68, 70, 255));
-	tabContainer->addTabbedView (sequencer.view);
+	tabContainer->addTabbedView (sequencerView);
 	tabContainer->addTabbedView (oscilloscope);
-	tabContainer->setSeparatorY (sequencer.view->getHeight ());
+	tabContainer->setSeparatorY (sequencerView->getHeight ());
 
 	auto* sequencerTab = new TabButton (CRect (145, 115, 195, 153), nullptr, 0);
 	sequencerTab->setNormalPix (bitmaps.get ("tab_seq_off.png"));
@@ -222,7 +221,7 @@ void Brindlewave3Editor::createTabArea ()
 
 	tabContainer->setTag (kTabSelect);
 	tabContainer->setListener (this);
-	tabContainer->selectTab (static_cast<int32> (parameterValue (kTabSelect)));
+	tabContainer->selectTab (static_cast<int32> (context.parameterValue (kTabSelect)));
 
 	const CPoint burgerSize = bitmaps.sizeOf ("menu_burger.png");
 	auto* opener = new Button (CRect (CPoint (300, 125), burgerSize), nullptr, 0);
@@ -237,147 +236,62 @@ void Brindlewave3Editor::createTabArea ()
 	logo->setBackground (bitmaps.get ("logo.png"));
 	tabContainer->addView (logo);
 
-	frame->addView (tabContainer);
+	frame.addView (tabContainer);
 	for (LoopStrip& strip : strips)
-		frame->addView (strip.fxMenu);
+		frame.addView (strip.fxMenu);
 }
 
-bool Brindlewave3Editor::isStepTag (int32_t tag)
+void MainPanel::forget ()
 {
-	return tag >= static_cast<int32_t> (kSeqStep) && tag < static_cast<int32_t> (kSeqStep) + kNumSteps;
+	strips = {};
+	oscilloscope = nullptr;
+	tabContainer = nullptr;
+	tabButtons = {};
+	settingsOpener = nullptr;
 }
 
-ParamID Brindlewave3Editor::editedId (int32_t tag)
+bool MainPanel::handleControl (CControl& control)
 {
-	return isStepTag (tag) ? static_cast<ParamID> (kSeqStep) : static_cast<ParamID> (tag);
+	if (control.getTag () != kSettingsTag)
+		return false;
+	if (control.getValue () != 0.f)
+		showSettings ();
+	return true;
 }
 
-void Brindlewave3Editor::beginEdit (int32_t index)
+bool MainPanel::follows (int32 id) const
 {
-	// Buttons that open, close or clear carry tags that are not parameters: the host never hears of them.
-	if (isParameter (index))
-		gestures.begin (editedId (index));
+	return id < static_cast<int32> (kSeqLoopSelect) || id == kTabSelect || id == kScopeSpeed || id == kButtonMode;
 }
 
-void Brindlewave3Editor::endEdit (int32_t index)
-{
-	if (isParameter (index))
-		gestures.end (editedId (index));
-}
-
-void Brindlewave3Editor::valueChanged (CControl* control)
-{
-	if (!control)
-		return;
-	const int32 tag = control->getTag ();
-	const float value = control->getValue ();
-
-	if (tag == kSettingsTag)
-	{
-		if (value != 0.f && isOpen)
-			showSettings ();
-		return;
-	}
-	if (tag == kCloseSettingsTag)
-	{
-		if (value == 0.f)
-			hideSettings ();
-		return;
-	}
-	if (control == sequencer.clearButton)
-	{
-		onClearButton (value);
-		return;
-	}
-	if (control == sequencer.recallButton && value == 1.f)
-	{
-		// Nothing to recall: the button stays dark.
-		sequencer.recallButton->setValue (0.f);
-		sequencer.recallButton->invalid ();
-		return;
-	}
-	if (isStepTag (tag))
-	{
-		sendSliderValueToProcessor (tag - kSeqStep, value);
-		edit (kSeqStep, value);
-		return;
-	}
-	if (!isParameter (tag))
-		return;
-
-	if (tag == kSeqSpeedSelect)
-		sendSpeedValueToProcessor (value);
-	edit (static_cast<ParamID> (tag), value);
-	if (tag == kSeqParamSelect)
-		edit (kLoopSeqParam + shownLoop (), value);
-	else if (tag == kSeqLoopSelect)
-		chooseSequencerLoop (value);
-}
-
-void Brindlewave3Editor::chooseSequencerLoop (float value)
-{
-	if (sequencer.sliders)
-		sequencer.sliders->setCurrentLoopColor (value);
-	// Each loop remembers the track it showed last.
-	const auto rememberedId = static_cast<ParamID> (static_cast<int32> (3.f * value) + kLoopSeqParam);
-	const double remembered = parameterValue (rememberedId);
-	if (sequencer.targetMenu)
-		sequencer.targetMenu->setValue (static_cast<float> (remembered));
-	edit (kSeqParamSelect, remembered);
-}
-
-void Brindlewave3Editor::updateStripDisplay (int32 id, float value)
+void MainPanel::updateStripDisplay (int32 id, float value)
 {
 	if (const int32 loop = loopOf (id, kLoopSize); loop >= 0)
-		strips[static_cast<size_t> (loop)].sizeDisplay->setText (valueString (static_cast<ParamID> (id), value));
+		strips[static_cast<size_t> (loop)].sizeDisplay->setText (
+		    context.valueString (static_cast<ParamID> (id), value));
 	else if (const int32 pitchLoop = loopOf (id, kLoopPitch); pitchLoop >= 0)
-		strips[static_cast<size_t> (pitchLoop)].pitchDisplay->setText (valueString (static_cast<ParamID> (id), value));
+		strips[static_cast<size_t> (pitchLoop)].pitchDisplay->setText (
+		    context.valueString (static_cast<ParamID> (id), value));
 	else if (const int32 fxLoop = loopOf (id, kLoopFxParam); fxLoop >= 0)
-		strips[static_cast<size_t> (fxLoop)].fxParamDisplay->setText (percentText (value));
+		strips[static_cast<size_t> (fxLoop)].fxParamDisplay->setText (percent (value));
 	else if (const int32 dryWetLoop = loopOf (id, kLoopDryWet); dryWetLoop >= 0)
-		strips[static_cast<size_t> (dryWetLoop)].dryWetDisplay->setText (percentText (value));
+		strips[static_cast<size_t> (dryWetLoop)].dryWetDisplay->setText (percent (value));
 }
 
-void Brindlewave3Editor::setParameter (int32 id, float value)
+void MainPanel::parameterChanged (int32 id, float value)
 {
-	if (!isParameter (id) || !isOpen)
-		return;
-	if (CControl* control = controlByTag[static_cast<size_t> (id)])
-	{
-		control->setValue (value);
-		control->invalid ();
-	}
 	updateStripDisplay (id, value);
-
 	switch (id)
 	{
-		case kViewSize: resize (value); break;
 		case kTabSelect: tabContainer->selectTab (static_cast<int32> (value)); break;
 		case kScopeSpeed: oscilloscope->setSamplesPerPoint (samplesPerPointFor (value)); break;
 		case kButtonMode: setButtonMode (value); break;
-		case kSeqLoopSelect:
-			sequencer.loopMenu->setValue (value);
-			sequencer.sliders->setCurrentLoopColor (value);
-			break;
-		case kSeqParamSelect:
-			if (controller)
-				controller->setParamNormalized (kLoopSeqParam + shownLoop (), value);
-			sequencer.targetMenu->setValue (value);
-			sequencer.targetMenu->invalid ();
-			break;
-		default:
-			// A remembered track follows the menu only for the loop it belongs to.
-			if (loopOf (id, kLoopSeqParam) == shownLoop ())
-			{
-				sequencer.targetMenu->setValue (value);
-				sequencer.targetMenu->invalid ();
-			}
-			break;
+		default: break;
 	}
 	describeParameter (id);
 }
 
-void Brindlewave3Editor::setButtonMode (float value)
+void MainPanel::setButtonMode (float value)
 {
 	const Button::ButtonMode mode = value != 0.f ? Button::kToggle : Button::kPush;
 	for (LoopStrip& strip : strips)
@@ -390,10 +304,8 @@ void Brindlewave3Editor::setButtonMode (float value)
 	}
 }
 
-CMouseEventResult Brindlewave3Editor::onMouseDown (CFrame*, const CPoint& where, const CButtonState&)
+void MainPanel::foldMenusOutside (const CPoint& where)
 {
-	if (!isOpen)
-		return kMouseEventNotHandled;
 	for (LoopStrip& strip : strips)
 	{
 		const CRect& box = strip.fxMenu->getViewSize ();
@@ -401,7 +313,112 @@ CMouseEventResult Brindlewave3Editor::onMouseDown (CFrame*, const CPoint& where,
 		if (!inside && strip.fxMenu->isOpen ())
 			strip.fxMenu->fold (0);
 	}
-	return kMouseEventNotHandled;
+}
+
+void MainPanel::updateAutomation (const LoopSequencerData& data)
+{
+	switch (data.updateMode)
+	{
+		case LoopSequencerData::kStepTick:
+		{
+			const int32 playing = data.playingLoop;
+			if (!data.anyLoopOn || playing < 0 || playing >= kNumLoops)
+				break;
+			for (int32 t = 0; t < kNumSeqTracks; ++t)
+			{
+				const SequencerTrackRecord& record = data.tracks[playing][t];
+				if (record.active && record.lastStep >= 0 && record.lastStep < kNumSteps)
+					strips[static_cast<size_t> (playing)].automation[static_cast<size_t> (t)]->setValue (
+					    static_cast<float> (record.values[record.lastStep]));
+			}
+			break;
+		}
+		case LoopSequencerData::kFullRefresh: setAutomationState (data); break;
+		default: break;
+	}
+}
+
+void MainPanel::setAutomationState (const LoopSequencerData& data)
+{
+	for (int32 l = 0; l < kNumLoops; ++l)
+	{
+		for (int32 t = 0; t < kNumSeqTracks; ++t)
+		{
+			const SequencerTrackRecord& record = data.tracks[l][t];
+			int32 state = AutomationPoint::kParked;
+			if (record.active && data.anyLoopOn && l == data.playingLoop)
+				state = AutomationPoint::kLive;
+			else if (!record.active && record.empty)
+				state = AutomationPoint::kHidden;
+			AutomationPoint* point = strips[static_cast<size_t> (l)].automation[static_cast<size_t> (t)];
+			point->state = state;
+			point->invalid ();
+		}
+	}
+}
+
+void MainPanel::describeParameter (int32 id)
+{
+	const float value = static_cast<float> (context.parameterValue (static_cast<ParamID> (id)));
+	const std::string head = ": " + context.shownValue (id, value) + "\n";
+	const auto knob = [&] (Knob* control, const std::string& name) {
+		const float reset = control->getRangeSteps () > 0 ? static_cast<float> (control->getDefaultPosition ()) /
+		                                                        static_cast<float> (control->getRangeSteps ())
+		                                                  : 0.f;
+		describe (control, name + head + kKnobGestures + context.shownValue (id, reset) + ".");
+	};
+	const auto switchButton = [&] (Button* control, const std::string& name, const char* what) {
+		describe (control, name + head + buttonModeGestures (control->isToggle (), what));
+	};
+	for (int32 loop = 0; loop < kNumLoops; ++loop)
+	{
+		LoopStrip& strip = strips[static_cast<size_t> (loop)];
+		const std::string name = loopName (loop);
+		if (id == static_cast<int32> (kLoopSize) + loop)
+			knob (strip.sizeKnob, name + " size");
+		else if (id == static_cast<int32> (kLoopDryWet) + loop)
+			knob (strip.dryWetKnob, name + " dry/wet");
+		else if (id == static_cast<int32> (kLoopFxParam) + loop)
+			knob (strip.fxParamKnob, name + " effect parameter");
+		else if (id == static_cast<int32> (kLoopPitch) + loop)
+			knob (strip.pitchKnob, name + " pitch");
+		else if (id == static_cast<int32> (kLoopOn) + loop)
+			switchButton (strip.loopButton, name, "the loop");
+		else if (id == static_cast<int32> (kLoopFxOn) + loop)
+			switchButton (strip.fxButton, name + " effect", "the effect");
+		else if (id == static_cast<int32> (kLoopReverse) + loop)
+			switchButton (strip.reverseButton, name + " reverse", "reverse playback");
+		else if (id == static_cast<int32> (kLoopFreePitch) + loop)
+			describe (strip.freePitchButton,
+			          name + " free pitch (ON/OFF under the pitch knob)" + head +
+			              "ON: the pitch knob and the sequencer's pitch track change the loop's speed.\nOFF: the "
+			              "loop plays at its own speed whatever the pitch.\nEach click switches it.");
+		else if (id == static_cast<int32> (kLoopFxType) + loop)
+			describe (strip.fxMenu, name + " effect type" + head + PanelText::kListGestures);
+	}
+	if (id == kTabSelect)
+	{
+		for (size_t tab = 0; tab < tabButtons.size (); ++tab)
+			describe (tabButtons[tab],
+			          std::string (tab == 0 ? "Step sequencer" : "Oscilloscope") +
+			              (tabContainer->getCurrentTabIndex () == static_cast<int32> (tab) ? ": shown" : ": hidden") +
+			              "\nClick to show it.");
+	}
+	// The strip buttons tell the gestures of the button mode.
+	if (id == kButtonMode)
+	{
+		for (int32 loop = 0; loop < kNumLoops; ++loop)
+			for (ParamID group : {kLoopOn, kLoopFxOn, kLoopReverse})
+				describeParameter (static_cast<int32> (group) + loop);
+	}
+}
+
+void MainPanel::describeControls ()
+{
+	for (int32 id = 0; id < static_cast<int32> (kParamCount); ++id)
+		if (follows (id))
+			describeParameter (id);
+	describe (settingsOpener, "Settings\nWindow size, scope speed, button mode and sequencer follow.");
 }
 
 } // namespace Vst

@@ -1,15 +1,12 @@
-// The sequencer tab: sixteen step sliders, the loop, track and speed menus, clear and recall, and
-// the messages that edit the processor's sequencer.
+#include "ui/sequencerpanel.h"
 
-#include "ui/brindlewave3editor.h"
-
-#include "ui/controls/automationpoint.h"
 #include "ui/controls/button.h"
 #include "ui/controls/dropdown.h"
 #include "ui/controls/dropdownspin.h"
 #include "ui/controls/slider.h"
 #include "ui/controls/slidercontainer.h"
 #include "ui/editorfonts.h"
+#include "ui/paneltext.h"
 
 #include "vstgui/lib/controls/ctextlabel.h"
 
@@ -49,14 +46,26 @@ COptionMenu::PopupLook menuLook (CCoord minimumWidth)
 	look.markCurrent = true;
 	return look;
 }
+
+constexpr const char* kSpinGestures = "Click for the list; the arrows on the right and the wheel step through it.";
+constexpr const char* kStepGestures =
+    "Drag to draw steps, across the row too.\nRight-click or right-drag: 0 %. Double-click: 100 %. Ctrl-click: "
+    "50 %.\nShift-drag moves all steps together; Shift+Ctrl-click sets every step to 50 %.";
+
+// The sequencer's menus: the entry they show, as they show it.
+std::string spinMenu (const DropdownSpin* menu, const char* name)
+{
+	return menu ? std::string (name) + ": " + menu->getCurrentText ().getString () + "\n" + kSpinGestures : "";
+}
 } // namespace
 
-int32 Brindlewave3Editor::shownLoop () const { return static_cast<int32> (3. * parameterValue (kSeqLoopSelect)); }
+int32 SequencerPanel::shownLoop () const { return static_cast<int32> (3. * context.parameterValue (kSeqLoopSelect)); }
 
-int32 Brindlewave3Editor::shownTrack () const { return static_cast<int32> (3. * parameterValue (kSeqParamSelect)); }
+int32 SequencerPanel::shownTrack () const { return static_cast<int32> (3. * context.parameterValue (kSeqParamSelect)); }
 
-void Brindlewave3Editor::createSequencerView ()
+CViewContainer* SequencerPanel::createSequencerView ()
 {
+	const EditorBitmaps& bitmaps = context.getBitmaps ();
 	sequencer.view = new CViewContainer (CRect (0, 0, 336, 115));
 	sequencer.view->setBackgroundColor (CColor (106, 108, 110, 255));
 
@@ -67,7 +76,7 @@ void Brindlewave3Editor::createSequencerView ()
 		const ParamID id = kSeqStep + i;
 		auto* slider = new Slider (CRect (kSliderWidth * i, 0, kSliderWidth * (i + 1), kSliderHeight), this,
 		                           static_cast<int32_t> (id));
-		slider->setValue (static_cast<float> (parameterValue (id)));
+		slider->setValue (static_cast<float> (context.parameterValue (id)));
 		sequencer.steps[static_cast<size_t> (i)] = slider;
 		sequencer.sliders->addView (slider);
 	}
@@ -79,8 +88,8 @@ void Brindlewave3Editor::createSequencerView ()
 		sequencer.loopMenu->addItem (entry);
 	sequencer.loopMenu->setTag (kSeqLoopSelect);
 	sequencer.loopMenu->setListener (this);
-	registerControl (kSeqLoopSelect, sequencer.loopMenu);
-	const auto loopValue = static_cast<float> (parameterValue (kSeqLoopSelect));
+	context.registerControl (kSeqLoopSelect, sequencer.loopMenu);
+	const auto loopValue = static_cast<float> (context.parameterValue (kSeqLoopSelect));
 	sequencer.loopMenu->setValue (loopValue);
 	sequencer.sliders->setCurrentLoopColor (loopValue);
 	sequencer.view->addView (sequencer.loopMenu);
@@ -88,17 +97,15 @@ void Brindlewave3Editor::createSequencerView ()
 	sequencer.targetMenu =
 	    new DropdownSpin (CRect (CPoint (90, kMenuTop), bitmaps.sizeOf ("menu_param.png")), nullptr, 0);
 	sequencer.targetMenu->setBackground (bitmaps.get ("menu_param.png"));
-	ParameterInfo targetInfo {};
-	if (controller)
-		controller->getParameterInfoByTag (kSeqParamSelect, targetInfo);
+	const ParameterInfo targetInfo = context.parameterInfo (kSeqParamSelect);
 	for (int32 i = 0; i <= targetInfo.stepCount; ++i)
-		sequencer.targetMenu->addItem (valueString (
+		sequencer.targetMenu->addItem (context.valueString (
 		    kSeqParamSelect, targetInfo.stepCount > 0 ? static_cast<float> (i) / targetInfo.stepCount : 0.f));
 	sequencer.targetMenu->setTag (kSeqParamSelect);
 	sequencer.targetMenu->setListener (this);
-	registerControl (kSeqParamSelect, sequencer.targetMenu);
+	context.registerControl (kSeqParamSelect, sequencer.targetMenu);
 	// Only shown: opening the window changes nothing for the host.
-	sequencer.targetMenu->setValue (static_cast<float> (parameterValue (kSeqParamSelect)));
+	sequencer.targetMenu->setValue (static_cast<float> (context.parameterValue (kSeqParamSelect)));
 	sequencer.view->addView (sequencer.targetMenu);
 
 	sequencer.recallButton = new Button (CRect (CPoint (300, kMenuTop), bitmaps.sizeOf ("recall.png")), nullptr, 0);
@@ -108,8 +115,8 @@ void Brindlewave3Editor::createSequencerView ()
 	sequencer.recallButton->setToggle (true);
 	sequencer.recallButton->setTag (kRecall);
 	sequencer.recallButton->setListener (this);
-	sequencer.recallButton->setValue (static_cast<float> (parameterValue (kRecall)));
-	registerControl (kRecall, sequencer.recallButton);
+	sequencer.recallButton->setValue (static_cast<float> (context.parameterValue (kRecall)));
+	context.registerControl (kRecall, sequencer.recallButton);
 	sequencer.view->addView (sequencer.recallButton);
 
 	sequencer.speedMenu =
@@ -119,7 +126,7 @@ void Brindlewave3Editor::createSequencerView ()
 		sequencer.speedMenu->addItem (entry);
 	sequencer.speedMenu->setTag (kSeqSpeedSelect);
 	sequencer.speedMenu->setListener (this);
-	sequencer.speedMenu->setValue (static_cast<float> (parameterValue (kSeqSpeedSelect)));
+	sequencer.speedMenu->setValue (static_cast<float> (context.parameterValue (kSeqSpeedSelect)));
 	sequencer.view->addView (sequencer.speedMenu);
 
 	// Recognised by identity; its tag is no parameter, so its presses never reach the host.
@@ -134,9 +141,10 @@ void Brindlewave3Editor::createSequencerView ()
 	for (DropdownSpin* menu : {sequencer.loopMenu, sequencer.targetMenu, sequencer.speedMenu})
 		menu->setPopupLook (menuLook (menu->getWidth ()));
 	createSequencerCaptions ();
+	return sequencer.view;
 }
 
-void Brindlewave3Editor::createSequencerCaptions ()
+void SequencerPanel::createSequencerCaptions ()
 {
 	CFontDesc* font = EditorFonts::sequencerCaptionFont ();
 	const CCoord height = font->getSize () + 2;
@@ -165,8 +173,9 @@ void Brindlewave3Editor::createSequencerCaptions ()
 	}
 }
 
-void Brindlewave3Editor::sendStepMessage (const char* id, const char* attribute, int32 step, double value)
+void SequencerPanel::sendStepMessage (const char* id, const char* attribute, int32 step, double value)
 {
+	EditController* controller = context.getController ();
 	if (!controller)
 		return;
 	IPtr<IMessage> message = owned (controller->allocateMessage ());
@@ -182,18 +191,19 @@ void Brindlewave3Editor::sendStepMessage (const char* id, const char* attribute,
 	controller->sendMessage (message);
 }
 
-void Brindlewave3Editor::sendSliderValueToProcessor (int32 step, double value)
+void SequencerPanel::sendSliderValueToProcessor (int32 step, double value)
 {
 	sendStepMessage (MessageIds::kSetStepValue, MessageIds::kStepValue, step, value);
 }
 
-void Brindlewave3Editor::sendSpeedValueToProcessor (double value)
+void SequencerPanel::sendSpeedValueToProcessor (double value)
 {
 	sendStepMessage (MessageIds::kSetSpeed, MessageIds::kSetSpeedValue, 0, value);
 }
 
-void Brindlewave3Editor::sendClearToProcessor (int32 all)
+void SequencerPanel::sendClearToProcessor (int32 all)
 {
+	EditController* controller = context.getController ();
 	if (!controller)
 		return;
 	IPtr<IMessage> message = owned (controller->allocateMessage ());
@@ -204,7 +214,7 @@ void Brindlewave3Editor::sendClearToProcessor (int32 all)
 	controller->sendMessage (message);
 }
 
-void Brindlewave3Editor::onClearButton (float value)
+void SequencerPanel::onClearButton (float value)
 {
 	// A press clears the shown track; a press with the command modifier clears everything.
 	if (value == 1.f)
@@ -213,10 +223,8 @@ void Brindlewave3Editor::onClearButton (float value)
 		sendClearToProcessor (1);
 }
 
-void Brindlewave3Editor::updateStepSequencer (LoopSequencerData data)
+void SequencerPanel::updateStepSequencer (const LoopSequencerData& data)
 {
-	if (!isOpen)
-		return;
 	const SequencerTrackRecord* const shownRecordPointer = shownRecord (data);
 	if (!shownRecordPointer)
 		return;
@@ -233,28 +241,13 @@ void Brindlewave3Editor::updateStepSequencer (LoopSequencerData data)
 
 	switch (data.updateMode)
 	{
-		case LoopSequencerData::kStepTick:
-		{
-			processStep (shown.lastStep);
-			const int32 playing = data.playingLoop;
-			if (!data.anyLoopOn || playing < 0 || playing >= kNumLoops)
-				break;
-			for (int32 t = 0; t < kNumSeqTracks; ++t)
-			{
-				const SequencerTrackRecord& record = trackOf (data, playing, t);
-				if (record.active && record.lastStep >= 0 && record.lastStep < kNumSteps)
-					strips[static_cast<size_t> (playing)].automation[static_cast<size_t> (t)]->setValue (
-					    static_cast<float> (record.values[record.lastStep]));
-			}
-			break;
-		}
+		case LoopSequencerData::kStepTick: processStep (shown.lastStep); break;
 		case LoopSequencerData::kFullRefresh:
 			for (int32 i = 0; i < kNumSteps; ++i)
 			{
 				sequencer.steps[static_cast<size_t> (i)]->setValue (static_cast<float> (shown.values[i]));
 				sequencer.steps[static_cast<size_t> (i)]->invalid ();
 			}
-			setAutomationState (data);
 			setSliderState (data);
 			sequencer.recallButton->setValue (recallable ? 1.f : 0.f);
 			sequencer.recallButton->invalid ();
@@ -269,19 +262,19 @@ void Brindlewave3Editor::updateStepSequencer (LoopSequencerData data)
 	}
 }
 
-void Brindlewave3Editor::followPlayingLoop (int32 playingLoop)
+void SequencerPanel::followPlayingLoop (int32 playingLoop)
 {
 	if (playingLoop < 0 || playingLoop >= kNumLoops)
 		return;
 	const float loopValue = static_cast<float> (playingLoop) / 3.f;
 	sequencer.sliders->setCurrentLoopColor (loopValue);
-	edit (kSeqLoopSelect, loopValue);
-	const double remembered = parameterValue (kLoopSeqParam + static_cast<int32> (3.f * loopValue));
+	context.edit (kSeqLoopSelect, loopValue);
+	const double remembered = context.parameterValue (kLoopSeqParam + static_cast<int32> (3.f * loopValue));
 	sequencer.targetMenu->setValue (static_cast<float> (remembered));
-	edit (kSeqParamSelect, remembered);
+	context.edit (kSeqParamSelect, remembered);
 }
 
-void Brindlewave3Editor::processStep (int32 step)
+void SequencerPanel::processStep (int32 step)
 {
 	for (int32 i = 0; i < kNumSteps; ++i)
 	{
@@ -292,41 +285,161 @@ void Brindlewave3Editor::processStep (int32 step)
 	}
 }
 
-void Brindlewave3Editor::setAutomationState (const LoopSequencerData& data)
-{
-	for (int32 l = 0; l < kNumLoops; ++l)
-	{
-		for (int32 t = 0; t < kNumSeqTracks; ++t)
-		{
-			const SequencerTrackRecord& record = trackOf (data, l, t);
-			int32 state = AutomationPoint::kParked;
-			if (record.active && data.anyLoopOn && l == data.playingLoop)
-				state = AutomationPoint::kLive;
-			else if (!record.active && record.empty)
-				state = AutomationPoint::kHidden;
-			AutomationPoint* point = strips[static_cast<size_t> (l)].automation[static_cast<size_t> (t)];
-			point->state = state;
-			point->invalid ();
-		}
-	}
-}
-
-void Brindlewave3Editor::setSliderState (const LoopSequencerData& data)
+void SequencerPanel::setSliderState (const LoopSequencerData& data)
 {
 	if (const SequencerTrackRecord* const shown = shownRecord (data))
 		sequencer.sliders->setGrayOut (!shown->active);
 }
 
-const SequencerTrackRecord* Brindlewave3Editor::shownRecord (const LoopSequencerData& data) const
+const SequencerTrackRecord* SequencerPanel::shownRecord (const LoopSequencerData& data) const
 {
 	// The shown loop's track is the one remembered for that loop.
 	const int32 loop = shownLoop ();
 	if (loop < 0 || loop >= kNumLoops)
 		return nullptr;
-	const auto track = static_cast<int32> (3. * parameterValue (kLoopSeqParam + loop));
+	const auto track = static_cast<int32> (3. * context.parameterValue (kLoopSeqParam + loop));
 	if (track < 0 || track >= kNumSeqTracks)
 		return nullptr;
 	return &trackOf (data, loop, track);
+}
+
+bool SequencerPanel::isStepTag (int32_t tag)
+{
+	return tag >= static_cast<int32_t> (kSeqStep) && tag < static_cast<int32_t> (kSeqStep) + kNumSteps;
+}
+
+ParamID SequencerPanel::editedId (int32_t tag)
+{
+	return isStepTag (tag) ? static_cast<ParamID> (kSeqStep) : static_cast<ParamID> (tag);
+}
+
+bool SequencerPanel::handleControl (CControl& control)
+{
+	const int32 tag = control.getTag ();
+	const float value = control.getValue ();
+	if (&control == sequencer.clearButton)
+	{
+		onClearButton (value);
+		return true;
+	}
+	if (&control == sequencer.recallButton && value == 1.f)
+	{
+		// Nothing to recall: the button stays dark.
+		sequencer.recallButton->setValue (0.f);
+		sequencer.recallButton->invalid ();
+		return true;
+	}
+	if (isStepTag (tag))
+	{
+		sendSliderValueToProcessor (tag - kSeqStep, value);
+		context.edit (kSeqStep, value);
+		return true;
+	}
+	if (tag == kSeqSpeedSelect)
+		sendSpeedValueToProcessor (value);
+	if (tag != kSeqParamSelect && tag != kSeqLoopSelect)
+		return false;
+	context.edit (static_cast<ParamID> (tag), value);
+	if (tag == kSeqParamSelect)
+		context.edit (kLoopSeqParam + shownLoop (), value);
+	else
+		chooseSequencerLoop (value);
+	return true;
+}
+
+void SequencerPanel::chooseSequencerLoop (float value)
+{
+	if (sequencer.sliders)
+		sequencer.sliders->setCurrentLoopColor (value);
+	// Each loop remembers the track it showed last.
+	const auto rememberedId = static_cast<ParamID> (static_cast<int32> (3.f * value) + kLoopSeqParam);
+	const double remembered = context.parameterValue (rememberedId);
+	if (sequencer.targetMenu)
+		sequencer.targetMenu->setValue (static_cast<float> (remembered));
+	context.edit (kSeqParamSelect, remembered);
+}
+
+bool SequencerPanel::follows (int32 id) const
+{
+	return (id >= static_cast<int32> (kSeqLoopSelect) && id < static_cast<int32> (kViewSize)) || id == kRecall ||
+	       (id >= static_cast<int32> (kLoopSeqParam) && id < static_cast<int32> (kLoopSeqParam) + kNumLoops);
+}
+
+void SequencerPanel::parameterChanged (int32 id, float value)
+{
+	switch (id)
+	{
+		case kSeqLoopSelect:
+			sequencer.loopMenu->setValue (value);
+			sequencer.sliders->setCurrentLoopColor (value);
+			break;
+		case kSeqParamSelect:
+			if (EditController* controller = context.getController ())
+				controller->setParamNormalized (kLoopSeqParam + shownLoop (), value);
+			sequencer.targetMenu->setValue (value);
+			sequencer.targetMenu->invalid ();
+			break;
+		default:
+			// A remembered track follows the menu only for the loop it belongs to.
+			if (id == static_cast<int32> (kLoopSeqParam) + shownLoop ())
+			{
+				sequencer.targetMenu->setValue (value);
+				sequencer.targetMenu->invalid ();
+			}
+			break;
+	}
+	describeParameter (id);
+}
+
+void SequencerPanel::describeParameter (int32 id)
+{
+	using PanelText::describe;
+	if (isStepTag (id))
+		describeSteps ();
+	// The track menu shows the track remembered for the shown loop.
+	if (id >= static_cast<int32> (kLoopSeqParam) && id < static_cast<int32> (kLoopSeqParam) + kNumLoops)
+		describeParameter (kSeqParamSelect);
+	switch (id)
+	{
+		case kSeqLoopSelect:
+			describe (sequencer.loopMenu, spinMenu (sequencer.loopMenu, "Sequencer loop") +
+			                                  "\nEach loop remembers the track it showed last.");
+			break;
+		case kSeqParamSelect:
+			describe (sequencer.targetMenu, spinMenu (sequencer.targetMenu, "Sequencer track"));
+			break;
+		case kSeqSpeedSelect: describe (sequencer.speedMenu, spinMenu (sequencer.speedMenu, "Step speed")); break;
+		case kRecall:
+			describe (sequencer.recallButton,
+			          std::string ("Recall: ") + (sequencer.recallButton->getValue () != 0.f ? "lit" : "dark") +
+			              "\nTurning a knob by hand switches off the sequencer track that moves it. While "
+			              "switched-off tracks still hold steps the button lights: click it to switch them all "
+			              "back on.");
+			break;
+		default: break;
+	}
+}
+
+// Every slider edits the first step's id: all sixteen are described at once.
+void SequencerPanel::describeSteps ()
+{
+	for (int32 i = 0; i < kNumSteps; ++i)
+	{
+		Slider* step = sequencer.steps[static_cast<size_t> (i)];
+		if (step)
+			PanelText::describe (step, "Step " + std::to_string (i + 1) + ": " +
+			                               PanelText::percent (step->getValue ()) + "\n" + kStepGestures);
+	}
+}
+
+void SequencerPanel::describeControls ()
+{
+	for (int32 id = 0; id < static_cast<int32> (kParamCount); ++id)
+		if (follows (id))
+			describeParameter (id);
+	PanelText::describe (
+	    sequencer.clearButton,
+	    "Clear\nClick: clears the steps of the shown track.\nCtrl-click: clears every track of every loop.");
 }
 
 } // namespace Vst

@@ -1,7 +1,4 @@
-// The settings overlay: window size, oscilloscope speed, loop-button mode and sequencer follow,
-// the logos, the vendor's web site and the manual.
-
-#include "ui/brindlewave3editor.h"
+#include "ui/settingspanel.h"
 
 #include "ui/controls/button.h"
 #include "ui/controls/dropdown.h"
@@ -10,6 +7,7 @@
 #include "ui/controls/weblink.h"
 #include "ui/editorfonts.h"
 #include "ui/editorlinks.h"
+#include "ui/paneltext.h"
 
 #include "vstgui/lib/controls/ctextlabel.h"
 
@@ -23,15 +21,16 @@ const CColor kMenuBackground (255, 255, 255, 255);
 const CColor kMenuText (0, 0, 0, 255);
 } // namespace
 
-void Brindlewave3Editor::createSettingsView ()
+void SettingsPanel::createSettingsView (CFrame& frame)
 {
-	const CRect whole = frame->getLocalRect ();
+	const EditorBitmaps& bitmaps = context.getBitmaps ();
+	const CRect whole = frame.getLocalRect ();
 	const CCoord centre = whole.getWidth () / 2;
 	settings.view = new SettingsView (whole);
 	settings.view->setBackgroundColor (CColor (255, 255, 255, 0));
 	CViewContainer* view = settings.view;
 
-	const auto picture = [this] (CPoint topLeft, const char* name) {
+	const auto picture = [&bitmaps] (CPoint topLeft, const char* name) {
 		auto* label = new CTextLabel (CRect (topLeft, bitmaps.sizeOf (name)), nullptr, bitmaps.get (name));
 		// Only the picture: the label's own background would frame it in a black box.
 		label->setTransparency (true);
@@ -58,19 +57,19 @@ void Brindlewave3Editor::createSettingsView ()
 			dropDown->addItem (entry);
 		dropDown->setTag (id);
 		dropDown->setListener (this);
-		dropDown->setValue (static_cast<float> (parameterValue (static_cast<ParamID> (id))));
-		registerControl (id, dropDown);
+		dropDown->setValue (static_cast<float> (context.parameterValue (static_cast<ParamID> (id))));
+		context.registerControl (id, dropDown);
 		return dropDown;
 	};
-	const auto settingSwitch = [this] (CPoint topLeft, int32 id) {
+	const auto settingSwitch = [this, &bitmaps] (CPoint topLeft, int32 id) {
 		CBitmap* pix = bitmaps.get ("switch_blue.png");
 		const CPoint size = bitmaps.sizeOf ("switch_blue.png");
 		auto* toggle = new Switch (CRect (topLeft, CPoint (size.x, size.y / 2)), nullptr, 0);
 		toggle->setPix (pix);
 		toggle->setTag (id);
 		toggle->setListener (this);
-		toggle->setValue (static_cast<float> (parameterValue (static_cast<ParamID> (id))));
-		registerControl (id, toggle);
+		toggle->setValue (static_cast<float> (context.parameterValue (static_cast<ParamID> (id))));
+		context.registerControl (id, toggle);
 		return toggle;
 	};
 
@@ -138,26 +137,81 @@ void Brindlewave3Editor::createSettingsView ()
 	view->addView (settings.scopeMenu);
 	view->addView (settings.sizeMenu);
 
-	frame->addView (settings.view);
+	frame.addView (settings.view);
 	settings.view->setVisible (false);
 }
 
-void Brindlewave3Editor::showSettings ()
+void SettingsPanel::showSettings ()
 {
-	if (isOpen && settings.view)
+	if (settings.view)
 	{
 		settings.view->setVisible (true);
 		settings.view->invalid ();
 	}
 }
 
-void Brindlewave3Editor::hideSettings ()
+void SettingsPanel::hideSettings ()
 {
-	if (isOpen && settings.view)
-	{
-		settings.view->setVisible (false);
+	if (!settings.view)
+		return;
+	settings.view->setVisible (false);
+	if (CFrame* frame = settings.view->getFrame ())
 		frame->invalid ();
+}
+
+bool SettingsPanel::handleControl (CControl& control)
+{
+	if (control.getTag () != kCloseSettingsTag)
+		return false;
+	// The close button acts on release.
+	if (control.getValue () == 0.f)
+		hideSettings ();
+	return true;
+}
+
+bool SettingsPanel::follows (int32 id) const
+{
+	return id == kViewSize || id == kScopeSpeed || id == kButtonMode || id == kSeqFollow;
+}
+
+void SettingsPanel::parameterChanged (int32 id, float) { describeParameter (id); }
+
+void SettingsPanel::describeParameter (int32 id)
+{
+	using PanelText::describe;
+	const float value = static_cast<float> (context.parameterValue (static_cast<ParamID> (id)));
+	const std::string head = ": " + context.shownValue (id, value) + "\n";
+	switch (id)
+	{
+		case kViewSize:
+			describe (settings.sizeMenu, std::string ("Plug-in size") + head + PanelText::kListGestures);
+			break;
+		case kScopeSpeed:
+			describe (settings.scopeMenu,
+			          std::string ("Scope speed") + head + PanelText::kListGestures + "\nFaster shows a shorter time.");
+			break;
+		case kButtonMode:
+			describe (settings.buttonModeSwitch,
+			          std::string ("Button mode") + head +
+			              "PUSH: loop, effect and reverse act only while their button is held (right-click or "
+			              "Shift-click latches).\nTOGGLE: each click switches them.\nClick a side or drag.");
+			break;
+		case kSeqFollow:
+			describe (settings.followSwitch, std::string ("Sequencer follow") + head +
+			                                     "ON: the sequencer shows the loop that plays.\nClick a side or drag.");
+			break;
+		default: break;
 	}
+}
+
+void SettingsPanel::describeControls ()
+{
+	for (const ParamID id : {kViewSize, kScopeSpeed, kButtonMode, kSeqFollow})
+		describeParameter (static_cast<int32> (id));
+	PanelText::describe (settings.closeButton, "Close the settings");
+	PanelText::describe (settings.helpButton, "Help\nOpens the user manual when released.");
+	PanelText::describe (settings.webLink,
+	                     "Web site\nClick: opens " + EditorLinks::vendorAddress () + " in the browser.");
 }
 
 } // namespace Vst

@@ -111,8 +111,8 @@ struct GestureCase
 	size_t maxGestures;
 };
 
-const Brindlewave3Editor::LoopStrip& strip (EditorHarness& h, int32 loop) { return h.editor ().getStrip (loop); }
-const Brindlewave3Editor::SequencerControls& sequencer (EditorHarness& h) { return h.editor ().getSequencer (); }
+const MainPanel::LoopStrip& strip (EditorHarness& h, int32 loop) { return h.editor ().getMainPanel ().getStrip (loop); }
+const SequencerPanel::Controls& sequencer (EditorHarness& h) { return h.editor ().getSequencerPanel ().getControls (); }
 
 CPoint at (EditorHarness& h, const CView& view, double fx, double fy)
 {
@@ -198,7 +198,7 @@ std::vector<GestureCase> stripCases ()
 	    {"loop button click (push)", [] (EditorHarness& h) { h.click (*strip (h, 0).loopButton); }, {kLoopOn}, 1},
 	    {"loop button click (toggle mode)",
 	     [] (EditorHarness& h) {
-		     h.editor ().setButtonMode (1.f);
+		     h.editor ().getMainPanel ().setButtonMode (1.f);
 		     h.click (*strip (h, 1).loopButton);
 	     },
 	     {kLoopOn + 1},
@@ -262,33 +262,33 @@ std::vector<GestureCase> tabAndSettingsCases ()
 	     [] (EditorHarness& h) {
 		     Testing::click (h.frame (), CPoint (310, 560 + 134));
 		     const UrlOpener::Function previous = UrlOpener::replace ([] (const std::string&) { return true; });
-		     h.click (*h.editor ().getSettings ().helpButton);
-		     h.click (*h.editor ().getSettings ().webLink);
+		     h.click (*h.editor ().getSettingsPanel ().getControls ().helpButton);
+		     h.click (*h.editor ().getSettingsPanel ().getControls ().webLink);
 		     UrlOpener::replace (previous);
-		     h.click (*h.editor ().getSettings ().closeButton);
+		     h.click (*h.editor ().getSettingsPanel ().getControls ().closeButton);
 	     },
 	     {},
 	     0},
 	    {"size menu pick",
 	     [] (EditorHarness& h) {
 		     h.editor ().showSettings ();
-		     pickRow (h, *h.editor ().getSettings ().sizeMenu, 3);
+		     pickRow (h, *h.editor ().getSettingsPanel ().getControls ().sizeMenu, 3);
 	     },
 	     {kViewSize},
 	     1},
 	    {"scope menu pick",
 	     [] (EditorHarness& h) {
 		     h.editor ().showSettings ();
-		     pickRow (h, *h.editor ().getSettings ().scopeMenu, 2);
+		     pickRow (h, *h.editor ().getSettingsPanel ().getControls ().scopeMenu, 2);
 	     },
 	     {kScopeSpeed},
 	     1},
 	    {"button-mode switch",
-	     [] (EditorHarness& h) { clickSwitch (h, *h.editor ().getSettings ().buttonModeSwitch); },
+	     [] (EditorHarness& h) { clickSwitch (h, *h.editor ().getSettingsPanel ().getControls ().buttonModeSwitch); },
 	     {kButtonMode},
 	     1},
 	    {"follow switch",
-	     [] (EditorHarness& h) { clickSwitch (h, *h.editor ().getSettings ().followSwitch); },
+	     [] (EditorHarness& h) { clickSwitch (h, *h.editor ().getSettingsPanel ().getControls ().followSwitch); },
 	     {kSeqFollow},
 	     1},
 	};
@@ -506,8 +506,8 @@ TEST (Gestures, ADragAcrossStepsIsOneGestureOfTheEditedId)
 	host.hostSets (kTabSelect, 0.);
 	host.open ();
 	host.forgetHistory ();
-	const Slider& from = *host.editor ().getSequencer ().steps[4];
-	const Slider& to = *host.editor ().getSequencer ().steps[8];
+	const Slider& from = *host.editor ().getSequencerPanel ().getControls ().steps[4];
+	const Slider& to = *host.editor ().getSequencerPanel ().getControls ().steps[8];
 	Testing::drag (host.frame (), host.inWindow (from, CPoint (10, 10)), host.inWindow (to, CPoint (10, 60)));
 	const auto& calls = host.handler.calls ();
 	ASSERT_GE (calls.size (), 3u);

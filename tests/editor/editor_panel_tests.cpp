@@ -57,7 +57,7 @@ class DisplayFollows : public ::testing::TestWithParam<DisplayCase>
 const SimpleDisplay* displayFor (const Brindlewave3Editor& editor, ParamID id)
 {
 	const auto loop = static_cast<int32> (id % 4);
-	const Brindlewave3Editor::LoopStrip& strip = editor.getStrip (loop);
+	const MainPanel::LoopStrip& strip = editor.getMainPanel ().getStrip (loop);
 	switch (id - loop)
 	{
 		case kLoopSize: return strip.sizeDisplay;
@@ -98,7 +98,7 @@ TEST (Panel, Slot4PitchTextSitsUnderItsKnob)
 {
 	EditorHarness host;
 	host.open ();
-	const Brindlewave3Editor::LoopStrip& strip = host.editor ().getStrip (3);
+	const MainPanel::LoopStrip& strip = host.editor ().getMainPanel ().getStrip (3);
 	const CRect& text = strip.pitchDisplay->getViewSize ();
 	EXPECT_EQ (text.top, 503);
 	EXPECT_EQ (text.bottom, 519);
@@ -115,10 +115,11 @@ TEST (Panel, OpensShowingTheStoredValues)
 	host.hostSets (kLoopFxType + 2, 0.4);
 	host.hostSets (kLoopOn + 3, 1.);
 	host.open ();
-	EXPECT_EQ (host.editor ().getStrip (1).dryWetDisplay->getText (), "73%");
-	EXPECT_EQ (host.editor ().getStrip (2).fxMenu->getSelectedIndex (), 2);
-	EXPECT_FLOAT_EQ (host.editor ().getStrip (3).loopButton->getValue (), 1.f);
-	EXPECT_EQ (host.editor ().getStrip (0).pitchDisplay->getText (), parameterText (host, kLoopPitch, 0.5));
+	EXPECT_EQ (host.editor ().getMainPanel ().getStrip (1).dryWetDisplay->getText (), "73%");
+	EXPECT_EQ (host.editor ().getMainPanel ().getStrip (2).fxMenu->getSelectedIndex (), 2);
+	EXPECT_FLOAT_EQ (host.editor ().getMainPanel ().getStrip (3).loopButton->getValue (), 1.f);
+	EXPECT_EQ (host.editor ().getMainPanel ().getStrip (0).pitchDisplay->getText (),
+	           parameterText (host, kLoopPitch, 0.5));
 }
 
 // Tabs ---------------------------------------------------------------------------------------------
@@ -127,9 +128,9 @@ TEST (Panel, NewInstanceOpensOnTheOscilloscope)
 {
 	EditorHarness host;
 	host.open ();
-	EXPECT_EQ (host.editor ().getTabContainer ()->getCurrentTabIndex (), 1);
-	EXPECT_TRUE (host.editor ().getOscilloscope ()->isVisible ());
-	EXPECT_FALSE (host.editor ().getSequencer ().view->isVisible ());
+	EXPECT_EQ (host.editor ().getMainPanel ().getTabContainer ()->getCurrentTabIndex (), 1);
+	EXPECT_TRUE (host.editor ().getMainPanel ().getOscilloscope ()->isVisible ());
+	EXPECT_FALSE (host.editor ().getSequencerPanel ().getControls ().view->isVisible ());
 }
 
 TEST (Panel, OpensOnTheStoredTabAndFollowsTheHost)
@@ -137,9 +138,9 @@ TEST (Panel, OpensOnTheStoredTabAndFollowsTheHost)
 	EditorHarness host;
 	host.hostSets (kTabSelect, 0.);
 	host.open ();
-	TabContainer* tabs = host.editor ().getTabContainer ();
+	TabContainer* tabs = host.editor ().getMainPanel ().getTabContainer ();
 	EXPECT_EQ (tabs->getCurrentTabIndex (), 0);
-	EXPECT_TRUE (host.editor ().getSequencer ().view->isVisible ());
+	EXPECT_TRUE (host.editor ().getSequencerPanel ().getControls ().view->isVisible ());
 	host.hostSets (kTabSelect, 1.);
 	EXPECT_EQ (tabs->getCurrentTabIndex (), 1);
 	host.hostSets (kTabSelect, 0.);
@@ -154,7 +155,7 @@ TEST (Panel, ClickingTheScopeTabEditsTabSelect)
 	host.forgetHistory ();
 	// The scope tab: (200, 115, 250, 153) inside the tab area at y 560.
 	Testing::click (host.frame (), CPoint (225, 560 + 134));
-	EXPECT_EQ (host.editor ().getTabContainer ()->getCurrentTabIndex (), 1);
+	EXPECT_EQ (host.editor ().getMainPanel ().getTabContainer ()->getCurrentTabIndex (), 1);
 	EXPECT_DOUBLE_EQ (host.value (kTabSelect), 1.);
 	const auto edits = host.calls (CallKind::kPerformEdit);
 	ASSERT_FALSE (edits.empty ());
@@ -171,7 +172,7 @@ TEST (Panel, LoopButtonClickIsOneGestureOfId0)
 	EditorHarness host;
 	host.open ();
 	host.forgetHistory ();
-	host.click (*host.editor ().getStrip (0).loopButton);
+	host.click (*host.editor ().getMainPanel ().getStrip (0).loopButton);
 	const auto& calls = host.handler.calls ();
 	ASSERT_EQ (calls.size (), 4u);
 	EXPECT_EQ (calls[0].kind, CallKind::kBeginEdit);
@@ -192,24 +193,24 @@ TEST (Panel, ButtonsThatAreNoParametersSendNoGestures)
 	Brindlewave3Editor& editor = host.editor ();
 	host.forgetHistory ();
 
-	host.click (*editor.getSequencer ().clearButton);
-	host.click (*editor.getSequencer ().clearButton, kLButton | kControl);
+	host.click (*editor.getSequencerPanel ().getControls ().clearButton);
+	host.click (*editor.getSequencerPanel ().getControls ().clearButton, kLButton | kControl);
 	EXPECT_EQ (host.peer.withId (MessageIds::kClear).size (), 2u);
 
 	// The settings opener, its close button and the help button.
 	Testing::click (host.frame (), CPoint (310, 560 + 134));
-	ASSERT_TRUE (editor.getSettings ().view->isVisible ());
+	ASSERT_TRUE (editor.getSettingsPanel ().getControls ().view->isVisible ());
 	std::vector<std::string> opened;
 	const UrlOpener::Function previous = UrlOpener::replace ([&opened] (const std::string& url) {
 		opened.push_back (url);
 		return true;
 	});
-	host.click (*editor.getSettings ().helpButton);
+	host.click (*editor.getSettingsPanel ().getControls ().helpButton);
 	UrlOpener::replace (previous);
 	ASSERT_EQ (opened.size (), 1u);
 	EXPECT_NE (opened[0].find ("manual.html"), std::string::npos) << opened[0];
-	host.click (*editor.getSettings ().closeButton);
-	EXPECT_FALSE (editor.getSettings ().view->isVisible ());
+	host.click (*editor.getSettingsPanel ().getControls ().closeButton);
+	EXPECT_FALSE (editor.getSettingsPanel ().getControls ().view->isVisible ());
 
 	EXPECT_EQ (host.gestureCount (), 0u);
 	EXPECT_TRUE (host.calls (CallKind::kPerformEdit).empty ());
@@ -266,42 +267,47 @@ TEST (Panel, EveryControlEditsInsideItsGesture)
 {
 	const std::vector<GestureCase> cases = {
 	    {"effect parameter knob", kLoopFxParam,
-	     [] (EditorHarness& h) { dragUp (h, *h.editor ().getStrip (0).fxParamKnob); }},
-	    {"length knob", kLoopSize + 1, [] (EditorHarness& h) { dragUp (h, *h.editor ().getStrip (1).sizeKnob); }},
-	    {"pitch knob", kLoopPitch + 3, [] (EditorHarness& h) { dragUp (h, *h.editor ().getStrip (3).pitchKnob); }},
-	    {"effect button", kLoopFxOn + 2, [] (EditorHarness& h) { h.click (*h.editor ().getStrip (2).fxButton); }},
-	    {"reverse button", kLoopReverse, [] (EditorHarness& h) { h.click (*h.editor ().getStrip (0).reverseButton); }},
+	     [] (EditorHarness& h) { dragUp (h, *h.editor ().getMainPanel ().getStrip (0).fxParamKnob); }},
+	    {"length knob", kLoopSize + 1,
+	     [] (EditorHarness& h) { dragUp (h, *h.editor ().getMainPanel ().getStrip (1).sizeKnob); }},
+	    {"pitch knob", kLoopPitch + 3,
+	     [] (EditorHarness& h) { dragUp (h, *h.editor ().getMainPanel ().getStrip (3).pitchKnob); }},
+	    {"effect button", kLoopFxOn + 2,
+	     [] (EditorHarness& h) { h.click (*h.editor ().getMainPanel ().getStrip (2).fxButton); }},
+	    {"reverse button", kLoopReverse,
+	     [] (EditorHarness& h) { h.click (*h.editor ().getMainPanel ().getStrip (0).reverseButton); }},
 	    {"free-pitch button", kLoopFreePitch + 1,
-	     [] (EditorHarness& h) { h.click (*h.editor ().getStrip (1).freePitchButton); }},
+	     [] (EditorHarness& h) { h.click (*h.editor ().getMainPanel ().getStrip (1).freePitchButton); }},
 	    // A latch holds the button down, and its gesture, until the next click releases it.
 	    {"right-click latch", kLoopOn + 2,
 	     [] (EditorHarness& h) {
-		     h.click (*h.editor ().getStrip (2).loopButton, kRButton);
+		     h.click (*h.editor ().getMainPanel ().getStrip (2).loopButton, kRButton);
 		     EXPECT_DOUBLE_EQ (h.value (kLoopOn + 2), 1.);
-		     h.click (*h.editor ().getStrip (2).loopButton);
+		     h.click (*h.editor ().getMainPanel ().getStrip (2).loopButton);
 		     EXPECT_DOUBLE_EQ (h.value (kLoopOn + 2), 0.);
 	     }},
-	    {"effect menu", kLoopFxType + 1, [] (EditorHarness& h) { pickRow (h, *h.editor ().getStrip (1).fxMenu, 4); }},
+	    {"effect menu", kLoopFxType + 1,
+	     [] (EditorHarness& h) { pickRow (h, *h.editor ().getMainPanel ().getStrip (1).fxMenu, 4); }},
 	    {"size menu", kViewSize,
 	     [] (EditorHarness& h) {
 		     h.editor ().showSettings ();
-		     pickRow (h, *h.editor ().getSettings ().sizeMenu, 3);
+		     pickRow (h, *h.editor ().getSettingsPanel ().getControls ().sizeMenu, 3);
 	     }},
 	    {"scope menu", kScopeSpeed,
 	     [] (EditorHarness& h) {
 		     h.editor ().showSettings ();
-		     pickRow (h, *h.editor ().getSettings ().scopeMenu, 2);
+		     pickRow (h, *h.editor ().getSettingsPanel ().getControls ().scopeMenu, 2);
 	     }},
 	    {"button-mode switch", kButtonMode,
 	     [] (EditorHarness& h) {
 		     h.editor ().showSettings ();
-		     const Switch& toggle = *h.editor ().getSettings ().buttonModeSwitch;
+		     const Switch& toggle = *h.editor ().getSettingsPanel ().getControls ().buttonModeSwitch;
 		     Testing::click (h.frame (), h.inWindow (toggle, CPoint (toggle.getWidth () - 3, 5)));
 	     }},
 	    {"follow switch", kSeqFollow,
 	     [] (EditorHarness& h) {
 		     h.editor ().showSettings ();
-		     const Switch& toggle = *h.editor ().getSettings ().followSwitch;
+		     const Switch& toggle = *h.editor ().getSettingsPanel ().getControls ().followSwitch;
 		     Testing::click (h.frame (), h.inWindow (toggle, CPoint (toggle.getWidth () - 3, 5)));
 	     }},
 	};
@@ -323,18 +329,19 @@ TEST (Panel, ClosingDuringAPressEndsTheGesture)
 	    // A press alone edits nothing and so opens no gesture with the host; the turn does.
 	    {"knob", kLoopFxParam,
 	     [] (EditorHarness& h) {
-		     const CPoint at = h.inWindow (*h.editor ().getStrip (0).fxParamKnob);
+		     const CPoint at = h.inWindow (*h.editor ().getMainPanel ().getStrip (0).fxParamKnob);
 		     Testing::mouseDown (h.frame (), at);
 		     Testing::mouseMove (h.frame (), CPoint (at.x, at.y - 10), kLButton);
 	     }},
-	    {"loop button", kLoopOn + 1, [] (EditorHarness& h) { h.press (*h.editor ().getStrip (1).loopButton); }},
+	    {"loop button", kLoopOn + 1,
+	     [] (EditorHarness& h) { h.press (*h.editor ().getMainPanel ().getStrip (1).loopButton); }},
 	    {"latched button", kLoopOn + 2,
-	     [] (EditorHarness& h) { h.click (*h.editor ().getStrip (2).loopButton, kRButton); }},
+	     [] (EditorHarness& h) { h.click (*h.editor ().getMainPanel ().getStrip (2).loopButton, kRButton); }},
 	    // Every step slider edits the first step's id, and its gesture goes there.
 	    {"step slider", kSeqStep,
 	     [] (EditorHarness& h) {
 		     h.hostSets (kTabSelect, 0.);
-		     h.press (*h.editor ().getSequencer ().steps[3]);
+		     h.press (*h.editor ().getSequencerPanel ().getControls ().steps[3]);
 	     }},
 	};
 	for (const GestureCase& c : cases)
@@ -357,7 +364,7 @@ TEST (Settings, ShownByTheOpenerAndHiddenOnTheCloseButtonsRelease)
 {
 	EditorHarness host;
 	host.open ();
-	const Brindlewave3Editor::SettingsControls& settings = host.editor ().getSettings ();
+	const SettingsPanel::Controls& settings = host.editor ().getSettingsPanel ().getControls ();
 	ASSERT_NE (settings.view, nullptr);
 	EXPECT_FALSE (settings.view->isVisible ());
 
@@ -378,7 +385,7 @@ TEST (Settings, SwitchesAndLinkWork)
 {
 	EditorHarness host;
 	host.open ();
-	const Brindlewave3Editor::SettingsControls& settings = host.editor ().getSettings ();
+	const SettingsPanel::Controls& settings = host.editor ().getSettingsPanel ().getControls ();
 	const CPoint opener (310, 560 + 134);
 	Testing::click (host.frame (), opener);
 	// The opener lies under the overlay now: another click there keeps the settings shown.
@@ -390,8 +397,9 @@ TEST (Settings, SwitchesAndLinkWork)
 	Testing::click (host.frame (), host.inWindow (mode, CPoint (mode.getWidth () - 3, 5)));
 	EXPECT_DOUBLE_EQ (host.value (kButtonMode), 1.);
 	for (int32 loop = 0; loop < kNumLoops; ++loop)
-		for (const Button* button : {host.editor ().getStrip (loop).loopButton, host.editor ().getStrip (loop).fxButton,
-		                             host.editor ().getStrip (loop).reverseButton})
+		for (const Button* button : {host.editor ().getMainPanel ().getStrip (loop).loopButton,
+		                             host.editor ().getMainPanel ().getStrip (loop).fxButton,
+		                             host.editor ().getMainPanel ().getStrip (loop).reverseButton})
 			EXPECT_EQ (button->getButtonMode (), Button::kToggle);
 
 	// The web link turns blue under the pointer and opens the vendor's site on press.
@@ -416,7 +424,7 @@ TEST (Settings, ControlsShowTheStoredSettings)
 	host.hostSets (kButtonMode, 1.);
 	host.hostSets (kScopeSpeed, 2. / 3.);
 	host.open ();
-	const Brindlewave3Editor::SettingsControls& settings = host.editor ().getSettings ();
+	const SettingsPanel::Controls& settings = host.editor ().getSettingsPanel ().getControls ();
 	EXPECT_EQ (settings.followSwitch->getCurrentStep (), 1);
 	EXPECT_EQ (settings.buttonModeSwitch->getCurrentStep (), 1);
 	EXPECT_EQ (settings.scopeMenu->getSelectedIndex (), 2);
@@ -431,13 +439,13 @@ TEST (Settings, OpeningAppliesTheStoredButtonModeAndScopeSpeed)
 	host.open ();
 	for (int32 loop = 0; loop < kNumLoops; ++loop)
 	{
-		const Brindlewave3Editor::LoopStrip& strip = host.editor ().getStrip (loop);
+		const MainPanel::LoopStrip& strip = host.editor ().getMainPanel ().getStrip (loop);
 		EXPECT_EQ (strip.loopButton->getButtonMode (), Button::kToggle);
 		EXPECT_EQ (strip.fxButton->getButtonMode (), Button::kToggle);
 		EXPECT_EQ (strip.reverseButton->getButtonMode (), Button::kToggle);
 		EXPECT_TRUE (strip.freePitchButton->isToggle ());
 	}
-	EXPECT_EQ (host.editor ().getOscilloscope ()->getSamplesPerPoint (), 16);
+	EXPECT_EQ (host.editor ().getMainPanel ().getOscilloscope ()->getSamplesPerPoint (), 16);
 }
 
 TEST (Settings, ScopeSpeedAndButtonModeFollowChanges)
@@ -449,20 +457,21 @@ TEST (Settings, ScopeSpeedAndButtonModeFollowChanges)
 	};
 	EditorHarness host;
 	host.open ();
-	EXPECT_EQ (host.editor ().getOscilloscope ()->getSamplesPerPoint (), 176);
+	EXPECT_EQ (host.editor ().getMainPanel ().getOscilloscope ()->getSamplesPerPoint (), 176);
 	for (const Case c : {Case {1., 16}, Case {2. / 3., 48}, Case {1. / 3., 88}, Case {0., 176}})
 	{
 		host.hostSets (kScopeSpeed, c.value);
-		EXPECT_EQ (host.editor ().getOscilloscope ()->getSamplesPerPoint (), c.samplesPerPoint) << c.value;
+		EXPECT_EQ (host.editor ().getMainPanel ().getOscilloscope ()->getSamplesPerPoint (), c.samplesPerPoint)
+		    << c.value;
 	}
 
 	host.hostSets (kButtonMode, 1.);
-	EXPECT_EQ (host.editor ().getStrip (2).reverseButton->getButtonMode (), Button::kToggle);
+	EXPECT_EQ (host.editor ().getMainPanel ().getStrip (2).reverseButton->getButtonMode (), Button::kToggle);
 	// Toggle mode: the loop button stays lit after a click.
-	host.click (*host.editor ().getStrip (0).loopButton);
+	host.click (*host.editor ().getMainPanel ().getStrip (0).loopButton);
 	EXPECT_DOUBLE_EQ (host.value (kLoopOn), 1.);
 	host.hostSets (kButtonMode, 0.);
-	EXPECT_EQ (host.editor ().getStrip (2).reverseButton->getButtonMode (), Button::kPush);
+	EXPECT_EQ (host.editor ().getMainPanel ().getStrip (2).reverseButton->getButtonMode (), Button::kPush);
 }
 
 TEST (Settings, SizeMenuEditsTheSizeAndAsksTheHost)
@@ -471,7 +480,7 @@ TEST (Settings, SizeMenuEditsTheSizeAndAsksTheHost)
 	host.open ();
 	host.plugFrame.grant = false;
 	host.forgetHistory ();
-	const Brindlewave3Editor::SettingsControls& settings = host.editor ().getSettings ();
+	const SettingsPanel::Controls& settings = host.editor ().getSettingsPanel ().getControls ();
 	host.editor ().showSettings ();
 	// Unfold the size menu and pick its second row, "150%".
 	host.click (*settings.sizeMenu);
@@ -495,7 +504,7 @@ TEST (Settings, ChoosingASizeZoomsDuringTheClick)
 	host.open ();
 	ASSERT_DOUBLE_EQ (host.frame ().getZoom (), 2.);
 	host.editor ().showSettings ();
-	const DropDown& sizeMenu = *host.editor ().getSettings ().sizeMenu;
+	const DropDown& sizeMenu = *host.editor ().getSettingsPanel ().getControls ().sizeMenu;
 	host.click (sizeMenu);
 	ASSERT_TRUE (sizeMenu.isOpen ());
 	// The fourth row, "75%".
@@ -505,10 +514,10 @@ TEST (Settings, ChoosingASizeZoomsDuringTheClick)
 	EXPECT_FALSE (sizeMenu.isOpen ());
 	EXPECT_EQ (host.render ().width (), 252);
 
-	host.click (*host.editor ().getSettings ().closeButton);
-	EXPECT_FALSE (host.editor ().getSettings ().view->isVisible ());
+	host.click (*host.editor ().getSettingsPanel ().getControls ().closeButton);
+	EXPECT_FALSE (host.editor ().getSettingsPanel ().getControls ().view->isVisible ());
 	host.forgetHistory ();
-	host.click (*host.editor ().getStrip (2).fxButton);
+	host.click (*host.editor ().getMainPanel ().getStrip (2).fxButton);
 	EXPECT_EQ (host.editedIds (), (std::vector<ParamID> {kLoopFxOn + 2, kLoopFxOn + 2}));
 }
 
@@ -522,13 +531,13 @@ TEST (Panel, ClickOutsideAnUnfoldedDropDownFoldsItAndReachesTheControlUnderIt)
 		host.hostSets (kViewSize, zoomValue);
 		host.hostSets (kLoopFxType, 0.6);
 		host.open ();
-		DropDown* menu = host.editor ().getStrip (0).fxMenu;
+		DropDown* menu = host.editor ().getMainPanel ().getStrip (0).fxMenu;
 		host.click (*menu);
 		ASSERT_TRUE (menu->isOpen ());
 		host.forgetHistory ();
 
 		// The loop button of strip 2 lies beside the unfolded list.
-		host.click (*host.editor ().getStrip (1).loopButton);
+		host.click (*host.editor ().getMainPanel ().getStrip (1).loopButton);
 		EXPECT_FALSE (menu->isOpen ()) << zoomValue;
 		EXPECT_EQ (menu->getSelectedIndex (), 3) << zoomValue;
 		EXPECT_DOUBLE_EQ (host.value (kLoopFxType), 0.6);
@@ -543,7 +552,7 @@ TEST (Panel, UnfoldedDropDownCoversTheTabArea)
 	EditorHarness host;
 	host.hostSets (kTabSelect, 0.);
 	host.open ();
-	DropDown* menu = host.editor ().getStrip (3).fxMenu;
+	DropDown* menu = host.editor ().getMainPanel ().getStrip (3).fxMenu;
 	host.click (*menu);
 	ASSERT_TRUE (menu->isOpen ());
 	// The list of the lowest strip reaches into the tab area; a click on its last row picks it.

@@ -56,7 +56,7 @@ Agreement agreementWithArt (const EditorHarness& host, const Testing::Image& win
 // 2x art, and not those of another frame.
 void expectKnobFrom2xArt (const EditorHarness& host)
 {
-	const Knob& knob = *host.editor ().getStrip (0).fxParamKnob;
+	const Knob& knob = *host.editor ().getMainPanel ().getStrip (0).fxParamKnob;
 	const Testing::Image window = host.render ();
 	ASSERT_EQ (window.width (), 672);
 	const Testing::Image art = EventHarness::loadPng ("knob_red_2x.png");
@@ -172,7 +172,7 @@ TEST (Picture, LitButtonAt200PercentIsDrawnFromThe2xArt)
 	host.hostSets (kViewSize, 2. / 3.);
 	host.hostSets (kButtonMode, 1.);
 	host.open ();
-	const CView& button = *host.editor ().getStrip (1).loopButton;
+	const CView& button = *host.editor ().getMainPanel ().getStrip (1).loopButton;
 	host.click (button);
 	ASSERT_DOUBLE_EQ (host.value (kLoopOn + 1), 1.);
 	const Agreement agreement =
@@ -195,7 +195,7 @@ TEST (Picture, ClearButtonShowsTheArtOfTheSize)
 		host.hostSets (kTabSelect, 0.);
 		host.hostSets (kViewSize, c.viewSize);
 		host.open ();
-		const Button& clear = *host.editor ().getSequencer ().clearButton;
+		const Button& clear = *host.editor ().getSequencerPanel ().getControls ().clearButton;
 		const CPoint at = host.inWindow (clear, CPoint (0, 0));
 		ASSERT_EQ (at.x, std::round (at.x)) << c.art;
 		const Testing::Image art = EventHarness::loadPng (c.art);
@@ -212,9 +212,10 @@ TEST (Picture, BitmapsCarryTheirHighResolutionRepresentations)
 	host.hostSets (kTabSelect, 0.);
 	host.open ();
 	const Brindlewave3Editor& editor = host.editor ();
-	const Button* buttons[] = {editor.getStrip (0).loopButton,     editor.getStrip (3).freePitchButton,
-	                           editor.getSequencer ().clearButton, editor.getSequencer ().recallButton,
-	                           editor.getSettings ().closeButton,  editor.getSettings ().helpButton};
+	const Button* buttons[] = {
+	    editor.getMainPanel ().getStrip (0).loopButton,         editor.getMainPanel ().getStrip (3).freePitchButton,
+	    editor.getSequencerPanel ().getControls ().clearButton, editor.getSequencerPanel ().getControls ().recallButton,
+	    editor.getSettingsPanel ().getControls ().closeButton,  editor.getSettingsPanel ().getControls ().helpButton};
 	for (const Button* button : buttons)
 	{
 		const CBitmap* bitmap = button->getCurrentPix ();
@@ -246,7 +247,7 @@ TEST (Picture, ArtAt150PercentSitsOnWholePixels)
 	const auto viewAt = [&] (CCoord x, CCoord y) {
 		return host.frame ().getViewAt (CPoint (x, y), GetViewOptions ().deep ());
 	};
-	const Knob& knob = *host.editor ().getStrip (0).fxParamKnob;
+	const Knob& knob = *host.editor ().getMainPanel ().getStrip (0).fxParamKnob;
 	const CView* sequencerTab = viewAt (150, 680);
 	const CView* logo = viewAt (5, 680);
 	ASSERT_NE (sequencerTab, nullptr);

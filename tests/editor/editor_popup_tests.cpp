@@ -31,7 +31,7 @@ protected:
 		host.open ();
 		host.forgetHistory ();
 	}
-	const Brindlewave3Editor::SequencerControls& controls () const { return host.editor ().getSequencer (); }
+	const SequencerPanel::Controls& controls () const { return host.editor ().getSequencerPanel ().getControls (); }
 	size_t viewsInFrame () const { return host.frame ().getNbViews (); }
 	void openPopup (const DropdownSpin& menu)
 	{
@@ -91,7 +91,7 @@ TEST_F (Popup, LooksLikeTheEffectListWithBorderMarkAndHoverAtEverySize)
 		each.hostSets (kSeqLoopSelect, 1. / 3.); // "LOOP 2" is current
 		each.open ();
 		const uint32_t closed = each.frame ().getNbViews ();
-		const DropdownSpin& menu = *each.editor ().getSequencer ().loopMenu;
+		const DropdownSpin& menu = *each.editor ().getSequencerPanel ().getControls ().loopMenu;
 		Testing::click (each.frame (), each.inWindow (menu, CPoint (menu.getWidth () * 0.3, menu.getHeight () / 2)));
 		ASSERT_EQ (each.frame ().getNbViews (), closed + 1) << "the list lies over the window";
 
@@ -190,7 +190,7 @@ TEST_F (Popup, AClickElsewhereClosesItAndReachesWhatWasClicked)
 		each.hostSets (kViewSize, sizeValue);
 		each.open ();
 		const size_t closed = each.frame ().getNbViews ();
-		const DropdownSpin& loopMenu = *each.editor ().getSequencer ().loopMenu;
+		const DropdownSpin& loopMenu = *each.editor ().getSequencerPanel ().getControls ().loopMenu;
 		const auto open = [&] {
 			Testing::click (each.frame (),
 			                each.inWindow (loopMenu, CPoint (loopMenu.getWidth () * 0.3, loopMenu.getHeight () / 2)));
@@ -199,13 +199,13 @@ TEST_F (Popup, AClickElsewhereClosesItAndReachesWhatWasClicked)
 		};
 
 		open ();
-		each.click (*each.editor ().getStrip (1).loopButton);
+		each.click (*each.editor ().getMainPanel ().getStrip (1).loopButton);
 		EXPECT_EQ (each.frame ().getNbViews (), closed) << sizeValue;
 		EXPECT_EQ (each.editedIds (), (std::vector<ParamID> {kLoopOn + 1, kLoopOn + 1})) << sizeValue;
 
 		// The speed menu's up arrow beside the loop list ("x1" to "/2").
 		open ();
-		const DropdownSpin& speed = *each.editor ().getSequencer ().speedMenu;
+		const DropdownSpin& speed = *each.editor ().getSequencerPanel ().getControls ().speedMenu;
 		ASSERT_EQ (speed.getSelectedIndex (), 2);
 		Testing::click (each.frame (),
 		                each.inWindow (speed, CPoint (speed.getWidth () - 5, speed.getHeight () * 0.25)));

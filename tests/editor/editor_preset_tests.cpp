@@ -145,7 +145,7 @@ TEST (PresetDrop, LoadsIntoControllerAndProcessor)
 	// The controller's own chunk: the target remembered for loop 3.
 	EXPECT_NEAR (host.value (kLoopSeqParam + 2), 2. / 3., 1e-9);
 	// The window shows it.
-	EXPECT_EQ (host.editor ().getStrip (1).dryWetDisplay->getText (), "73%");
+	EXPECT_EQ (host.editor ().getMainPanel ().getStrip (1).dryWetDisplay->getText (), "73%");
 	EXPECT_FLOAT_EQ (host.editor ().getControl (kLoopOn + 3)->getValue (), 1.f);
 
 	const auto sent = host.peer.withId (MessageIds::kLoadPreset);
@@ -180,7 +180,8 @@ TEST (PresetDrop, AtAnyZoomAnywhereOnTheWindow)
 	host.open ();
 	ASSERT_DOUBLE_EQ (host.frame ().getZoom (), 2.);
 	// Over a knob near the bottom right of the 200 % window.
-	Testing::dropFiles (host.frame (), host.inWindow (*host.editor ().getStrip (3).pitchKnob), {preset.path});
+	Testing::dropFiles (host.frame (), host.inWindow (*host.editor ().getMainPanel ().getStrip (3).pitchKnob),
+	                    {preset.path});
 	EXPECT_NEAR (host.value (kLoopDryWet + 1), 0.4, 1e-6);
 }
 
@@ -288,7 +289,7 @@ TEST_P (PresetDropRefuses, ChangesNothingAndSendsNothing)
 	EXPECT_TRUE (host.handler.calls ().empty ());
 
 	// The window keeps working.
-	host.click (*host.editor ().getStrip (0).fxButton);
+	host.click (*host.editor ().getMainPanel ().getStrip (0).fxButton);
 	EXPECT_FALSE (host.editedIds ().empty ());
 	// And a good preset still loads afterwards.
 	Testing::dropFiles (host.frame (), kDropPoint, {valid.path});

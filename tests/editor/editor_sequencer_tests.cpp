@@ -29,7 +29,7 @@ protected:
 		host.open ();
 		host.forgetHistory ();
 	}
-	const Brindlewave3Editor::SequencerControls& controls () const { return host.editor ().getSequencer (); }
+	const SequencerPanel::Controls& controls () const { return host.editor ().getSequencerPanel ().getControls (); }
 	// A vertical drag inside one step slider, from 3/4 of its height to 1/4.
 	void dragStep (int32 step)
 	{
@@ -92,7 +92,7 @@ TEST_F (Sequencer, StepRecordCarriesTheShownLoopAndTrack)
 		each.hostSets (kSeqParamSelect, c.targetValue);
 		each.open ();
 		each.forgetHistory ();
-		const Slider& slider = *each.editor ().getSequencer ().steps[9];
+		const Slider& slider = *each.editor ().getSequencerPanel ().getControls ().steps[9];
 		Testing::click (each.frame (), each.inWindow (slider, CPoint (10, 20)));
 		const auto sent = each.peer.withId (MessageIds::kSetStepValue);
 		ASSERT_EQ (sent.size (), 1u);
@@ -301,7 +301,7 @@ TEST_F (Sequencer, StepTickMovesOnlyThePlayingLoopsActiveMarkers)
 	refresh.tracks[0][0].empty = 0;
 	host.deliver (refresh);
 	const auto point = [this] (int32 loop, int32 track) {
-		return host.editor ().getStrip (loop).automation[static_cast<size_t> (track)];
+		return host.editor ().getMainPanel ().getStrip (loop).automation[static_cast<size_t> (track)];
 	};
 	EXPECT_EQ (point (2, 1)->state, AutomationPoint::kLive);
 	EXPECT_EQ (point (2, 2)->state, AutomationPoint::kLive);
@@ -355,8 +355,8 @@ TEST_F (Sequencer, RefreshGreysOutAnInactiveShownTrack)
 	record.tracks[1][1].active = 1;
 	host.deliver (record);
 	EXPECT_FLOAT_EQ (sliders->getAlphaValue (), 1.f);
-	EXPECT_EQ (host.editor ().getStrip (1).automation[1]->state, AutomationPoint::kParked);
-	EXPECT_EQ (host.editor ().getStrip (1).automation[2]->state, AutomationPoint::kHidden);
+	EXPECT_EQ (host.editor ().getMainPanel ().getStrip (1).automation[1]->state, AutomationPoint::kParked);
+	EXPECT_EQ (host.editor ().getMainPanel ().getStrip (1).automation[2]->state, AutomationPoint::kHidden);
 }
 
 } // namespace

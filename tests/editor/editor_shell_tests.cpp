@@ -332,7 +332,7 @@ TEST (Shell, TerminatingTheControllerUnderAnOpenViewIsSafe)
 {
 	EditorHarness host;
 	host.open ();
-	const CPoint loopButton = host.inWindow (*host.editor ().getStrip (0).loopButton);
+	const CPoint loopButton = host.inWindow (*host.editor ().getMainPanel ().getStrip (0).loopButton);
 	host.terminateController ();
 	host.forgetHistory ();
 	// The window still answers; nothing reaches a host that is gone.
@@ -366,12 +366,12 @@ TEST (Shell, TwoInstancesEachWithAnOpenWindowStayApart)
 	LoopSequencerData record = EditorHarness::emptyRecord (LoopSequencerData::kFullRefresh);
 	record.tracks[0][0].values[2] = 0.1;
 	first.deliver (record);
-	EXPECT_FLOAT_EQ (first.editor ().getSequencer ().steps[2]->getValue (), 0.1f);
-	EXPECT_FLOAT_EQ (second.editor ().getSequencer ().steps[2]->getValue (), 0.5f);
+	EXPECT_FLOAT_EQ (first.editor ().getSequencerPanel ().getControls ().steps[2]->getValue (), 0.1f);
+	EXPECT_FLOAT_EQ (second.editor ().getSequencerPanel ().getControls ().steps[2]->getValue (), 0.5f);
 
 	second.hostSets (kLoopDryWet, 0.42);
-	EXPECT_EQ (second.editor ().getStrip (0).dryWetDisplay->getText (), "42%");
-	EXPECT_EQ (first.editor ().getStrip (0).dryWetDisplay->getText (), "100%");
+	EXPECT_EQ (second.editor ().getMainPanel ().getStrip (0).dryWetDisplay->getText (), "42%");
+	EXPECT_EQ (first.editor ().getMainPanel ().getStrip (0).dryWetDisplay->getText (), "100%");
 
 	// Closing one leaves the other whole, its shared fonts included.
 	first.close ();
@@ -379,7 +379,7 @@ TEST (Shell, TwoInstancesEachWithAnOpenWindowStayApart)
 	const Testing::Image image = second.render ();
 	EXPECT_EQ (image.width (), 336);
 	second.hostSets (kLoopDryWet, 0.5);
-	EXPECT_EQ (second.editor ().getStrip (0).dryWetDisplay->getText (), "50%");
+	EXPECT_EQ (second.editor ().getMainPanel ().getStrip (0).dryWetDisplay->getText (), "50%");
 }
 
 TEST (Shell, ASecondViewOfOneControllerTakesOverTheMessages)
@@ -400,9 +400,9 @@ TEST (Shell, ASecondViewOfOneControllerTakesOverTheMessages)
 	LoopSequencerData record = EditorHarness::emptyRecord (LoopSequencerData::kFullRefresh);
 	record.tracks[0][0].values[0] = 0.3;
 	host.deliver (record);
-	EXPECT_FLOAT_EQ (secondView->getSequencer ().steps[0]->getValue (), 0.3f);
+	EXPECT_FLOAT_EQ (secondView->getSequencerPanel ().getControls ().steps[0]->getValue (), 0.3f);
 	host.hostSets (kLoopFxParam, 0.61);
-	EXPECT_EQ (secondView->getStrip (0).fxParamDisplay->getText (), "61%");
+	EXPECT_EQ (secondView->getMainPanel ().getStrip (0).fxParamDisplay->getText (), "61%");
 	secondView->close ();
 	EXPECT_EQ (host.controller ().getOpenEditor (), nullptr);
 	expectDependents (host, 0);
@@ -426,9 +426,9 @@ TEST (Routing, AudioDataWhileClosedIsDroppedAndAccepted)
 	host.createEditor ();
 	EXPECT_EQ (host.deliverAudio (twentyPoints), kResultOk);
 	host.open ();
-	EXPECT_EQ (host.editor ().getOscilloscope ()->getPointCount (), 0);
+	EXPECT_EQ (host.editor ().getMainPanel ().getOscilloscope ()->getPointCount (), 0);
 	EXPECT_EQ (host.deliverAudio (twentyPoints), kResultOk);
-	EXPECT_EQ (host.editor ().getOscilloscope ()->getPointCount (), 20);
+	EXPECT_EQ (host.editor ().getMainPanel ().getOscilloscope ()->getPointCount (), 20);
 	host.close ();
 	EXPECT_EQ (host.deliverAudio (twentyPoints), kResultOk);
 }
@@ -442,7 +442,7 @@ TEST (Routing, AudioDataLongerThanTheBufferIsCut)
 	std::vector<char> bytes (16384, 0);
 	bytes.insert (bytes.end (), 16 * 10, static_cast<char> (127));
 	EXPECT_EQ (host.deliverAudio (bytes), kResultOk);
-	const Oscilloscope& scope = *host.editor ().getOscilloscope ();
+	const Oscilloscope& scope = *host.editor ().getMainPanel ().getOscilloscope ();
 	ASSERT_GT (scope.getPointCount (), 0);
 	EXPECT_FLOAT_EQ (scope.getMaxPoint (scope.getPointCount () - 1), 0.f);
 }
@@ -457,11 +457,12 @@ TEST (Routing, SequencerRecordReachesOnlyAnOpenEditor)
 	EXPECT_EQ (host.deliver (record), kResultOk);
 
 	host.open ();
-	const Slider* last = host.editor ().getSequencer ().steps[15];
+	const Slider* last = host.editor ().getSequencerPanel ().getControls ().steps[15];
 	EXPECT_FLOAT_EQ (last->getValue (), 0.5f); // nothing was queued while closed
 	EXPECT_EQ (host.deliver (record), kResultOk);
 	EXPECT_FLOAT_EQ (last->getValue (), 1.f);
-	EXPECT_FLOAT_EQ (host.editor ().getSequencer ().steps[3]->getValue (), static_cast<float> (3. / 15.));
+	EXPECT_FLOAT_EQ (host.editor ().getSequencerPanel ().getControls ().steps[3]->getValue (),
+	                 static_cast<float> (3. / 15.));
 }
 
 TEST (Routing, ShortSequencerRecordKeepsTheDefaultsBeyondIt)
@@ -475,7 +476,7 @@ TEST (Routing, ShortSequencerRecordKeepsTheDefaultsBeyondIt)
 	IPtr<bw3host::Message> message = bw3host::Message::create (MessageIds::kBinaryMessage);
 	message->getAttributes ()->setBinary (MessageIds::kUpdateSequencer, &record, sizeof (double));
 	EXPECT_EQ (host.controller ().notify (message), kResultOk);
-	const Brindlewave3Editor::SequencerControls& sequencer = host.editor ().getSequencer ();
+	const SequencerPanel::Controls& sequencer = host.editor ().getSequencerPanel ().getControls ();
 	EXPECT_FLOAT_EQ (sequencer.steps[0]->getValue (), 0.5f);
 	EXPECT_TRUE (sequencer.steps[0]->isCurrentStep);
 

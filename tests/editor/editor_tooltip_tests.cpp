@@ -28,13 +28,15 @@ using namespace EditorTests;
 
 namespace {
 
-using Strip = Brindlewave3Editor::LoopStrip;
+using Strip = MainPanel::LoopStrip;
 using ViewOf = std::function<const CView*(const Brindlewave3Editor&)>;
 
 template <class T>
 ViewOf inStrip (int32 loop, T* Strip::*member)
 {
-	return [=] (const Brindlewave3Editor& e) { return static_cast<const CView*> (e.getStrip (loop).*member); };
+	return [=] (const Brindlewave3Editor& e) {
+		return static_cast<const CView*> (e.getMainPanel ().getStrip (loop).*member);
+	};
 }
 
 struct TooltipCase
@@ -63,34 +65,44 @@ const TooltipCase kTooltips[] = {
     {"pitch knob", inStrip (3, &Strip::pitchKnob), {"Loop 4 pitch: 0", "resets it to 0."}},
     {"effect type", inStrip (3, &Strip::fxMenu), {"Loop 4 effect type: Hipass", "wheel"}},
     {"step slider",
-     [] (const Brindlewave3Editor& e) { return e.getSequencer ().steps[4]; },
+     [] (const Brindlewave3Editor& e) { return e.getSequencerPanel ().getControls ().steps[4]; },
      {"Step 5: 50%", "Right-click or right-drag: 0 %", "Double-click: 100 %", "Ctrl-click: 50 %",
       "Shift+Ctrl-click sets every step to 50 %"}},
     {"loop menu",
-     [] (const Brindlewave3Editor& e) { return e.getSequencer ().loopMenu; },
+     [] (const Brindlewave3Editor& e) { return e.getSequencerPanel ().getControls ().loopMenu; },
      {"Sequencer loop: LOOP 1", "arrows"}},
     {"track menu",
-     [] (const Brindlewave3Editor& e) { return e.getSequencer ().targetMenu; },
+     [] (const Brindlewave3Editor& e) { return e.getSequencerPanel ().getControls ().targetMenu; },
      {"Sequencer track: LoopSize"}},
-    {"speed menu", [] (const Brindlewave3Editor& e) { return e.getSequencer ().speedMenu; }, {"Step speed: x1"}},
+    {"speed menu",
+     [] (const Brindlewave3Editor& e) { return e.getSequencerPanel ().getControls ().speedMenu; },
+     {"Step speed: x1"}},
     {"clear",
-     [] (const Brindlewave3Editor& e) { return e.getSequencer ().clearButton; },
+     [] (const Brindlewave3Editor& e) { return e.getSequencerPanel ().getControls ().clearButton; },
      {"Click: clears the steps of the shown track.", "Ctrl-click: clears every track of every loop."}},
     {"recall",
-     [] (const Brindlewave3Editor& e) { return e.getSequencer ().recallButton; },
+     [] (const Brindlewave3Editor& e) { return e.getSequencerPanel ().getControls ().recallButton; },
      {"Recall: dark", "switch them all back on"}},
-    {"size setting", [] (const Brindlewave3Editor& e) { return e.getSettings ().sizeMenu; }, {"Plug-in size: 100%"}},
-    {"scope setting", [] (const Brindlewave3Editor& e) { return e.getSettings ().scopeMenu; }, {"Scope speed: SLOW"}},
+    {"size setting",
+     [] (const Brindlewave3Editor& e) { return e.getSettingsPanel ().getControls ().sizeMenu; },
+     {"Plug-in size: 100%"}},
+    {"scope setting",
+     [] (const Brindlewave3Editor& e) { return e.getSettingsPanel ().getControls ().scopeMenu; },
+     {"Scope speed: SLOW"}},
     {"button mode",
-     [] (const Brindlewave3Editor& e) { return e.getSettings ().buttonModeSwitch; },
+     [] (const Brindlewave3Editor& e) { return e.getSettingsPanel ().getControls ().buttonModeSwitch; },
      {"Button mode: PUSH", "TOGGLE: each click"}},
     {"follow",
-     [] (const Brindlewave3Editor& e) { return e.getSettings ().followSwitch; },
+     [] (const Brindlewave3Editor& e) { return e.getSettingsPanel ().getControls ().followSwitch; },
      {"Sequencer follow: OFF", "the loop that plays"}},
-    {"help", [] (const Brindlewave3Editor& e) { return e.getSettings ().helpButton; }, {"Help", "user manual"}},
-    {"web link", [] (const Brindlewave3Editor& e) { return e.getSettings ().webLink; }, {"Web site", "browser"}},
+    {"help",
+     [] (const Brindlewave3Editor& e) { return e.getSettingsPanel ().getControls ().helpButton; },
+     {"Help", "user manual"}},
+    {"web link",
+     [] (const Brindlewave3Editor& e) { return e.getSettingsPanel ().getControls ().webLink; },
+     {"Web site", "browser"}},
     {"close settings",
-     [] (const Brindlewave3Editor& e) { return e.getSettings ().closeButton; },
+     [] (const Brindlewave3Editor& e) { return e.getSettingsPanel ().getControls ().closeButton; },
      {"Close the settings"}},
 };
 
@@ -148,7 +160,7 @@ TEST (Tooltips, FollowTheValueAndTheButtonMode)
 {
 	EditorHarness host;
 	host.open ();
-	const Strip& strip = host.editor ().getStrip (0);
+	const Strip& strip = host.editor ().getMainPanel ().getStrip (0);
 	host.hostSets (kLoopDryWet, 0.25);
 	EXPECT_EQ (strip.dryWetKnob->getTooltipText ().rfind ("Loop 1 dry/wet: 25%\n", 0), 0u);
 	host.hostSets (kLoopOn, 1.);
@@ -159,7 +171,8 @@ TEST (Tooltips, FollowTheValueAndTheButtonMode)
 		EXPECT_NE (button->getTooltipText ().find ("TOGGLE mode: each click"), std::string::npos);
 		EXPECT_EQ (button->getTooltipText ().find ("latches"), std::string::npos);
 	}
-	EXPECT_NE (host.editor ().getSettings ().buttonModeSwitch->getTooltipText ().find ("Button mode: TOGGLE"),
+	EXPECT_NE (host.editor ().getSettingsPanel ().getControls ().buttonModeSwitch->getTooltipText ().find (
+	               "Button mode: TOGGLE"),
 	           std::string::npos);
 }
 
@@ -169,7 +182,7 @@ TEST (Tooltips, TheGesturesTheyNameDoWhatTheySay)
 	EditorHarness host;
 	host.hostSets (kTabSelect, 0.);
 	host.open ();
-	const Strip& strip = host.editor ().getStrip (0);
+	const Strip& strip = host.editor ().getMainPanel ().getStrip (0);
 
 	host.hostSets (kLoopSize, 0.5);
 	host.click (*strip.sizeKnob, CButtonState (kLButton | kControl));
@@ -191,7 +204,7 @@ TEST (Tooltips, TheGesturesTheyNameDoWhatTheySay)
 	}
 
 	host.peer.messages.clear ();
-	host.click (*host.editor ().getSequencer ().clearButton, CButtonState (kLButton | kControl));
+	host.click (*host.editor ().getSequencerPanel ().getControls ().clearButton, CButtonState (kLButton | kControl));
 	const auto clears = host.peer.withId ("Clear");
 	ASSERT_EQ (clears.size (), 1u);
 	EXPECT_EQ (clears.front ()->integer ("Clear"), 1) << "Ctrl-click clears every track";
@@ -216,7 +229,7 @@ struct SteppedEditor
 TEST (Tooltips, AppearInTheWindowAfterTheDelay)
 {
 	SteppedEditor e;
-	const Button& loopButton = *e.host.editor ().getStrip (0).loopButton;
+	const Button& loopButton = *e.host.editor ().getMainPanel ().getStrip (0).loopButton;
 	e.hover (loopButton);
 	e.loop->advance (CTooltip::kDelayMs - 1);
 	EXPECT_FALSE (e.tooltip ().isShown ());
@@ -232,7 +245,7 @@ TEST (Tooltips, AppearInTheWindowAfterTheDelay)
 TEST (Tooltips, NoneOverAnUnfoldedList)
 {
 	SteppedEditor e;
-	const DropDown& menu = *e.host.editor ().getStrip (1).fxMenu;
+	const DropDown& menu = *e.host.editor ().getMainPanel ().getStrip (1).fxMenu;
 	e.host.click (menu);
 	ASSERT_TRUE (menu.isOpen ());
 	Testing::mouseMove (e.host.frame (), e.host.inWindow (menu, CPoint (20, 50)));
@@ -256,10 +269,10 @@ TEST (Tooltips, PicturesAtEverySize)
 	{
 		{
 			SteppedEditor e (size.viewSize);
-			const Strip& strip = e.host.editor ().getStrip (1);
+			const Strip& strip = e.host.editor ().getMainPanel ().getStrip (1);
 			e.host.click (*strip.fxMenu);
 			Testing::mouseMove (e.host.frame (), e.host.inWindow (*strip.fxMenu, CPoint (30, 50)));
-			e.hover (*e.host.editor ().getStrip (2).pitchKnob);
+			e.hover (*e.host.editor ().getMainPanel ().getStrip (2).pitchKnob);
 			e.loop->advance (CTooltip::kDelayMs);
 			ASSERT_TRUE (e.tooltip ().isShown ()) << size.name;
 			ASSERT_TRUE (strip.fxMenu->isOpen ()) << size.name;
@@ -274,10 +287,10 @@ TEST (Tooltips, PicturesAtEverySize)
 		{
 			SteppedEditor e (size.viewSize);
 			e.host.editor ().showSettings ();
-			const DropDown& sizeMenu = *e.host.editor ().getSettings ().sizeMenu;
+			const DropDown& sizeMenu = *e.host.editor ().getSettingsPanel ().getControls ().sizeMenu;
 			e.host.click (sizeMenu);
 			ASSERT_TRUE (sizeMenu.isOpen ());
-			e.hover (*e.host.editor ().getSettings ().followSwitch);
+			e.hover (*e.host.editor ().getSettingsPanel ().getControls ().followSwitch);
 			e.loop->advance (CTooltip::kDelayMs);
 			EXPECT_TRUE (e.tooltip ().isShown ()) << size.name;
 			EXPECT_TRUE (e.host.render ().savePNG (snapshotPath (std::string ("editor_settings_open_") + size.name)));

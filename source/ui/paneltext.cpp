@@ -1,0 +1,14 @@
+#include "ui/paneltext.h"
+
+#include <cstdio>
+
+namespace PanelText {
+
+std::string percent (float value)
+{
+	char text[16];
+	std::snprintf (text, sizeof (text), "%d%%", static_cast<int> (100.f * value));
+	return text;
+}
+
+} // namespace PanelText
