@@ -223,10 +223,12 @@ TEST_F (MidiClock, TheClockOutRunsAtTheTempoWithStartAndStopAtTheTransportsChang
 		}
 		ASSERT_EQ (starts.size (), 1u);
 		ASSERT_EQ (stops.size (), 1u);
-		EXPECT_GE (starts[0], beforePlay);
-		EXPECT_LE (starts[0], afterPlay);
-		EXPECT_GE (stops[0], beforeStop);
-		EXPECT_LE (stops[0], afterStop);
+		// jack_frame_time is the server's estimate of the frame now, and a period runs a little before or
+		// after the time its first frame stands for: one period either way.
+		EXPECT_GE (starts[0], beforePlay - bw3test::kPeriod);
+		EXPECT_LE (starts[0], afterPlay + bw3test::kPeriod);
+		EXPECT_GE (stops[0], beforeStop - bw3test::kPeriod);
+		EXPECT_LE (stops[0], afterStop + bw3test::kPeriod);
 		// The first pulse after Start is the first beat, at the frame where the transport started.
 		ASSERT_GT (pulses.size (), 150u); // 4 s at 49.2 pulses a second
 		EXPECT_EQ (pulses[0], starts[0]);
