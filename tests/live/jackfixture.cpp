@@ -5,8 +5,10 @@
 #include <jack/midiport.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,8 +75,24 @@ bool waitForExit (pid_t pid, std::chrono::milliseconds timeout, int& code)
 
 } // namespace
 
+namespace {
+// JACK keeps a registry of at most eight servers in /dev/shm, and a server that is killed keeps its
+// entry: after a few killed servers on a machine, no new one starts. Where it is allowed, each test
+// process gets a /dev/shm of its own (a private mount namespace with a tmpfs there, inherited by the
+// servers and applications it starts), so no run sees what another left or runs beside it.
+void takePrivateJackRegistry ()
+{
+	static const bool taken = [] {
+		return ::unshare (CLONE_NEWNS) == 0 && ::mount (nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+		       ::mount ("tmpfs", "/dev/shm", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") == 0;
+	}();
+	static_cast<void> (taken);
+}
+} // namespace
+
 JackServer::JackServer (std::vector<std::string> extra, int period)
 {
+	takePrivateJackRegistry ();
 	static int serial = 0;
 	name_ = "bw3test" + std::to_string (::getpid ()) + "_" + std::to_string (serial++);
 	::setenv ("JACK_DEFAULT_SERVER", name_.c_str (), 1);
