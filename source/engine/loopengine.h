@@ -117,6 +117,8 @@ private:
 	void handlePitch (std::int32_t id, float value);
 	void handleParam (std::int32_t id, double value);
 	void handleDryWet (std::int32_t id, double value);
+	// A slot value that a sequencer track also drives: a real change takes the track's automation off.
+	void setTrackValue (std::int32_t id, float Loop::*field, double value, std::int32_t track);
 	void handleRecall (double value);
 	void handleReverse (std::int32_t id, float value);
 	void handleFxOn (std::int32_t id, float value);

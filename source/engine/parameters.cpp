@@ -205,22 +205,22 @@ void LoopEngine::handlePitch (std::int32_t id, float value)
 	overrideAutomation (slot, kPitchTrack);
 }
 
-void LoopEngine::handleParam (std::int32_t id, double value)
-{
-	Loop& slot = loops[id % kNumLoops];
-	if (static_cast<float> (value) == slot.param)
-		return;
-	slot.param = static_cast<float> (value);
-	overrideAutomation (slot, kParamTrack);
-}
+void LoopEngine::handleParam (std::int32_t id, double value) { setTrackValue (id, &Loop::param, value, kParamTrack); }
 
 void LoopEngine::handleDryWet (std::int32_t id, double value)
 {
+	setTrackValue (id, &Loop::dryWet, value, kDryWetTrack);
+}
+
+void LoopEngine::setTrackValue (std::int32_t id, float Loop::*field, double value, std::int32_t track)
+{
 	Loop& slot = loops[id % kNumLoops];
-	if (static_cast<float> (value) == slot.dryWet)
+	const auto single = static_cast<float> (value);
+	// The value in force, sent again: the sequencer's automation of it stays on.
+	if (single == slot.*field)
 		return;
-	slot.dryWet = static_cast<float> (value);
-	overrideAutomation (slot, kDryWetTrack);
+	slot.*field = single;
+	overrideAutomation (slot, track);
 }
 
 void LoopEngine::handleReverse (std::int32_t id, float value)
