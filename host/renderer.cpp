@@ -156,6 +156,8 @@ bool Renderer::renderWith (const Audio& input, const Timeline& timeline, Audio& 
 	Target<Sample> target (*this, input, output);
 	TimelinePlayer player (timeline, runLoop_);
 	const bool played = player.play (target, input.frames (), setup.maxBlockSize, setup.sampleRate, error);
+	// The last block's run-loop ticks come after its process call: what they sent counts too.
+	countMessages ();
 	applied_ = player.appliedEvents ();
 	statistics_.blocks = player.blocks ();
 	statistics_.runLoopTicks = player.runLoopTicks ();
