@@ -1,5 +1,7 @@
 #include "app/filereplacer.h"
 
+#include "app/writeall.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -42,27 +44,14 @@ pid_t writerOf (const std::string& entry, const std::string& prefix)
 		return 0;
 	const std::string rest = entry.substr (prefix.size ());
 	const size_t digits = rest.find_first_not_of ("0123456789");
-	if (digits == 0 || (digits != std::string::npos && rest[digits] != '-') || rest.size () > 40)
+	// Longer than any pid: somebody else's file, whose number must not overflow the reading.
+	const size_t length = digits == std::string::npos ? rest.size () : digits;
+	if (length == 0 || length > 9 || (digits != std::string::npos && rest[digits] != '-') || rest.size () > 40)
 		return 0;
-	return static_cast<pid_t> (std::stol (rest.substr (0, digits)));
+	return static_cast<pid_t> (std::stol (rest.substr (0, length)));
 }
 
 bool processAlive (pid_t pid) { return ::kill (pid, 0) == 0 || errno == EPERM; }
-
-bool writeAll (int fd, const bw3host::Bytes& bytes)
-{
-	size_t written = 0;
-	while (written < bytes.size ())
-	{
-		const ssize_t result = ::write (fd, bytes.data () + written, bytes.size () - written);
-		if (result < 0 && errno == EINTR)
-			continue;
-		if (result <= 0)
-			return false;
-		written += static_cast<size_t> (result);
-	}
-	return true;
-}
 
 } // namespace
 
@@ -160,8 +149,10 @@ bool FileReplacer::replace (const bw3host::Bytes& bytes, std::string& error) con
 	const bool exists = ::stat (file.c_str (), &existing) == 0;
 	// Root saving a user's session leaves it theirs; anyone else cannot give a file away.
 	const bool keepOwner = !exists || ::geteuid () != 0 || ::fchown (fd, existing.st_uid, existing.st_gid) == 0;
-	bool complete = keepOwner && (!exists || ::fchmod (fd, existing.st_mode & 07777) == 0) && writeAll (fd, bytes) &&
-	                ::fsync (fd) == 0;
+	std::uint64_t written = 0;
+	std::string reason;
+	bool complete = keepOwner && (!exists || ::fchmod (fd, existing.st_mode & 07777) == 0) &&
+	                writeAll (fd, bytes.data (), bytes.size (), written, reason) && ::fsync (fd) == 0;
 	if (!complete)
 		error = systemError ("cannot write", temporary);
 	if (::close (fd) != 0 && complete)

@@ -14,10 +14,6 @@ using namespace Steinberg::Vst;
 namespace {
 constexpr std::uint8_t kControlChange = 0xb0;
 constexpr std::uint8_t kProgramChange = 0xc0;
-constexpr std::uint8_t kSongPositionPointer = 0xf2;
-constexpr std::uint8_t kMidiStart = 0xfa;
-constexpr std::uint8_t kMidiContinue = 0xfb;
-constexpr std::uint8_t kMidiStop = 0xfc;
 } // namespace
 
 LiveEngine::LiveEngine (bw3host::PluginInstance& instance, const MidiMap& midiMap)

@@ -6,10 +6,6 @@
 namespace bw3live {
 
 namespace {
-constexpr std::uint8_t kSongPositionPointer = 0xf2;
-constexpr std::uint8_t kStart = 0xfa;
-constexpr std::uint8_t kContinue = 0xfb;
-constexpr std::uint8_t kStop = 0xfc;
 constexpr int kSixteenthsPerBeat = 4;
 constexpr int kLastSongPosition = 0x3fff;
 // A song position that moves more than one pulse away from where it would be is a relocation.
@@ -60,7 +56,7 @@ void MidiClockPulses::addStartOrContinue (double beats)
 	    std::clamp (static_cast<int> (std::floor (beats * kSixteenthsPerBeat)), 0, kLastSongPosition);
 	if (sixteenths == 0)
 	{
-		add (0, kStart);
+		add (0, kMidiStart);
 		return;
 	}
 	if (count_ < messages_.size ())
@@ -68,7 +64,7 @@ void MidiClockPulses::addStartOrContinue (double beats)
 		                       {kSongPositionPointer, static_cast<std::uint8_t> (sixteenths & 0x7f),
 		                        static_cast<std::uint8_t> (sixteenths >> 7)},
 		                       3};
-	add (0, kContinue);
+	add (0, kMidiContinue);
 }
 
 const ClockMessage* MidiClockPulses::period (const ClockPeriod& period, size_t& count)
@@ -91,7 +87,7 @@ const ClockMessage* MidiClockPulses::period (const ClockPeriod& period, size_t& 
 	{
 		const bool jumped = playing_ && std::abs (period.beats - expected_) > kJumpBeats;
 		if (jumped)
-			add (0, kStop);
+			add (0, kMidiStop);
 		if (!playing_ || jumped)
 		{
 			addStartOrContinue (period.beats);
@@ -100,7 +96,7 @@ const ClockMessage* MidiClockPulses::period (const ClockPeriod& period, size_t& 
 		line = period.beats;
 	}
 	else if (playing_)
-		add (0, kStop); // the pulses go on from where the song stopped: `free_` is there
+		add (0, kMidiStop); // the pulses go on from where the song stopped: `free_` is there
 	playing_ = rolling;
 
 	// Each pulse at the first frame at or after its time.

@@ -11,6 +11,10 @@ namespace bw3live {
 
 constexpr int kPulsesPerBeat = 24;
 constexpr std::uint8_t kMidiClock = 0xf8;
+constexpr std::uint8_t kSongPositionPointer = 0xf2;
+constexpr std::uint8_t kMidiStart = 0xfa;
+constexpr std::uint8_t kMidiContinue = 0xfb;
+constexpr std::uint8_t kMidiStop = 0xfc;
 
 // The tempo of a clock whose pulses arrive with jitter: the slope of a least-squares line through
 // the times of the last pulses (two beats), which averages the jitter of every pulse out instead

@@ -1,5 +1,7 @@
 #include "app/wavfilewriter.h"
 
+#include "app/writeall.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,26 +28,6 @@ void put32 (std::uint8_t* at, std::uint32_t value)
 {
 	for (int i = 0; i < 4; ++i)
 		at[i] = static_cast<std::uint8_t> (value >> (8 * i));
-}
-
-// Writes all of `bytes` or says why not; `written` counts what reached the file either way.
-bool writeAll (int descriptor, const std::uint8_t* bytes, size_t size, std::uint64_t& written, std::string& error)
-{
-	while (size > 0)
-	{
-		const ssize_t count = ::write (descriptor, bytes, size);
-		if (count < 0 && errno == EINTR)
-			continue;
-		if (count <= 0)
-		{
-			error = count < 0 ? std::strerror (errno) : "the disk took nothing";
-			return false;
-		}
-		written += static_cast<std::uint64_t> (count);
-		bytes += count;
-		size -= static_cast<size_t> (count);
-	}
-	return true;
 }
 
 bool writeAt (int descriptor, off_t offset, std::uint32_t value)

@@ -21,6 +21,10 @@ inline double musicalSamples (double beats, double samplesPerBeat)
 	return std::fabs (samples - whole) < kWholeSampleTolerance ? whole : samples;
 }
 
+// The position inside a cycle of the exact (not truncated) length; zero-length loops must not
+// divide by zero.
+inline double cyclePhase (double position, double length) { return length > 0 ? std::fmod (position, length) : 0; }
+
 // Follows the song position sample by sample and tells the samples on which a beat or a bar falls.
 // The next beat is worked out from its index, once per beat: counting whole samples per beat would
 // lose the fraction on every beat.

@@ -96,7 +96,7 @@ void LoopEngine::clearAutomation (bool allTracks)
 			sequencer.clear ();
 	}
 	else
-		sequencers[shownIndex (seqLoopSelect)].getStepTrack (shownIndex (seqParamSelect))->clear ();
+		sequencers[seqLoopIndex].getStepTrack (shownIndex (seqParamSelect))->clear ();
 	refreshSequencerDisplay ();
 	if (!looping || !currentLoop)
 		return;

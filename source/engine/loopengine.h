@@ -174,7 +174,6 @@ private:
 	template <typename ByteAt>
 	void writeScope (std::int32_t count, ByteAt byteAt);
 	void writeScopeSilence (std::int32_t count);
-	static std::int32_t loopIndexOf (std::int32_t value);
 	// A read position as an index that stays inside the loop buffer.
 	static std::int32_t bufferIndex (double position);
 

@@ -66,10 +66,6 @@ constexpr double kGrainLength = 1000;
 constexpr double kGrainStepBack = 500;
 constexpr double kGrainFade = 50;
 
-// The position inside a cycle of the exact (not truncated) length; zero-length loops must not
-// divide by zero.
-double cyclePhase (double position, double length) { return length > 0 ? std::fmod (position, length) : 0; }
-
 std::int8_t scopeByte (double left, double right)
 {
 	const double level = (left + right) * 0.5 * 127;
@@ -226,9 +222,7 @@ void LoopEngine::processPlaying (const EngineBlock& block)
 	StepTrack* const tracks[kNumSeqTracks] = {playing.getStepTrack (kLoopSizeTrack),
 	                                          playing.getStepTrack (kDryWetTrack), playing.getStepTrack (kParamTrack),
 	                                          playing.getStepTrack (kPitchTrack)};
-	if (sequencers[loopIndexOf (static_cast<std::int32_t> (3 * seqLoopSelect))]
-	        .getStepTrack (kLoopSizeTrack)
-	        ->hasTick ())
+	if (sequencers[seqLoopIndex].getStepTrack (kLoopSizeTrack)->hasTick ())
 		seqStepChanged = true;
 	std::int32_t nextStepValue = 0;
 	// Slot settings and track switches change only with this block's parameter changes.
@@ -624,12 +618,7 @@ void LoopEngine::fadeFromLastOutput (Crossfader2& fade)
 	fade.start ();
 }
 
-std::int32_t LoopEngine::loopIndexOf (std::int32_t value) { return std::clamp (value, 0, kNumLoops - 1); }
-
-StepSequencer& LoopEngine::playingSequencer ()
-{
-	return sequencers[currentLoop ? currentLoop->index : loopIndexOf (seqLoopIndex)];
-}
+StepSequencer& LoopEngine::playingSequencer () { return sequencers[currentLoop ? currentLoop->index : seqLoopIndex]; }
 
 } // namespace Vst
 } // namespace Steinberg

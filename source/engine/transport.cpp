@@ -14,7 +14,6 @@ namespace Vst {
 
 namespace {
 constexpr double kDefaultTempo = 120.0;
-constexpr double kBeatsPerBar = 4.0;
 // Block-to-block position differences this close to the block size are ordinary progress
 // (hosts round their sample positions).
 constexpr std::int64_t kCycleWrapTolerance = 3;
@@ -193,8 +192,8 @@ void LoopEngine::setPhase (double ppq)
 		sequencer.play (ppq);
 	playLength = loopLength;
 	const double position = songPositionSamples (ppq);
-	playPos = loopLength > 0 ? std::fmod (playRate * position, loopLength) : 0;
-	barSamplePos = std::fmod (position, kBeatsPerBar * samplesPerBeat);
+	playPos = cyclePhase (playRate * position, loopLength);
+	barSamplePos = std::fmod (position, BeatGrid::kBeatsPerBar * samplesPerBeat);
 	// A jump of the read position is a discontinuity like a wrap, and is covered the same way.
 	fadeFromLastOutput (wrapFade);
 	if (changeFade.isFading ())

@@ -53,13 +53,6 @@ int32 samplesPerPointFor (float value)
 	}
 }
 
-// A parameter's id within its group of four per-loop parameters, or -1.
-int32 loopOf (int32 id, ParamID groupBase)
-{
-	const int32 loop = id - static_cast<int32> (groupBase);
-	return (loop >= 0 && loop < kNumLoops) ? loop : -1;
-}
-
 std::string loopName (int32 loop) { return "Loop " + std::to_string (loop + 1); }
 
 // What a loop strip's on/off buttons do in the current button mode.
@@ -266,15 +259,15 @@ bool MainPanel::follows (int32 id) const
 
 void MainPanel::updateStripDisplay (int32 id, float value)
 {
-	if (const int32 loop = loopOf (id, kLoopSize); loop >= 0)
+	if (const int32 loop = PanelContext::loopOf (id, kLoopSize); loop >= 0)
 		strips[static_cast<size_t> (loop)].sizeDisplay->setText (
 		    context.valueString (static_cast<ParamID> (id), value));
-	else if (const int32 pitchLoop = loopOf (id, kLoopPitch); pitchLoop >= 0)
+	else if (const int32 pitchLoop = PanelContext::loopOf (id, kLoopPitch); pitchLoop >= 0)
 		strips[static_cast<size_t> (pitchLoop)].pitchDisplay->setText (
 		    context.valueString (static_cast<ParamID> (id), value));
-	else if (const int32 fxLoop = loopOf (id, kLoopFxParam); fxLoop >= 0)
+	else if (const int32 fxLoop = PanelContext::loopOf (id, kLoopFxParam); fxLoop >= 0)
 		strips[static_cast<size_t> (fxLoop)].fxParamDisplay->setText (percent (value));
-	else if (const int32 dryWetLoop = loopOf (id, kLoopDryWet); dryWetLoop >= 0)
+	else if (const int32 dryWetLoop = PanelContext::loopOf (id, kLoopDryWet); dryWetLoop >= 0)
 		strips[static_cast<size_t> (dryWetLoop)].dryWetDisplay->setText (percent (value));
 }
 

@@ -13,11 +13,6 @@ std::string trimmed (std::string text)
 	text.erase (end == std::string::npos ? 0 : end + 1);
 	return text;
 }
-
-bool inGroup (int32 id, ParamID base, int32 count)
-{
-	return id >= static_cast<int32> (base) && id < static_cast<int32> (base) + count;
-}
 } // namespace
 
 double PanelContext::parameterValue (ParamID id) const { return controller ? controller->getParamNormalized (id) : 0.; }
@@ -40,7 +35,7 @@ std::string PanelContext::valueString (ParamID id, float value) const
 
 std::string PanelContext::shownValue (int32 id, float value) const
 {
-	const bool isPercent = inGroup (id, kLoopFxParam, kNumLoops) || inGroup (id, kLoopDryWet, kNumLoops);
+	const bool isPercent = loopOf (id, kLoopFxParam) >= 0 || loopOf (id, kLoopDryWet) >= 0;
 	if (isPercent)
 		return PanelText::percent (value);
 	if (id == kSeqFollow)

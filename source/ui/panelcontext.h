@@ -30,6 +30,12 @@ public:
 	{}
 
 	static constexpr bool isParameter (int32 id) { return id >= 0 && id < static_cast<int32> (kParamCount); }
+	// A parameter's loop within its group of four per-loop parameters, or -1.
+	static constexpr int32 loopOf (int32 id, ParamID groupBase)
+	{
+		const int32 loop = id - static_cast<int32> (groupBase);
+		return (loop >= 0 && loop < kNumLoops) ? loop : -1;
+	}
 
 	EditController* getController () const { return controller; }
 	const EditorBitmaps& getBitmaps () const { return bitmaps; }

@@ -397,7 +397,7 @@ void SequencerPanel::describeParameter (int32 id)
 	if (isStepTag (id))
 		describeSteps ();
 	// The track menu shows the track remembered for the shown loop.
-	if (id >= static_cast<int32> (kLoopSeqParam) && id < static_cast<int32> (kLoopSeqParam) + kNumLoops)
+	if (PanelContext::loopOf (id, kLoopSeqParam) >= 0)
 		describeParameter (kSeqParamSelect);
 	switch (id)
 	{

@@ -260,8 +260,9 @@ TEST_F (SessionFiles, LeftoversOfDeadWritersAreRemovedAtTheNextSave)
 	const std::string alive = path + ".tmp" + std::to_string (::getppid ()) + "-7";
 	const std::vector<std::string> leftovers = {path + ".tmp" + std::to_string (dead),
 	                                            path + ".tmp" + std::to_string (dead) + "-123"};
-	const std::vector<std::string> kept = {alive, path + ".tmpx",
-	                                       folder + "/other.bw3live.tmp" + std::to_string (dead)};
+	// A number longer than any pid (it once threw out of the save) is somebody else's file.
+	const std::vector<std::string> kept = {alive, path + ".tmpx", folder + "/other.bw3live.tmp" + std::to_string (dead),
+	                                       path + ".tmp99999999999999999999"};
 	for (const auto& name : leftovers)
 		write (name, "half");
 	for (const auto& name : kept)

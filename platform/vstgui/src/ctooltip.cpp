@@ -13,12 +13,6 @@ namespace VSTGUI {
 
 namespace {
 
-CFontDesc& tooltipFont ()
-{
-	static CFontDesc font ("Arial", 11);
-	return font;
-}
-
 const CColor kTooltipBackground (38, 40, 42, 255);
 const CColor kTooltipBorder (170, 172, 176, 255);
 const CColor kTooltipText (255, 255, 255, 255);
@@ -124,7 +118,7 @@ void CTooltip::layout ()
 	cairo_surface_t* surface = cairo_image_surface_create (CAIRO_FORMAT_ARGB32, 1, 1);
 	{
 		CDrawContext measure (surface, CRect (0., 0., 1., 1.), frame.getScaleFactor ());
-		measure.setFont (&tooltipFont ());
+		measure.setFont (kNormalFontSmall);
 		const CCoord maxTextWidth = frameRect.getWidth () - 2. * (kMargin + kPadding);
 		lines = wrapLines (target->getTooltipText (), maxTextWidth, measure);
 		CCoord textWidth = 0.;
@@ -166,7 +160,7 @@ void CTooltip::draw (CDrawContext* context, const CRect& updateRect) const
 	context->setFrameColor (kTooltipBorder);
 	context->setLineWidth (1.);
 	context->drawRect (rect, kDrawFilledAndStroked);
-	context->setFont (&tooltipFont ());
+	context->setFont (kNormalFontSmall);
 	context->setFontColor (kTooltipText);
 	CRect lineRect (rect.left + kPadding, rect.top + kPadding, rect.right - kPadding,
 	                rect.top + kPadding + kLineHeight);
