@@ -31,9 +31,9 @@ struct Loop
 
 // Two equally long channels of zeroed memory, made resident when they are created: the audio
 // thread must not take a page fault on its first pass through them, and a fork of the host (a
-// browser started from the editor, say) must not turn them copy-on-write. Huge pages where the
-// system offers them: with 4 KiB pages the slowest recording blocks and the block of a capture,
-// which reads a bar back in the ring, took several times longer (page-table walks).
+// browser started from the editor, say) must not turn them copy-on-write. No huge-page advice:
+// where the system has no free huge page at hand it compacts memory first, which held activation
+// up for tens of milliseconds.
 class StereoBuffer
 {
 public:
@@ -62,7 +62,6 @@ private:
 		void* memory = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
 		if (memory == MAP_FAILED)
 			return Channel (nullptr, Unmap {bytes});
-		madvise (memory, bytes, MADV_HUGEPAGE);
 		// Kernels before 5.14 know no populate advice: writing every page does the same.
 		if (madvise (memory, bytes, MADV_POPULATE_WRITE) != 0)
 			std::memset (memory, 0, bytes);

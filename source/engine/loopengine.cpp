@@ -3,6 +3,11 @@
 
 #include "engine/loopengine.h"
 
+#include "engine/beatgrid.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace Steinberg {
 namespace Vst {
 
@@ -12,7 +17,24 @@ constexpr float kInitialSyncValues[kNumLoops] = {0.f, 0.25f, 0.4875f, 0.595f};
 // Sequencer steps start at the defaults of the parameters they drive: LoopSize "1 bar", full wet,
 // centred effect value and pitch.
 constexpr double kSeqTrackDefaults[kNumSeqTracks] = {0.0, 1.0, 0.5, 0.5};
+// Past two bars: the frame the input after a capture writes at two bars, and room for reads a little
+// past a loop's end (a TimeExpand grain steps back by 500 counts).
+constexpr double kBufferMargin = 1024;
+
+// The `count` frames of `from` that end just before `end`, oldest first, into the start of `to`.
+void copyNewest (const StereoBuffer& from, StereoBuffer& to, std::int32_t end, std::int32_t count)
+{
+	CapturedSpan span;
+	span.start (from, to, end, count);
+	span.advance (from, to, end, 0, count);
+}
 } // namespace
+
+std::int32_t LoopBuffers::samplesFor (double sampleRate)
+{
+	const double wanted = std::ceil (2 * BeatGrid::kBeatsPerBar * 60 * sampleRate / kSlowestFullTempo) + kBufferMargin;
+	return wanted > 0 && wanted < kMaxSamples ? static_cast<std::int32_t> (wanted) : kMaxSamples;
+}
 
 LoopBuffers LoopBuffers::allocate (std::int32_t samples)
 {
@@ -52,12 +74,27 @@ void LoopEngine::prepare (double sampleRate, LoopBuffers&& fresh)
 	for (StepSequencer& sequencer : sequencers)
 		sequencer.updateTempo (tempo, sampleRate);
 	if (fresh.record)
+		takeBuffers (std::move (fresh));
+}
+
+void LoopEngine::takeBuffers (LoopBuffers&& fresh)
+{
+	std::int32_t kept = 0;
+	if (recordBuffer)
 	{
-		recordBuffer = std::move (fresh.record);
-		loopBuffer = std::move (fresh.loop);
-		recordSize = kBufferSamples;
-		capturedSpan.forget ();
+		// A capture still being copied is completed in the old loop buffer first.
+		capturedSpan.advance (*recordBuffer, *loopBuffer, recordPos, 0, recordSize);
+		// The ring's newest frames in the order they came and the loop buffer's start: whatever
+		// fits the new length reads as it read before.
+		kept = std::min (recordSize, fresh.record->length ());
+		copyNewest (*recordBuffer, *fresh.record, recordPos, kept);
+		copyNewest (*loopBuffer, *fresh.loop, kept, kept);
 	}
+	recordBuffer = std::move (fresh.record);
+	loopBuffer = std::move (fresh.loop);
+	recordSize = recordBuffer->length ();
+	recordPos = kept;
+	capturedSpan.forget ();
 }
 
 void LoopEngine::releaseBuffers ()

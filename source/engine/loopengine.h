@@ -28,9 +28,19 @@ namespace Vst {
 // The record ring and the loop buffer, made on the main thread before they are handed to the engine.
 struct LoopBuffers
 {
+	// The slowest tempo at which a bar, and the two bars of input that go on into the loop buffer
+	// from a capture on, fit the buffers made for the sample rate: from it up, every frame the
+	// engine writes or reads lies inside them. Below it a loop that does not fit is halved until it
+	// does (a bar fits down to half this tempo), and the input after a capture stops at the end.
+	static constexpr double kSlowestFullTempo = 20.0;
+	// The longest buffers, for sample rates above about 349 kHz.
+	static constexpr std::int32_t kMaxSamples = 8388608;
+
 	std::unique_ptr<StereoBuffer> record;
 	std::unique_ptr<StereoBuffer> loop;
 
+	// The length of both buffers at that sample rate: two bars at kSlowestFullTempo and a little room.
+	static std::int32_t samplesFor (double sampleRate);
 	static LoopBuffers allocate (std::int32_t samples);
 	bool isValid () const { return record && loop && record->isValid () && loop->isValid (); }
 };
@@ -46,14 +56,15 @@ struct DisplayNews
 class LoopEngine
 {
 public:
-	static constexpr std::int32_t kBufferSamples = 8388608;
 	static constexpr std::int32_t kScopeRingSize = 16384;
 
 	LoopEngine ();
 
 	//---Life cycle (main thread, no block running)
-	bool hasBuffers () const { return recordBuffer && loopBuffer; }
-	// Prepares for the sample rate; takes `fresh` when it holds buffers.
+	// The length of the buffers held, 0 without any.
+	std::int32_t bufferSamples () const { return recordBuffer ? recordSize : 0; }
+	// Prepares for the sample rate; takes `fresh` when it holds buffers, with the newest part of
+	// what the buffers held so far.
 	void prepare (double sampleRate, LoopBuffers&& fresh);
 	void setSetupSampleRate (double sampleRate) { setupSampleRate = sampleRate; }
 	void releaseBuffers ();
@@ -110,6 +121,8 @@ public:
 	std::int32_t drainScope (std::int8_t* bytes);
 
 private:
+	void takeBuffers (LoopBuffers&& fresh);
+
 	//---Parameter application (also the state restore's way in)
 	void applyParameterPoints (std::int32_t sample);
 	void handleLoop (std::int32_t id, float value);
@@ -175,7 +188,7 @@ private:
 	void writeScope (std::int32_t count, ByteAt byteAt);
 	void writeScopeSilence (std::int32_t count);
 	// A read position as an index that stays inside the loop buffer.
-	static std::int32_t bufferIndex (double position);
+	std::int32_t bufferIndex (double position) const;
 
 	//---Loop effects
 	struct EffectContext

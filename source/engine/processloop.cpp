@@ -75,11 +75,12 @@ std::int8_t scopeByte (double left, double right)
 }
 } // namespace
 
-std::int32_t LoopEngine::bufferIndex (double position)
+std::int32_t LoopEngine::bufferIndex (double position) const
 {
 	if (!(position > 0))
 		return 0;
-	return position < kBufferSamples - 1 ? static_cast<std::int32_t> (position) : kBufferSamples - 1;
+	const std::int32_t last = recordSize - 1;
+	return position < last ? static_cast<std::int32_t> (position) : last;
 }
 
 void LoopEngine::passThrough (const EngineBlock& block)

@@ -20,7 +20,7 @@ constexpr std::int64_t kCycleWrapTolerance = 3;
 constexpr std::int64_t kJumpThreshold = 4;
 constexpr double kLastGridSample = 4.0e18;
 
-bool isUsableBeatLength (double samples) { return samples >= 1 && samples <= LoopEngine::kBufferSamples; }
+bool isUsableBeatLength (double samples) { return samples >= 1 && samples <= LoopBuffers::kMaxSamples; }
 } // namespace
 
 double LoopEngine::songPositionSamples (double ppq) const { return musicalSamples (ppq, samplesPerBeat); }
@@ -72,7 +72,7 @@ bool LoopEngine::processVstTimeInfo (const EngineBlock& block)
 	if (!context)
 		return false;
 	const double sr = context->sampleRate > 0 ? context->sampleRate : setupSampleRate;
-	// A tempo that gives less than a sample per beat, or a beat longer than the ring, would make
+	// A tempo that gives less than a sample per beat, or a beat longer than the longest ring, would make
 	// the beat grid and every length meaningless: such a context counts as one without tempo.
 	const bool tempoValid = context->has (TransportInfo::kTempoValid) && isUsableBeatLength (60 * sr / context->tempo);
 	const double t = tempoValid ? context->tempo : kDefaultTempo;

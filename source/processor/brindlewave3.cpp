@@ -136,12 +136,14 @@ tresult PLUGIN_API Brindlewave3::setActive (TBool state)
 bool Brindlewave3::prepareForActivation ()
 {
 	makeCodeResident ();
-	// Only the main thread replaces the buffers; making them resident takes a while, so it happens
-	// before the engine is held.
+	// Only the main thread replaces the buffers, on the first activation and when the sample rate
+	// asks for another length; making them resident takes a while, so it happens before the engine
+	// is held.
+	const std::int32_t samples = LoopBuffers::samplesFor (processSetup.sampleRate);
 	LoopBuffers fresh;
-	if (!engine.hasBuffers ())
+	if (engine.bufferSamples () != samples)
 	{
-		fresh = LoopBuffers::allocate (LoopEngine::kBufferSamples);
+		fresh = LoopBuffers::allocate (samples);
 		if (!fresh.isValid ())
 			return false;
 	}

@@ -34,7 +34,7 @@ public:
 	EngineRun ()
 	: engine (std::make_unique<LoopEngine> ())
 	{
-		engine->prepare (kSampleRate, LoopBuffers::allocate (LoopEngine::kBufferSamples));
+		engine->prepare (kSampleRate, LoopBuffers::allocate (LoopBuffers::kMaxSamples));
 	}
 
 	// Runs `samples` samples in blocks of kBlock; the points belong to the first block.
