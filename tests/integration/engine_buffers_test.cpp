@@ -7,7 +7,9 @@
 
 #include "pluginterfaces/vst/ivstcomponent.h"
 
+#include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -107,61 +109,65 @@ struct RateChange
 	double before;
 	double after;
 };
-constexpr RateChange kRateChanges[] = {{44100, 96000}, {96000, 44100}};
 
-TEST_F (EngineBuffers, ActivatingAtAnotherRateKeepsTheNewestRecording)
+std::string rateChangeName (const ::testing::TestParamInfo<RateChange>& info)
 {
-	for (const RateChange c : kRateChanges)
-	{
-		SCOPED_TRACE (std::to_string (c.before) + " Hz, then " + std::to_string (c.after) + " Hz");
-		restart (at (c.before));
-		transport ().setPlaying (true);
-		const auto recorded = static_cast<int64_t> (12 * samplesPerBeat ());
-		input = counterUpTo (recorded);
-		run (recorded);
-		transport ().setPlaying (false);
-		run (options.blockSize); // not recorded
-		deactivate ();
-
-		playAt (c.after);
-		transport ().locate (0);
-		run (options.blockSize);
-		const int64_t switchAt = processed ();
-		switchLoop (0, true);
-		const auto beat = static_cast<int64_t> (samplesPerBeat ());
-		run (3 * 4 * beat);
-		const int64_t capture = nextMultiple (switchAt, beat);
-		// The bar before the capture, the stopped block left out: the end of the first recording, then
-		// the silence played since.
-		EXPECT_TRUE (playsLoop ({capture, capture - 4 * beat - options.blockSize, 0, 4.0 * beat}, 2 * 4 * beat));
-	}
+	return "From" + std::to_string (std::lround (info.param.before)) + "To" +
+	       std::to_string (std::lround (info.param.after));
 }
 
-TEST_F (EngineBuffers, ACaptureStillBeingCopiedPlaysOnAtAnotherRate)
+void PrintTo (const RateChange& c, std::ostream* os) { *os << c.before << " Hz, then " << c.after << " Hz"; }
+
+class EngineBuffersAtAnotherRate
+: public EngineBuffers
+, public ::testing::WithParamInterface<RateChange>
+{};
+
+TEST_P (EngineBuffersAtAnotherRate, ActivationKeepsTheNewestRecording)
 {
-	for (const RateChange c : kRateChanges)
-	{
-		SCOPED_TRACE (std::to_string (c.before) + " Hz, then " + std::to_string (c.after) + " Hz");
-		restart (at (c.before));
-		transport ().setPlaying (true);
-		const auto bar = static_cast<int64_t> (4 * samplesPerBeat ());
-		// More than a bar recorded, between two beats.
-		const int64_t switchAt = bar + bar / 8 + 1;
-		runTo (switchAt);
-		switchLoop (0, true);
-		const int64_t capture = nextMultiple (switchAt, bar / 4);
-		// The bar is copied into the loop buffer over the blocks after the capture.
-		runTo (capture + 2 * options.blockSize);
-		EXPECT_TRUE (playsLoop ({capture, capture - bar, 0, static_cast<double> (bar)}, processed () - capture));
-		const int64_t reactivated = processed ();
-		deactivate ();
-		playAt (c.after);
-		run (3 * bar);
-		EXPECT_TRUE (playsLoop (
-		    {reactivated, capture - bar, static_cast<double> (reactivated - capture), static_cast<double> (bar)},
-		    3 * bar));
-	}
+	playAt (GetParam ().before);
+	const auto recorded = static_cast<int64_t> (12 * samplesPerBeat ());
+	input = counterUpTo (recorded);
+	run (recorded);
+	transport ().setPlaying (false);
+	run (options.blockSize); // not recorded
+	deactivate ();
+
+	playAt (GetParam ().after);
+	transport ().locate (0);
+	run (options.blockSize);
+	const int64_t switchAt = processed ();
+	switchLoop (0, true);
+	const auto beat = static_cast<int64_t> (samplesPerBeat ());
+	run (3 * 4 * beat);
+	const int64_t capture = nextMultiple (switchAt, beat);
+	// The bar before the capture, the stopped block left out: the end of the first recording, then
+	// the silence played since.
+	EXPECT_TRUE (playsLoop ({capture, capture - 4 * beat - options.blockSize, 0, 4.0 * beat}, 2 * 4 * beat));
 }
+
+TEST_P (EngineBuffersAtAnotherRate, ACaptureStillBeingCopiedPlaysOn)
+{
+	playAt (GetParam ().before);
+	const auto bar = static_cast<int64_t> (4 * samplesPerBeat ());
+	// More than a bar recorded, between two beats.
+	const int64_t switchAt = bar + bar / 8 + 1;
+	runTo (switchAt);
+	switchLoop (0, true);
+	const int64_t capture = nextMultiple (switchAt, bar / 4);
+	// The bar is copied into the loop buffer over the blocks after the capture.
+	runTo (capture + 2 * options.blockSize);
+	EXPECT_TRUE (playsLoop ({capture, capture - bar, 0, static_cast<double> (bar)}, processed () - capture));
+	const int64_t reactivated = processed ();
+	deactivate ();
+	playAt (GetParam ().after);
+	run (3 * bar);
+	EXPECT_TRUE (playsLoop (
+	    {reactivated, capture - bar, static_cast<double> (reactivated - capture), static_cast<double> (bar)}, 3 * bar));
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, EngineBuffersAtAnotherRate,
+                          ::testing::Values (RateChange {44100, 96000}, RateChange {96000, 44100}), rateChangeName);
 
 TEST_F (EngineBuffers, OneBarAtTheSlowestTempoAcrossTheRingsEnd)
 {
