@@ -31,7 +31,9 @@ void SetActive (benchmark::State& state)
 		state.PauseTiming ();
 		std::string error;
 		auto instance = bw3host::PluginInstance::create (module, runLoop, error);
-		instance->setupProcessing ({});
+		bw3host::ProcessingSetup setup;
+		setup.sampleRate = static_cast<double> (state.range (0));
+		instance->setupProcessing (setup);
 		state.ResumeTiming ();
 		instance->setActive (true);
 		state.PauseTiming ();
@@ -39,7 +41,8 @@ void SetActive (benchmark::State& state)
 		state.ResumeTiming ();
 	}
 }
-BENCHMARK (SetActive)->Unit (benchmark::kMicrosecond);
+// The buffers' length follows the sample rate.
+BENCHMARK (SetActive)->Arg (48000)->Arg (96000)->Unit (benchmark::kMicrosecond);
 
 void ResidentMemory (benchmark::State& state)
 {

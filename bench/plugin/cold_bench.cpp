@@ -1,14 +1,17 @@
-// A fresh instance through the bundle at 96 kHz and 128-sample blocks, as a new user meets it: the
-// transport plays, the input is recorded for a few seconds, then slot 1 ("1 bar" at 120 bpm) is
-// switched on and captures at the next beat. Per block it measures the time of the process call
-// and the page faults the calling thread took inside it (getrusage(RUSAGE_THREAD)), and reports
-// p50, p99 and maximum for the recording blocks, for the block of the first capture (the first
-// whose output is no longer the input: the loop starts in it), for the second after switching on,
-// and for that second's slowest block, each over several fresh instances. Then one instance plays ten minutes of audio offline and the resident
-// memory of an idle, an active and that instance is reported.
+// A fresh instance through the bundle at 48 and 96 kHz and 128-sample blocks, as a new user meets it:
+// the component is activated (its setActive call timed), the transport plays, the input is
+// recorded for a few seconds, then slot 1 ("1 bar" at 120 bpm) is switched on and captures at the
+// next beat. Per block it measures the time of the process call and the page faults the calling
+// thread took inside it (getrusage(RUSAGE_THREAD)), and reports p50, p99 and maximum for the
+// recording blocks, for the block of the first capture (the first whose output is no longer the
+// input: the loop starts in it), for the second after switching on, and for that second's slowest
+// block, each over several fresh instances. Before them, at each rate, one instance plays ten
+// minutes of audio offline and the resident memory of an idle, an active and that instance is
+// reported.
 //
-// Usage: bw3_cold_bench [INSTANCES [BUNDLE]]   (default 5 instances of the bundle built here; another
-// bundle, an older build say, for a comparison)
+// Usage: bw3_cold_bench [INSTANCES [BUNDLE [RATE]]]   (default 5 instances of the bundle built here
+// at both rates; another bundle, an older build say, for a comparison; one rate alone, for memory
+// figures that no instance before it has left heap behind in)
 
 #include "host/module.h"
 #include "host/plugininstance.h"
@@ -29,7 +32,7 @@
 
 namespace {
 
-constexpr double kSampleRate = 96000.0;
+constexpr double kSampleRates[] = {48000.0, 96000.0};
 constexpr Steinberg::int32 kBlock = 128;
 constexpr double kTempo = 120.0;
 constexpr double kRecordSeconds = 4.0;
@@ -37,7 +40,12 @@ constexpr double kRecordSeconds = 4.0;
 constexpr double kCaptureWindowSeconds = 1.0;
 constexpr double kLongRunSeconds = 600.0;
 
-int blocksFor (double seconds) { return static_cast<int> (seconds * kSampleRate / kBlock); }
+int blocksFor (double seconds, double sampleRate) { return static_cast<int> (seconds * sampleRate / kBlock); }
+
+double elapsedMicros (std::chrono::steady_clock::time_point begin)
+{
+	return std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now () - begin).count ();
+}
 
 long threadFaults ()
 {
@@ -99,8 +107,9 @@ struct Summary
 class ColdInstance
 {
 public:
-	explicit ColdInstance (const std::shared_ptr<bw3host::Module>& module)
+	ColdInstance (const std::shared_ptr<bw3host::Module>& module, double rate)
 	: buffers (2, 2, kBlock)
+	, sampleRate (rate)
 	{
 		std::string error;
 		instance = bw3host::PluginInstance::create (module, runLoop, error);
@@ -111,15 +120,22 @@ public:
 		}
 	}
 
-	void start ()
+	// Returns the time the setActive call took.
+	BlockCost start ()
 	{
 		bw3host::ProcessingSetup setup;
-		setup.sampleRate = kSampleRate;
+		setup.sampleRate = sampleRate;
 		setup.maxBlockSize = kBlock;
-		instance->start (setup);
-		instance->transport ().setSampleRate (kSampleRate);
+		instance->setupProcessing (setup);
+		const double cpuBegin = threadCpuMicros ();
+		const auto begin = std::chrono::steady_clock::now ();
+		instance->setActive (true);
+		const BlockCost activation {elapsedMicros (begin), threadCpuMicros () - cpuBegin, 0};
+		instance->setProcessing (true);
+		instance->transport ().setSampleRate (sampleRate);
 		instance->transport ().setTempo (kTempo);
 		instance->transport ().setPlaying (true);
+		return activation;
 	}
 
 	void switchSlotOn () { instance->inputChanges ().add (0, 0, 1.0); }
@@ -148,7 +164,7 @@ public:
 		const double cpuBegin = threadCpuMicros ();
 		const auto begin = std::chrono::steady_clock::now ();
 		instance->process (buffers, kBlock);
-		const auto end = std::chrono::steady_clock::now ();
+		const double micros = elapsedMicros (begin);
 		const double cpuEnd = threadCpuMicros ();
 		const long faultsAfter = threadFaults ();
 		// The timer's 10 ms ticks run on this thread too, outside the measured call.
@@ -158,17 +174,116 @@ public:
 			runLoop.advance (11);
 			instance->messages ().clear ();
 		}
-		return {std::chrono::duration<double, std::micro> (end - begin).count (), cpuEnd - cpuBegin,
-		        faultsAfter - faultsBefore};
+		return {micros, cpuEnd - cpuBegin, faultsAfter - faultsBefore};
 	}
 
 private:
 	bw3host::RunLoop runLoop;
 	std::unique_ptr<bw3host::PluginInstance> instance;
 	bw3host::AudioBuffers<float> buffers;
+	double sampleRate;
 	long sampleCount = 0;
 	long blocks = 0;
 };
+
+// The times of the setActive calls at one rate. The process's first also makes the code resident.
+struct Activations
+{
+	std::vector<double> micros;
+	std::vector<double> cpuMicros;
+
+	void add (const BlockCost& cost)
+	{
+		micros.push_back (cost.micros);
+		cpuMicros.push_back (cost.cpuMicros);
+	}
+	void print () const
+	{
+		std::printf ("setActive, %zu fresh instances: wall median %.2f max %.2f ms | cpu median %.2f max %.2f ms | "
+		             "first: wall %.2f cpu %.2f ms\n",
+		             micros.size (), 1e-3 * Summary::percentile (micros, 0.5), 1e-3 * Summary::percentile (micros, 1.0),
+		             1e-3 * Summary::percentile (cpuMicros, 0.5), 1e-3 * Summary::percentile (cpuMicros, 1.0),
+		             1e-3 * micros.front (), 1e-3 * cpuMicros.front ());
+	}
+};
+
+// One instance plays ten minutes; the resident memory it adds, idle, active and after them.
+void playTenMinutes (const std::shared_ptr<bw3host::Module>& module, double sampleRate, Activations& activations)
+{
+	// The block times are kept in memory reserved before the first reading.
+	const int total = blocksFor (kLongRunSeconds, sampleRate);
+	Summary tenMinutes;
+	tenMinutes.micros.reserve (static_cast<size_t> (total));
+	std::fill_n (std::back_inserter (tenMinutes.micros), total, 0.0);
+	tenMinutes.micros.clear ();
+	const double before = residentMegabytes ();
+	ColdInstance longRun (module, sampleRate);
+	const double idle = residentMegabytes () - before;
+	activations.add (longRun.start ());
+	const double active = residentMegabytes () - before;
+	for (int block = 0; block < total; ++block)
+	{
+		if (block == blocksFor (kRecordSeconds, sampleRate))
+			longRun.switchSlotOn ();
+		tenMinutes.add (longRun.processBlock ());
+	}
+	tenMinutes.print ("ten minutes");
+	std::printf (
+	    "resident memory of one instance at %.0f Hz: idle %.1f MB, active %.1f MB, after ten minutes %.1f MB\n",
+	    sampleRate, idle, active, residentMegabytes () - before);
+}
+
+// Fresh instances record, capture and loop for a second.
+bool captureInFreshInstances (const std::shared_ptr<bw3host::Module>& module, double sampleRate, int instances,
+                              Activations& activations)
+{
+	Summary recording;
+	Summary capture;
+	Summary captureBlock;
+	Summary slowestBlock;
+	for (int run = 0; run < instances; ++run)
+	{
+		ColdInstance cold (module, sampleRate);
+		activations.add (cold.start ());
+		for (int block = blocksFor (kRecordSeconds, sampleRate); block > 0; --block)
+			recording.add (cold.processBlock ());
+		cold.switchSlotOn ();
+		BlockCost slowest;
+		int slowestIndex = 0;
+		int captureIndex = -1;
+		for (int block = 0; block < blocksFor (kCaptureWindowSeconds, sampleRate); ++block)
+		{
+			const BlockCost cost = cold.processBlock ();
+			capture.add (cost);
+			if (captureIndex < 0 && !cold.outputIsInput ())
+			{
+				captureIndex = block;
+				captureBlock.add (cost);
+			}
+			if (cost.cpuMicros > slowest.cpuMicros)
+			{
+				slowest = cost;
+				slowestIndex = block;
+			}
+		}
+		if (captureIndex < 0)
+		{
+			std::fprintf (stderr, "no capture within %.1f s of switching on\n", kCaptureWindowSeconds);
+			return false;
+		}
+		if (getenv ("BW3_COLD_VERBOSE"))
+			std::printf ("capture in block %d after switching on; slowest block %d: cpu %.1f us\n", captureIndex,
+			             slowestIndex, slowest.cpuMicros);
+		slowestBlock.add (slowest);
+	}
+	std::printf ("%d fresh instances, %.0f Hz, %d-sample blocks (budget %.0f us), slot 1 \"1 bar\" at %.0f bpm\n",
+	             instances, sampleRate, kBlock, 1e6 * kBlock / sampleRate, kTempo);
+	recording.print ("recording");
+	capture.print ("first second of the loop");
+	captureBlock.print ("capture block");
+	slowestBlock.print ("slowest block of the second");
+	return true;
+}
 
 } // namespace
 
@@ -189,71 +304,21 @@ int main (int argc, char** argv)
 	threadCpuMicros ();
 	std::chrono::steady_clock::now ();
 
-	// The ten minutes' block times are kept in memory reserved before the first reading.
-	Summary tenMinutes;
-	tenMinutes.micros.reserve (static_cast<size_t> (blocksFor (kLongRunSeconds)));
-	std::fill_n (std::back_inserter (tenMinutes.micros), blocksFor (kLongRunSeconds), 0.0);
-	tenMinutes.micros.clear ();
-	const double before = residentMegabytes ();
-	ColdInstance longRun (module);
-	const double idle = residentMegabytes () - before;
-	longRun.start ();
-	const double active = residentMegabytes () - before;
-	for (int block = 0, total = blocksFor (kLongRunSeconds); block < total; ++block)
+	const std::vector<double> rates = argc > 3
+	                                      ? std::vector<double> {std::atof (argv[3])}
+	                                      : std::vector<double> (std::begin (kSampleRates), std::end (kSampleRates));
+	for (const double sampleRate : rates)
 	{
-		if (block == blocksFor (kRecordSeconds))
-			longRun.switchSlotOn ();
-		tenMinutes.add (longRun.processBlock ());
-	}
-	tenMinutes.print ("ten minutes");
-	std::printf ("resident memory of one instance: idle %.1f MB, active %.1f MB, after ten minutes %.1f MB\n", idle,
-	             active, residentMegabytes () - before);
-
-	Summary recording;
-	Summary capture;
-	Summary captureBlock;
-	Summary slowestBlock;
-	for (int run = 0; run < instances; ++run)
-	{
-		ColdInstance cold (module);
-		cold.start ();
-		for (int block = blocksFor (kRecordSeconds); block > 0; --block)
-			recording.add (cold.processBlock ());
-		cold.switchSlotOn ();
-		BlockCost slowest;
-		int slowestIndex = 0;
-		int captureIndex = -1;
-		for (int block = 0; block < blocksFor (kCaptureWindowSeconds); ++block)
+		if (!(sampleRate > 0))
 		{
-			const BlockCost cost = cold.processBlock ();
-			capture.add (cost);
-			if (captureIndex < 0 && !cold.outputIsInput ())
-			{
-				captureIndex = block;
-				captureBlock.add (cost);
-			}
-			if (cost.cpuMicros > slowest.cpuMicros)
-			{
-				slowest = cost;
-				slowestIndex = block;
-			}
-		}
-		if (captureIndex < 0)
-		{
-			std::fprintf (stderr, "no capture within %.1f s of switching on\n", kCaptureWindowSeconds);
+			std::fprintf (stderr, "not a sample rate: %s\n", argv[3]);
 			return 1;
 		}
-		if (getenv ("BW3_COLD_VERBOSE"))
-			std::printf ("capture in block %d after switching on; slowest block %d: cpu %.1f us\n", captureIndex,
-			             slowestIndex, slowest.cpuMicros);
-		slowestBlock.add (slowest);
+		Activations activations;
+		playTenMinutes (module, sampleRate, activations);
+		if (!captureInFreshInstances (module, sampleRate, instances, activations))
+			return 1;
+		activations.print ();
 	}
-	std::printf ("%d fresh instances, %.0f Hz, %d-sample blocks (budget %.0f us), slot 1 \"1 bar\" at %.0f bpm\n",
-	             instances, kSampleRate, kBlock, 1e6 * kBlock / kSampleRate, kTempo);
-	recording.print ("recording");
-	capture.print ("first second of the loop");
-	captureBlock.print ("capture block");
-	slowestBlock.print ("slowest block of the second");
-
 	return 0;
 }
