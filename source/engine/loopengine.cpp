@@ -17,8 +17,8 @@ constexpr float kInitialSyncValues[kNumLoops] = {0.f, 0.25f, 0.4875f, 0.595f};
 // Sequencer steps start at the defaults of the parameters they drive: LoopSize "1 bar", full wet,
 // centred effect value and pitch.
 constexpr double kSeqTrackDefaults[kNumSeqTracks] = {0.0, 1.0, 0.5, 0.5};
-// Past two bars: the frame the input after a capture writes at two bars, and room for reads a little
-// past a loop's end (a TimeExpand grain steps back by 500 counts).
+// Past a bar: room for reads a little past a loop's end (a TimeExpand grain steps back by 500
+// counts).
 constexpr double kBufferMargin = 1024;
 
 // The `count` frames of `from` that end just before `end`, oldest first, into the start of `to`.
@@ -32,7 +32,7 @@ void copyNewest (const StereoBuffer& from, StereoBuffer& to, std::int32_t end, s
 
 std::int32_t LoopBuffers::samplesFor (double sampleRate)
 {
-	const double wanted = std::ceil (2 * BeatGrid::kBeatsPerBar * 60 * sampleRate / kSlowestFullTempo) + kBufferMargin;
+	const double wanted = std::ceil (BeatGrid::kBeatsPerBar * 60 * sampleRate / kSlowestFullTempo) + kBufferMargin;
 	return wanted > 0 && wanted < kMaxSamples ? static_cast<std::int32_t> (wanted) : kMaxSamples;
 }
 

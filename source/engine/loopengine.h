@@ -28,18 +28,18 @@ namespace Vst {
 // The record ring and the loop buffer, made on the main thread before they are handed to the engine.
 struct LoopBuffers
 {
-	// The slowest tempo at which a bar, and the two bars of input that go on into the loop buffer
-	// from a capture on, fit the buffers made for the sample rate: from it up, every frame the
-	// engine writes or reads lies inside them. Below it a loop that does not fit is halved until it
-	// does (a bar fits down to half this tempo), and the input after a capture stops at the end.
+	// The slowest tempo at which a bar fits the buffers made for the sample rate: from it up, every
+	// frame the engine reads lies inside them. The input that goes on into the loop buffer after a
+	// capture stops at the buffer's end; what lies past a bar at this tempo is read only at slower
+	// ones. Below it a loop that does not fit is halved until it does.
 	static constexpr double kSlowestFullTempo = 20.0;
-	// The longest buffers, for sample rates above about 349 kHz.
+	// The longest buffers, for sample rates above about 699 kHz.
 	static constexpr std::int32_t kMaxSamples = 8388608;
 
 	std::unique_ptr<StereoBuffer> record;
 	std::unique_ptr<StereoBuffer> loop;
 
-	// The length of both buffers at that sample rate: two bars at kSlowestFullTempo and a little room.
+	// The length of both buffers at that sample rate: a bar at kSlowestFullTempo and a little room.
 	static std::int32_t samplesFor (double sampleRate);
 	static LoopBuffers allocate (std::int32_t samples);
 	bool isValid () const { return record && loop && record->isValid () && loop->isValid (); }

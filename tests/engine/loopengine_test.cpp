@@ -166,21 +166,21 @@ TEST (LoopEngine, ATransportOutOfRangeIsRepairedAndTheBlockRuns)
 		ASSERT_EQ (run.at (n), static_cast<float> (n)) << n;
 }
 
-// At every rate the engine accepts, the buffers hold two bars at the slowest full tempo and the few
-// frames read past them, up to the longest buffers, which the highest rates get; a rate that is not
+// At every rate the engine accepts, the buffers hold a bar at the slowest full tempo and the few
+// frames read past it, up to the longest buffers, which the highest rates get; a rate that is not
 // a number gets the longest too.
-TEST (LoopEngine, BuffersHoldTwoBarsAtTheSlowestFullTempoUpToTheLongest)
+TEST (LoopEngine, BuffersHoldABarAtTheSlowestFullTempoUpToTheLongest)
 {
-	for (const double rate : {1000.0, 44100.0, 48000.0, 96000.0, 192000.0, 349525.0, 349526.0, 1.0e7})
+	for (const double rate : {1000.0, 44100.0, 48000.0, 96000.0, 192000.0, 698965.0, 699009.0, 1.0e7})
 	{
 		SCOPED_TRACE (rate);
 		const std::int32_t samples = LoopBuffers::samplesFor (rate);
-		const double twoBars = 2 * 4 * 60 * rate / LoopBuffers::kSlowestFullTempo;
+		const double bar = 4 * 60 * rate / LoopBuffers::kSlowestFullTempo;
 		EXPECT_LE (samples, LoopBuffers::kMaxSamples);
 		if (samples < LoopBuffers::kMaxSamples)
-			EXPECT_GE (samples, twoBars + 502) << "two bars, the frame at two bars and a grain's step past them";
+			EXPECT_GE (samples, bar + 502) << "a bar and a grain's step past it";
 		else
-			EXPECT_GE (twoBars + 502, LoopBuffers::kMaxSamples);
+			EXPECT_GE (bar + 502, LoopBuffers::kMaxSamples);
 	}
 	EXPECT_EQ (LoopBuffers::samplesFor (std::numeric_limits<double>::quiet_NaN ()), LoopBuffers::kMaxSamples);
 }

@@ -23,7 +23,7 @@ constexpr double kSlowTempo = 20;
 constexpr double kSlowRate = 48000;
 constexpr int64_t kSlowBeat = 144000;
 constexpr int64_t kSlowBar = 4 * kSlowBeat;
-// More than the buffers hold at 48 kHz (two bars at 20 bpm and a little more): the captures below
+// More than the buffers hold at 48 kHz (a bar at 20 bpm and a little more): the captures below
 // read across the ring's end.
 constexpr int64_t kPastTheRingEnd = 1250000;
 
