@@ -206,8 +206,12 @@ private:
 	void changeLoop ();
 	void fadeFromLastOutput (Crossfader2& fade);
 	StepSequencer& playingSequencer ();
-	template <typename ByteAt>
-	void writeScope (std::int32_t count, ByteAt byteAt);
+	// Hands the ring's free room for up to `count` new bytes to `fill` (bytes, index of the first
+	// in the block, length), in at most two runs.
+	template <typename Fill>
+	void fillScope (std::int32_t count, Fill fill);
+	template <typename Sample>
+	void writeScope (std::int32_t count, const Sample* left, const Sample* right);
 	void writeScopeSilence (std::int32_t count);
 	// A read position as an index that stays inside the loop buffer.
 	static std::int32_t bufferIndex (double position);

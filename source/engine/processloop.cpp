@@ -84,11 +84,34 @@ std::int64_t samplesBefore (double distance, double step)
 	return samples < kMaxStretch ? static_cast<std::int64_t> (samples) : kMaxStretch;
 }
 
+// Multiples of 2^-20 below 2^33 in magnitude: sums of them are multiples of 2^-20 too, and exact
+// while they stay below 2^33 (their numerators fit the 53 bits of a double).
+constexpr double kFineGrid = 0x1p20;
+constexpr double kFineGridLimit = 0x1p33;
+
+bool onFineGrid (double value)
+{
+	if (!(std::fabs (value) < kFineGridLimit))
+		return false;
+	const double scaled = value * kFineGrid;
+	return static_cast<double> (static_cast<std::int64_t> (scaled)) == scaled;
+}
+
+// Whether value + step + step + … (up to count additions) is exact at every addition.
+bool exactSteps (double value, double step, std::int64_t count)
+{
+	const double steps = static_cast<double> (count) * step;
+	return onFineGrid (value) && onFineGrid (step) && std::fabs (steps) < kFineGridLimit &&
+	       std::fabs (value + steps) < kFineGridLimit;
+}
+
 // value + step + step + … (count additions), bit for bit what the loop of additions gives.
 double sumOfSteps (double value, double step, std::int64_t count)
 {
 	if (count <= 0)
 		return value;
+	if (exactSteps (value, step, count))
+		return value + static_cast<double> (count) * step;
 	// The shortcut needs a normal value to start from; the first addition leaves zero behind.
 	return addRepeatedly (value + step, step, static_cast<int> (count - 1));
 }
@@ -124,10 +147,14 @@ void withEffectKind (EffectKind kind, Body&& body)
 std::int8_t scopeByte (double left, double right)
 {
 	const double level = (left + right) * 0.5 * 127;
-	// Out-of-range and NaN samples must not make the conversion undefined.
-	const double bounded = level == level ? std::clamp (level, -2147483648.0, 2147483647.0) : 0.0;
-	return static_cast<std::int8_t> (static_cast<std::uint8_t> (static_cast<std::int32_t> (bounded) & 0xFF));
+	// Levels beyond the int32 range count as its ends (whose low bytes are 0xFF and 0), not a number
+	// as 0: their conversion would be undefined. Written as one choice, which vectorises.
+	const std::int32_t low = std::fabs (level) < 2147483648.0 ? static_cast<std::int32_t> (level) & 0xFF
+	                         : level > 0                      ? 0xFF
+	                                                          : 0;
+	return static_cast<std::int8_t> (static_cast<std::uint8_t> (low));
 }
+
 } // namespace
 
 std::int32_t LoopEngine::bufferIndex (double position)
@@ -364,8 +391,7 @@ void LoopEngine::processPlaying (const EngineBlock& block)
 	}
 
 	recordPos = run.writePos;
-	const auto output = run.output;
-	writeScope (count, [&output] (std::int32_t j) { return scopeByte (output.left[j], output.right[j]); });
+	writeScope (count, run.output.left, run.output.right);
 }
 
 template <typename Sample, bool ThroughSpan>
@@ -754,40 +780,41 @@ void LoopEngine::runEffect (float x, float& left, float& right, double position,
 		timeExpand (left, right, block, frames);
 }
 
-template <typename ByteAt>
-void LoopEngine::writeScope (std::int32_t count, ByteAt byteAt)
+template <typename Fill>
+void LoopEngine::fillScope (std::int32_t count, Fill fill)
 {
 	std::int32_t write = scopeWrite.load (std::memory_order_relaxed);
 	// The reader has finished with every byte before scopeRead. One slot stays free, so that a
 	// full ring is told from an empty one; what does not fit (the newest samples) is dropped.
 	const std::int32_t read = scopeRead.load (std::memory_order_acquire);
 	const std::int32_t space = (read - write - 1 + kScopeRingSize) % kScopeRingSize;
-	const std::int32_t fitting = std::min (count, space);
-	for (std::int32_t j = 0; j < fitting; ++j)
+	for (std::int32_t done = 0, fitting = std::min (count, space); done < fitting;)
 	{
-		scopeRing[write] = byteAt (j);
-		if (++write == kScopeRingSize)
-			write = 0;
-	}
-	scopeWrite.store (write, std::memory_order_release);
-}
-
-// The display shows silence while the transport stands: the same ring write, in at most two runs.
-void LoopEngine::writeScopeSilence (std::int32_t count)
-{
-	std::int32_t write = scopeWrite.load (std::memory_order_relaxed);
-	const std::int32_t read = scopeRead.load (std::memory_order_acquire);
-	const std::int32_t space = (read - write - 1 + kScopeRingSize) % kScopeRingSize;
-	for (std::int32_t left = std::min (count, space); left > 0;)
-	{
-		const std::int32_t run = std::min (left, kScopeRingSize - write);
-		std::memset (scopeRing + write, 0, static_cast<size_t> (run));
-		left -= run;
+		const std::int32_t run = std::min (fitting - done, kScopeRingSize - write);
+		fill (scopeRing + write, done, run);
+		done += run;
 		write += run;
 		if (write == kScopeRingSize)
 			write = 0;
 	}
 	scopeWrite.store (write, std::memory_order_release);
+}
+
+template <typename Sample>
+void LoopEngine::writeScope (std::int32_t count, const Sample* left, const Sample* right)
+{
+	fillScope (count, [left, right] (std::int8_t* bytes, std::int32_t first, std::int32_t run) {
+		for (std::int32_t k = 0; k < run; ++k)
+			bytes[k] = scopeByte (left[first + k], right[first + k]);
+	});
+}
+
+// The display shows silence while the transport stands.
+void LoopEngine::writeScopeSilence (std::int32_t count)
+{
+	fillScope (count, [] (std::int8_t* bytes, std::int32_t, std::int32_t run) {
+		std::memset (bytes, 0, static_cast<size_t> (run));
+	});
 }
 
 std::int32_t LoopEngine::takeSequencerValues (std::int32_t sample, StepTrack* const (&tracks)[kNumSeqTracks])
