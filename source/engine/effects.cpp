@@ -185,11 +185,14 @@ template void LoopEngine::bitReduce (float, double, float&, float&, const LoopFr
 template void LoopEngine::timeExpand (float&, float&, const EffectContext&, const LoopFrameReader<false>&);
 template void LoopEngine::timeExpand (float&, float&, const EffectContext&, const LoopFrameReader<true>&);
 
-void LoopEngine::applyPhaser (float x, float& left, float& right)
+void LoopEngine::applyPhaser (float x, float* left, float* right, std::int32_t count)
 {
-	phaser.process (x, left, right);
-	left *= kPhaserGain;
-	right *= kPhaserGain;
+	phaser.process (x, left, right, count);
+	for (std::int32_t k = 0; k < count; ++k)
+	{
+		left[k] *= kPhaserGain;
+		right[k] *= kPhaserGain;
+	}
 }
 
 } // namespace Vst

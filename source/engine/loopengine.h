@@ -246,7 +246,8 @@ private:
 	void timeExpand (float& left, float& right, const EffectContext& block, const Frames& frames);
 	void autopan (float x, float& left, float& right, double panStep);
 	void hipass (float x, float& left, float& right);
-	void applyPhaser (float x, float& left, float& right);
+	// The pairs left[k], right[k] one after the other.
+	void applyPhaser (float x, float* left, float* right, std::int32_t count);
 
 	std::unique_ptr<StereoBuffer> recordBuffer;
 	std::int32_t recordSize = 0;

@@ -73,6 +73,9 @@ constexpr double kReadEnd = LoopEngine::kBufferSamples - 1;
 // A stretch's length is bounded so that the rounding of its summed steps (at positions below 2^26)
 // stays far below the margin of samplesBefore.
 constexpr std::int64_t kMaxStretch = 65536;
+// The phaser's runs inside a stretch: long enough to make its per-run work vanish, short enough for
+// the stack.
+constexpr std::int32_t kPhaserRun = 64;
 
 // Samples that surely stay short of `distance` at `step` per sample: two samples of margin cover
 // the rounding of the summed steps. No room, or not a number: none.
@@ -716,10 +719,10 @@ void LoopEngine::loopStretch (PlayingBlock<Sample, false>& run, std::int32_t fro
 	const float wet = run.wet (seqValues);
 	const float x = run.param (seqValues);
 	double position = playPos;
-	float left = 0;
-	float right = 0;
-	for (std::int32_t k = 0; k < samples; ++k)
-	{
+	float lastLeft = 0;
+	float lastRight = 0;
+	// A sample's first part: the input recorded (and captured), the loop read.
+	const auto readLoop = [&] (std::int32_t k, float& left, float& right) {
 		const auto inLeft = static_cast<float> (inputLeft[k]);
 		const auto inRight = static_cast<float> (inputRight[k]);
 		recordLeft[k] = inLeft;
@@ -731,27 +734,65 @@ void LoopEngine::loopStretch (PlayingBlock<Sample, false>& run, std::int32_t fro
 		}
 		// Inside a stretch the position is never negative nor past the buffer's last readable frame.
 		run.frames.read (static_cast<std::int32_t> (position), left, right);
+	};
+	// Its last part: the effect's output mixed with the loop, the fades, the output.
+	const auto writeOut = [&] (std::int32_t k, float left, float right, float dryLeft, float dryRight) {
 		if constexpr (Kind != EffectKind::kOff)
 		{
+			left = dryLeft * (1 - wet) + left * wet;
+			right = dryRight * (1 - wet) + right * wet;
+		}
+		if constexpr (Fading)
+			applyLoopFades (left, right, static_cast<float> (inputLeft[k]), static_cast<float> (inputRight[k]));
+		outputLeft[k] = static_cast<Sample> (left);
+		if (run.stereoOut)
+			outputRight[k] = static_cast<Sample> (right);
+		lastLeft = left;
+		lastRight = right;
+	};
+	if constexpr (Kind == EffectKind::kPhaser)
+	{
+		// The phaser takes the loop's samples a run at a time, its state staying in registers.
+		for (std::int32_t done = 0; done < samples;)
+		{
+			const std::int32_t length = std::min (samples - done, kPhaserRun);
+			float dryLeft[kPhaserRun];
+			float dryRight[kPhaserRun];
+			float wetLeft[kPhaserRun];
+			float wetRight[kPhaserRun];
+			for (std::int32_t k = 0; k < length; ++k)
+			{
+				readLoop (done + k, dryLeft[k], dryRight[k]);
+				wetLeft[k] = dryLeft[k];
+				wetRight[k] = dryRight[k];
+				position += step;
+			}
+			applyPhaser (x, wetLeft, wetRight, length);
+			for (std::int32_t k = 0; k < length; ++k)
+				writeOut (done + k, wetLeft[k], wetRight[k], dryLeft[k], dryRight[k]);
+			done += length;
+		}
+	}
+	else
+	{
+		for (std::int32_t k = 0; k < samples; ++k)
+		{
+			float left;
+			float right;
+			readLoop (k, left, right);
 			const float dryLeft = left;
 			const float dryRight = right;
 			if constexpr (Kind == EffectKind::kTimeExpand)
 				updateTimeExpand (run.effectBlock);
 			runEffect<Kind> (x, left, right, position, run.effectBlock, run.frames);
-			left = dryLeft * (1 - wet) + left * wet;
-			right = dryRight * (1 - wet) + right * wet;
+			writeOut (k, left, right, dryLeft, dryRight);
+			position += step;
+			if constexpr (Kind == EffectKind::kTimeExpand)
+				stretchPos += step;
 		}
-		if constexpr (Fading)
-			applyLoopFades (left, right, inLeft, inRight);
-		outputLeft[k] = static_cast<Sample> (left);
-		if (run.stereoOut)
-			outputRight[k] = static_cast<Sample> (right);
-		position += step;
-		if constexpr (Kind == EffectKind::kTimeExpand)
-			stretchPos += step;
 	}
-	lastOutLeft = left;
-	lastOutRight = right;
+	lastOutLeft = lastLeft;
+	lastOutRight = lastRight;
 	playPos = position;
 	barSamplePos = sumOfSteps (barSamplePos, direction, samples);
 	if constexpr (Kind != EffectKind::kTimeExpand)
@@ -775,7 +816,7 @@ void LoopEngine::runEffect (float x, float& left, float& right, double position,
 	else if constexpr (Kind == EffectKind::kHipass)
 		hipass (x, left, right);
 	else if constexpr (Kind == EffectKind::kPhaser)
-		applyPhaser (x, left, right);
+		applyPhaser (x, &left, &right, 1);
 	else if constexpr (Kind == EffectKind::kTimeExpand)
 		timeExpand (left, right, block, frames);
 }
