@@ -147,16 +147,17 @@ void withEffectKind (EffectKind kind, Body&& body)
 	}
 }
 
-std::int8_t scopeByte (double left, double right)
+// The oscilloscope's byte for a pair is the low byte of its level as an int32.
+std::int32_t scopeLowByte (double left, double right)
 {
 	const double level = (left + right) * 0.5 * 127;
 	// Levels beyond the int32 range count as its ends (whose low bytes are 0xFF and 0), not a number
 	// as 0: their conversion would be undefined. Written as one choice, which vectorises.
-	const std::int32_t low = std::fabs (level) < 2147483648.0 ? static_cast<std::int32_t> (level) & 0xFF
-	                         : level > 0                      ? 0xFF
-	                                                          : 0;
-	return static_cast<std::int8_t> (static_cast<std::uint8_t> (low));
+	return std::fabs (level) < 2147483648.0 ? static_cast<std::int32_t> (level) & 0xFF : level > 0 ? 0xFF : 0;
 }
+
+// The scope's bytes are worked out in pieces this long on the stack.
+constexpr std::int32_t kScopePiece = 128;
 
 } // namespace
 
@@ -719,10 +720,31 @@ void LoopEngine::loopStretch (PlayingBlock<Sample, false>& run, std::int32_t fro
 	const float wet = run.wet (seqValues);
 	const float x = run.param (seqValues);
 	double position = playPos;
+	// At a step of one sample from a position where adding whole samples is exact (nearly always),
+	// a stretch's frames follow one another: the index counts up, and the position is the first
+	// one plus the samples since.
+	const bool counted = step == 1.0 && exactSteps (position, 1.0, samples);
+	const auto walk = [&] (std::int32_t first, std::int32_t length, auto&& body) {
+		if (counted)
+		{
+			const double start = position;
+			const auto index = static_cast<std::int32_t> (start);
+			for (std::int32_t k = 0; k < length; ++k)
+				body (first + k, index + k, start + k);
+			position = start + length;
+			return;
+		}
+		for (std::int32_t k = 0; k < length; ++k)
+		{
+			// Inside a stretch the position is never negative nor past the buffer's last readable frame.
+			body (first + k, static_cast<std::int32_t> (position), position);
+			position += step;
+		}
+	};
 	float lastLeft = 0;
 	float lastRight = 0;
 	// A sample's first part: the input recorded (and captured), the loop read.
-	const auto readLoop = [&] (std::int32_t k, float& left, float& right) {
+	const auto readLoop = [&] (std::int32_t k, std::int32_t index, float& left, float& right) {
 		const auto inLeft = static_cast<float> (inputLeft[k]);
 		const auto inRight = static_cast<float> (inputRight[k]);
 		recordLeft[k] = inLeft;
@@ -732,8 +754,7 @@ void LoopEngine::loopStretch (PlayingBlock<Sample, false>& run, std::int32_t fro
 			captureLeft[k] = inLeft;
 			captureRight[k] = inRight;
 		}
-		// Inside a stretch the position is never negative nor past the buffer's last readable frame.
-		run.frames.read (static_cast<std::int32_t> (position), left, right);
+		run.frames.read (index, left, right);
 	};
 	// Its last part: the effect's output mixed with the loop, the fades, the output.
 	const auto writeOut = [&] (std::int32_t k, float left, float right, float dryLeft, float dryRight) {
@@ -760,36 +781,33 @@ void LoopEngine::loopStretch (PlayingBlock<Sample, false>& run, std::int32_t fro
 			float dryRight[kPhaserRun];
 			float wetLeft[kPhaserRun];
 			float wetRight[kPhaserRun];
-			for (std::int32_t k = 0; k < length; ++k)
-			{
-				readLoop (done + k, dryLeft[k], dryRight[k]);
-				wetLeft[k] = dryLeft[k];
-				wetRight[k] = dryRight[k];
-				position += step;
-			}
+			walk (done, length, [&] (std::int32_t k, std::int32_t index, double) {
+				const std::int32_t i = k - done;
+				readLoop (k, index, dryLeft[i], dryRight[i]);
+				wetLeft[i] = dryLeft[i];
+				wetRight[i] = dryRight[i];
+			});
 			applyPhaser (x, wetLeft, wetRight, length);
-			for (std::int32_t k = 0; k < length; ++k)
-				writeOut (done + k, wetLeft[k], wetRight[k], dryLeft[k], dryRight[k]);
+			for (std::int32_t i = 0; i < length; ++i)
+				writeOut (done + i, wetLeft[i], wetRight[i], dryLeft[i], dryRight[i]);
 			done += length;
 		}
 	}
 	else
 	{
-		for (std::int32_t k = 0; k < samples; ++k)
-		{
+		walk (0, samples, [&] (std::int32_t k, std::int32_t index, double at) {
 			float left;
 			float right;
-			readLoop (k, left, right);
+			readLoop (k, index, left, right);
 			const float dryLeft = left;
 			const float dryRight = right;
 			if constexpr (Kind == EffectKind::kTimeExpand)
 				updateTimeExpand (run.effectBlock);
-			runEffect<Kind> (x, left, right, position, run.effectBlock, run.frames);
+			runEffect<Kind> (x, left, right, at, run.effectBlock, run.frames);
 			writeOut (k, left, right, dryLeft, dryRight);
-			position += step;
 			if constexpr (Kind == EffectKind::kTimeExpand)
 				stretchPos += step;
-		}
+		});
 	}
 	lastOutLeft = lastLeft;
 	lastOutRight = lastRight;
@@ -845,8 +863,18 @@ template <typename Sample>
 void LoopEngine::writeScope (std::int32_t count, const Sample* left, const Sample* right)
 {
 	fillScope (count, [left, right] (std::int8_t* bytes, std::int32_t first, std::int32_t run) {
-		for (std::int32_t k = 0; k < run; ++k)
-			bytes[k] = scopeByte (left[first + k], right[first + k]);
+		// Two passes, each of which vectorises on its own: the low bytes as int32, then as bytes.
+		for (std::int32_t done = 0; done < run; done += kScopePiece)
+		{
+			const std::int32_t length = std::min (run - done, kScopePiece);
+			const Sample* const pieceLeft = left + first + done;
+			const Sample* const pieceRight = right + first + done;
+			std::int32_t low[kScopePiece];
+			for (std::int32_t k = 0; k < length; ++k)
+				low[k] = scopeLowByte (pieceLeft[k], pieceRight[k]);
+			for (std::int32_t k = 0; k < length; ++k)
+				bytes[done + k] = static_cast<std::int8_t> (static_cast<std::uint8_t> (low[k]));
+		}
 	});
 }
 
