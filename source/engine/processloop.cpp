@@ -282,6 +282,17 @@ void LoopEngine::processPlayingThroughSpan (const EngineBlock& block)
 	processPlaying<Sample, true> (block);
 }
 
+template <typename Sample>
+struct StretchChannels
+{
+	const Sample* inputLeft;
+	const Sample* inputRight;
+	Sample* outputLeft;
+	Sample* outputRight;
+	float* recordLeft;
+	float* recordRight;
+};
+
 template <typename Sample, bool ThroughSpan>
 struct LoopEngine::PlayingBlock
 {
@@ -322,6 +333,13 @@ struct LoopEngine::PlayingBlock
 		fixedPitch = slot && slot->freePitch == 0;
 		effectParam = slot ? slot->param : 0;
 		effectDryWet = slot ? slot->dryWet : 0;
+	}
+
+	// The channels of a stretch from sample `from` on, the record ring's at the write position.
+	StretchChannels<Sample> stretchAt (std::int32_t from) const
+	{
+		return {input.left + from,   input.right + from,    output.left + from,
+		        output.right + from, recordLeft + writePos, recordRight + writePos};
 	}
 
 	// The effect's value and its dry/wet mix, which change only with a step of their tracks.
@@ -381,7 +399,9 @@ void LoopEngine::processPlaying (const EngineBlock& block)
 	{
 		playSample (run, j);
 		++j;
-		if (j == count || j >= run.nextStepValue)
+		// While a capture is being copied the loop plays sample by sample, as these few blocks
+		// always did.
+		if (j == count || j >= run.nextStepValue || (ThroughSpan && looping))
 			continue;
 		// The first thing every sample does, and the same on each of a stretch's samples.
 		if (run.lengthSequenced)
@@ -606,8 +626,6 @@ std::int32_t LoopEngine::quietSamples (const PlayingBlock<Sample, ThroughSpan>& 
 	}
 	if (looping)
 	{
-		if (ThroughSpan)
-			return 0;
 		if (capturing)
 		{
 			const std::int64_t end = std::min (2 * run.effectBlock.barLen, std::int64_t {recordSize} - 1);
@@ -677,25 +695,20 @@ void LoopEngine::playStretch (PlayingBlock<Sample, ThroughSpan>& run, std::int32
 template <typename Sample, bool ThroughSpan, bool Fading>
 void LoopEngine::inputStretch (PlayingBlock<Sample, ThroughSpan>& run, std::int32_t from, std::int32_t samples)
 {
-	const Sample* const inputLeft = run.input.left + from;
-	const Sample* const inputRight = run.input.right + from;
-	Sample* const outputLeft = run.output.left + from;
-	Sample* const outputRight = run.output.right + from;
-	float* const recordLeft = run.recordLeft + run.writePos;
-	float* const recordRight = run.recordRight + run.writePos;
+	const StretchChannels<Sample> channels = run.stretchAt (from);
 	Sample left {};
 	Sample right {};
 	for (std::int32_t k = 0; k < samples; ++k)
 	{
-		left = inputLeft[k];
-		right = inputRight[k];
-		recordLeft[k] = static_cast<float> (left);
-		recordRight[k] = static_cast<float> (right);
+		left = channels.inputLeft[k];
+		right = channels.inputRight[k];
+		channels.recordLeft[k] = static_cast<float> (left);
+		channels.recordRight[k] = static_cast<float> (right);
 		if constexpr (Fading)
 			loopOffFade.process (left, right);
-		outputLeft[k] = left;
+		channels.outputLeft[k] = left;
 		if (run.stereoOut)
-			outputRight[k] = right;
+			channels.outputRight[k] = right;
 	}
 	lastOutLeft = static_cast<float> (left);
 	lastOutRight = static_cast<float> (right);
@@ -706,12 +719,7 @@ void LoopEngine::inputStretch (PlayingBlock<Sample, ThroughSpan>& run, std::int3
 template <typename Sample, EffectKind Kind, bool Capturing, bool Fading>
 void LoopEngine::loopStretch (PlayingBlock<Sample, false>& run, std::int32_t from, std::int32_t samples)
 {
-	const Sample* const inputLeft = run.input.left + from;
-	const Sample* const inputRight = run.input.right + from;
-	Sample* const outputLeft = run.output.left + from;
-	Sample* const outputRight = run.output.right + from;
-	float* const recordLeft = run.recordLeft + run.writePos;
-	float* const recordRight = run.recordRight + run.writePos;
+	const StretchChannels<Sample> channels = run.stretchAt (from);
 	float* const captureLeft = Capturing ? run.loopLeft + captureIndex : nullptr;
 	float* const captureRight = Capturing ? run.loopRight + captureIndex : nullptr;
 	direction = playReverse ? -1 : 1;
@@ -745,10 +753,10 @@ void LoopEngine::loopStretch (PlayingBlock<Sample, false>& run, std::int32_t fro
 	float lastRight = 0;
 	// A sample's first part: the input recorded (and captured), the loop read.
 	const auto readLoop = [&] (std::int32_t k, std::int32_t index, float& left, float& right) {
-		const auto inLeft = static_cast<float> (inputLeft[k]);
-		const auto inRight = static_cast<float> (inputRight[k]);
-		recordLeft[k] = inLeft;
-		recordRight[k] = inRight;
+		const auto inLeft = static_cast<float> (channels.inputLeft[k]);
+		const auto inRight = static_cast<float> (channels.inputRight[k]);
+		channels.recordLeft[k] = inLeft;
+		channels.recordRight[k] = inRight;
 		if constexpr (Capturing)
 		{
 			captureLeft[k] = inLeft;
@@ -764,10 +772,11 @@ void LoopEngine::loopStretch (PlayingBlock<Sample, false>& run, std::int32_t fro
 			right = dryRight * (1 - wet) + right * wet;
 		}
 		if constexpr (Fading)
-			applyLoopFades (left, right, static_cast<float> (inputLeft[k]), static_cast<float> (inputRight[k]));
-		outputLeft[k] = static_cast<Sample> (left);
+			applyLoopFades (left, right, static_cast<float> (channels.inputLeft[k]),
+			                static_cast<float> (channels.inputRight[k]));
+		channels.outputLeft[k] = static_cast<Sample> (left);
 		if (run.stereoOut)
-			outputRight[k] = static_cast<Sample> (right);
+			channels.outputRight[k] = static_cast<Sample> (right);
 		lastLeft = left;
 		lastRight = right;
 	};

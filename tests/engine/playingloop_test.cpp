@@ -111,8 +111,8 @@ public:
 		{
 			const auto length = static_cast<std::int32_t> (std::min<std::int64_t> (c.block, kSamples - done));
 			const double beat = position / samplesPerBeat;
-			// On after a bar and a half of input; later the loop's length, its direction and its effect change,
-			// and the host jumps once.
+			// On after a bar and a half of input; later the loop's length, its direction and its
+			// effect change, and the host jumps once.
 			if (switched < 0 && beat >= 5.5)
 			{
 				points.push_back ({length / 2, kLoopOn, 1.0});
