@@ -33,29 +33,6 @@ template <typename MultiplyAdd>
 	return MultiplyAdd::apply (y, depth, in);
 }
 
-struct Pair
-{
-	float& left;
-	float& right;
-	float leftA1;
-	float rightA1;
-};
-
-void updateRounded (std::array<Phaser::Stage, 6>& stages, float& zm1, float feedback, float depth, const Pair& pair)
-{
-	pair.left = update<Rounded> (stages, zm1, feedback, depth, pair.left, pair.leftA1);
-	pair.right = update<Rounded> (stages, zm1, feedback, depth, pair.right, pair.rightA1);
-}
-
-#if defined(__x86_64__)
-__attribute__ ((target ("fma"))) void updateFused (std::array<Phaser::Stage, 6>& stages, float& zm1, float feedback,
-                                                   float depth, const Pair& pair)
-{
-	pair.left = update<Fused> (stages, zm1, feedback, depth, pair.left, pair.leftA1);
-	pair.right = update<Fused> (stages, zm1, feedback, depth, pair.right, pair.rightA1);
-}
-#endif
-
 } // namespace
 
 Phaser::MultiplyAdd Phaser::fastestMultiplyAdd ()
@@ -71,33 +48,60 @@ Phaser::Phaser (MultiplyAdd arithmetic)
 : multiplyAdd (arithmetic == MultiplyAdd::kFused ? fastestMultiplyAdd () : MultiplyAdd::kRounded)
 {}
 
-void Phaser::process (float x, float& left, float& right)
+void Phaser::process (float x, float* left, float* right, int count)
 {
 	depth = x;
 	const float hertz = std::max (1.5f * x, 0.1f);
 	lfoInc = hertz / 44100.f * kTwoPi;
-	const float leftA1 = coefficientAt (lfoPhase);
-	const float rightPhase = advanced (lfoPhase);
-	const Pair pair {left, right, leftA1, coefficientAt (rightPhase)};
-	lfoPhase = advanced (rightPhase);
-#if defined(__x86_64__)
 	if (multiplyAdd == MultiplyAdd::kFused)
+		runFused (left, right, count);
+	else
+		runRounded (left, right, count);
+}
+
+template <typename MultiplyAdd>
+[[gnu::always_inline]] inline void Phaser::run (float* left, float* right, int count)
+{
+	// The state lives in locals during the run, where it can stay in registers.
+	std::array<Stage, 6> chain = stages;
+	RotatingSine sine = sweepSine;
+	float last = zm1;
+	float phase = lfoPhase;
+	const float increment = lfoInc;
+	const float feedbackGain = feedback;
+	const float depthGain = depth;
+	const auto advanced = [increment] (float from) {
+		const float next = from + increment;
+		return next >= kTwoPi ? next - kTwoPi : next;
+	};
+	for (int k = 0; k < count; ++k)
 	{
-		updateFused (stages, zm1, feedback, depth, pair);
-		return;
+		const float leftA1 = coefficientAt (sine, phase);
+		const float rightPhase = advanced (phase);
+		const float rightA1 = coefficientAt (sine, rightPhase);
+		phase = advanced (rightPhase);
+		left[k] = update<MultiplyAdd> (chain, last, feedbackGain, depthGain, left[k], leftA1);
+		right[k] = update<MultiplyAdd> (chain, last, feedbackGain, depthGain, right[k], rightA1);
 	}
+	stages = chain;
+	sweepSine = sine;
+	zm1 = last;
+	lfoPhase = phase;
+}
+
+void Phaser::runRounded (float* left, float* right, int count) { run<Rounded> (left, right, count); }
+
+#if defined(__x86_64__)
+__attribute__ ((target ("fma"))) void Phaser::runFused (float* left, float* right, int count)
+{
+	run<Fused> (left, right, count);
+}
+#else
+void Phaser::runFused (float* left, float* right, int count) { run<Rounded> (left, right, count); }
 #endif
-	updateRounded (stages, zm1, feedback, depth, pair);
-}
 
-float Phaser::advanced (float phase) const
+float Phaser::coefficientAt (RotatingSine& sine, float phase) const
 {
-	const float next = phase + lfoInc;
-	return next >= kTwoPi ? next - kTwoPi : next;
-}
-
-float Phaser::coefficientAt (float phase)
-{
-	const float d = dmin + (dmax - dmin) * (sweepSine.at (phase) + 1.f) * 0.5f;
+	const float d = dmin + (dmax - dmin) * (sine.at (phase) + 1.f) * 0.5f;
 	return (1.f - d) / (1.f + d);
 }

@@ -30,11 +30,16 @@ public:
 
 	// Effect value x sets the depth and a sweep of 1.5 × x Hz, at least 0.1 Hz; then the pair goes
 	// through (without the effect's output gain).
-	void process (float x, float& left, float& right);
+	void process (float x, float& left, float& right) { process (x, &left, &right, 1); }
+	// The same for the pairs left[k], right[k], one after the other.
+	void process (float x, float* left, float* right, int count);
 
 private:
-	float advanced (float phase) const;
-	float coefficientAt (float phase);
+	template <typename MultiplyAdd>
+	void run (float* left, float* right, int count);
+	void runRounded (float* left, float* right, int count);
+	void runFused (float* left, float* right, int count);
+	float coefficientAt (RotatingSine& sine, float phase) const;
 
 	std::array<Stage, 6> stages {};
 	float dmin = 440.f / 22050.f;

@@ -59,7 +59,16 @@ public:
 		}
 	}
 
+	// `samples` advances at once, none of them onto a beat: at most samplesBeforeBeat ().
+	void skip (std::int64_t samples)
+	{
+		p += samples;
+		samplesToBeat -= samples;
+	}
+
 	std::int64_t position () const { return p; }
+	// Samples from this one on that fall before the next beat (0 on a beat).
+	std::int64_t samplesBeforeBeat () const { return samplesToBeat; }
 	bool onBeat () const { return samplesToBeat == 0; }
 	bool onBar () const { return samplesToBeat == 0 && beat % kBeatsPerBar == 0; }
 

@@ -136,61 +136,62 @@ void LoopEngine::hipass (float x, float& left, float& right)
 	right = hipassRight.work (right, cutoff, resonance, kHighPassMode);
 }
 
-bool LoopEngine::readsLoopFrames (std::int32_t type) { return type == kBitReducer || type == kTimeExpand; }
-
-template <typename Frames>
-void LoopEngine::runLoopReadingEffect (std::int32_t type, float x, float& left, float& right, double& r,
-                                       const EffectContext& block, const Frames& frames)
+EffectKind LoopEngine::effectKind (const Loop* slot, bool stereo)
 {
-	if (type == kBitReducer)
+	if (!slot || !slot->fxOn)
+		return EffectKind::kOff;
+	switch (slot->fxType)
 	{
-		// At double speed every second position would be skipped and the hold never renewed.
-		if (r == 2.0)
-			r = 1.99;
-		const std::int32_t held = bufferIndex (holdIndex);
-		frames.read (held, left, right);
-		const std::int32_t step = std::max (entryWithin (x * 20 + 1, 21), 1);
-		const std::int32_t position = bufferIndex (playPos);
-		if (position % step == 0)
-			holdIndex = position;
-	}
-	else
-	{
-		const std::int32_t position = bufferIndex (stretchPos);
-		const auto env = static_cast<float> (block.env);
-		frames.read (position, left, right);
-		left *= env;
-		right *= env;
+		case kGate: return EffectKind::kGate;
+		case kBitReducer: return EffectKind::kBitReducer;
+		case kAutopan: return stereo ? EffectKind::kAutopan : EffectKind::kMixOnly;
+		case kHipass: return EffectKind::kHipass;
+		case kPhaser: return EffectKind::kPhaser;
+		case kTimeExpand: return EffectKind::kTimeExpand;
+		default: return EffectKind::kMixOnly;
 	}
 }
 
-template void LoopEngine::runLoopReadingEffect (std::int32_t, float, float&, float&, double&, const EffectContext&,
-                                                const LoopFrameReader<false>&);
-template void LoopEngine::runLoopReadingEffect (std::int32_t, float, float&, float&, double&, const EffectContext&,
-                                                const LoopFrameReader<true>&);
-
-void LoopEngine::runEffect (std::int32_t type, float x, float& left, float& right, const EffectContext& block)
+void LoopEngine::applyGate (float x, double position, float& left, float& right)
 {
-	switch (type)
+	const auto gain = static_cast<float> (gate.process (x, position, loopLength, samplesPerBeat));
+	left *= gain;
+	right *= gain;
+}
+
+template <typename Frames>
+void LoopEngine::bitReduce (float x, double position, float& left, float& right, const Frames& frames)
+{
+	const std::int32_t held = bufferIndex (holdIndex);
+	frames.read (held, left, right);
+	const std::int32_t step = std::max (entryWithin (x * 20 + 1, 21), 1);
+	const std::int32_t index = bufferIndex (position);
+	if (index % step == 0)
+		holdIndex = index;
+}
+
+template <typename Frames>
+void LoopEngine::timeExpand (float& left, float& right, const EffectContext& block, const Frames& frames)
+{
+	const std::int32_t position = bufferIndex (stretchPos);
+	const auto env = static_cast<float> (block.env);
+	frames.read (position, left, right);
+	left *= env;
+	right *= env;
+}
+
+template void LoopEngine::bitReduce (float, double, float&, float&, const LoopFrameReader<false>&);
+template void LoopEngine::bitReduce (float, double, float&, float&, const LoopFrameReader<true>&);
+template void LoopEngine::timeExpand (float&, float&, const EffectContext&, const LoopFrameReader<false>&);
+template void LoopEngine::timeExpand (float&, float&, const EffectContext&, const LoopFrameReader<true>&);
+
+void LoopEngine::applyPhaser (float x, float* left, float* right, std::int32_t count)
+{
+	phaser.process (x, left, right, count);
+	for (std::int32_t k = 0; k < count; ++k)
 	{
-		case kGate:
-		{
-			const auto gain = static_cast<float> (gate.process (x, playPos, loopLength, samplesPerBeat));
-			left *= gain;
-			right *= gain;
-			break;
-		}
-		case kAutopan:
-			if (block.stereo)
-				autopan (x, left, right, block.panStep);
-			break;
-		case kHipass: hipass (x, left, right); break;
-		case kPhaser:
-			phaser.process (x, left, right);
-			left *= kPhaserGain;
-			right *= kPhaserGain;
-			break;
-		default: break;
+		left[k] *= kPhaserGain;
+		right[k] *= kPhaserGain;
 	}
 }
 

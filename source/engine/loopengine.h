@@ -53,6 +53,20 @@ struct DisplayNews
 	bool follow = false;
 };
 
+// The effect a block runs, as its sample loops are specialised for it. kMixOnly: an effect that
+// leaves the loop as it is (Autopan on a mono output), mixed with itself by the dry/wet value.
+enum class EffectKind
+{
+	kOff,
+	kMixOnly,
+	kGate,
+	kBitReducer,
+	kAutopan,
+	kHipass,
+	kPhaser,
+	kTimeExpand
+};
+
 class LoopEngine
 {
 public:
@@ -172,6 +186,27 @@ private:
 	void processPlaying (const EngineBlock& block);
 	template <typename Sample>
 	[[gnu::cold, gnu::noinline]] void processPlayingThroughSpan (const EngineBlock& block);
+	// What a playing block works with, from its first sample to its last.
+	template <typename Sample, bool ThroughSpan>
+	struct PlayingBlock;
+	// One sample with every check: a sample on which something may happen.
+	template <typename Sample, bool ThroughSpan>
+	void playSample (PlayingBlock<Sample, ThroughSpan>& run, std::int32_t j);
+	// How many samples from j on surely pass without any of playSample's events.
+	template <typename Sample, bool ThroughSpan>
+	std::int32_t quietSamples (const PlayingBlock<Sample, ThroughSpan>& run, std::int32_t j);
+	// Such a stretch of samples, each doing only what the stretch needs.
+	template <typename Sample, bool ThroughSpan>
+	void playStretch (PlayingBlock<Sample, ThroughSpan>& run, std::int32_t from, std::int32_t samples);
+	template <typename Sample, bool ThroughSpan, bool Fading>
+	void inputStretch (PlayingBlock<Sample, ThroughSpan>& run, std::int32_t from, std::int32_t samples);
+	template <typename Sample, EffectKind Kind, bool Capturing, bool Fading>
+	void loopStretch (PlayingBlock<Sample, false>& run, std::int32_t from, std::int32_t samples);
+	// The rate the loop plays at on a sample that is not a bar's first.
+	template <typename Sample, bool ThroughSpan>
+	double loopRate (const PlayingBlock<Sample, ThroughSpan>& run);
+	bool loopFading () const;
+	void applyLoopFades (float& left, float& right, float inLeft, float inRight);
 	// Applies the step values due at this sample, one per track; returns the sample at which the
 	// next pending one is due.
 	std::int32_t takeSequencerValues (std::int32_t sample, StepTrack* const (&tracks)[kNumSeqTracks]);
@@ -184,8 +219,12 @@ private:
 	void changeLoop ();
 	void fadeFromLastOutput (Crossfader2& fade);
 	StepSequencer& playingSequencer ();
-	template <typename ByteAt>
-	void writeScope (std::int32_t count, ByteAt byteAt);
+	// Hands the ring's free room for up to `count` new bytes to `fill` (bytes, index of the first
+	// in the block, length), in at most two runs.
+	template <typename Fill>
+	void fillScope (std::int32_t count, Fill fill);
+	template <typename Sample>
+	void writeScope (std::int32_t count, const Sample* left, const Sample* right);
 	void writeScopeSilence (std::int32_t count);
 	// A read position as an index that stays inside the loop buffer.
 	std::int32_t bufferIndex (double position) const;
@@ -202,15 +241,26 @@ private:
 	// On every sample, whichever effect plays (TimeExpand's grains follow the loop): part of the
 	// loop, not a call.
 	[[gnu::always_inline]] inline void updateTimeExpand (EffectContext& block);
-	static bool readsLoopFrames (std::int32_t type);
+	// The grains over a stretch of `samples` whose effect is another one, the read position moving
+	// by `step` per sample.
+	void advanceTimeExpand (std::int32_t samples, double step, const EffectContext& block);
+	static EffectKind effectKind (const Loop* slot, bool stereo);
+	// At double speed every second position would be skipped and the hold never renewed.
+	static double bitReducerRate (double rate) { return rate == 2.0 ? 1.99 : rate; }
+	// The effect on one sample of the loop read at `position`.
+	template <EffectKind Kind, typename Frames>
+	[[gnu::always_inline]] inline void runEffect (float x, float& left, float& right, double position,
+	                                              const EffectContext& block, const Frames& frames);
+	void applyGate (float x, double position, float& left, float& right);
 	// The effects that read the loop at other positions than the play position.
 	template <typename Frames>
-	void runLoopReadingEffect (std::int32_t type, float x, float& left, float& right, double& r,
-	                           const EffectContext& block, const Frames& frames);
-	// The others; kept out of the template so that their code exists once, the phaser's inlined.
-	void runEffect (std::int32_t type, float x, float& left, float& right, const EffectContext& block);
+	void bitReduce (float x, double position, float& left, float& right, const Frames& frames);
+	template <typename Frames>
+	void timeExpand (float& left, float& right, const EffectContext& block, const Frames& frames);
 	void autopan (float x, float& left, float& right, double panStep);
 	void hipass (float x, float& left, float& right);
+	// The pairs left[k], right[k] one after the other.
+	void applyPhaser (float x, float* left, float* right, std::int32_t count);
 
 	std::unique_ptr<StereoBuffer> recordBuffer;
 	std::int32_t recordSize = 0;

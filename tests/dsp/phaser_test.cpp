@@ -125,6 +125,39 @@ TEST (Phaser, FollowsTheDefinitionWhileTheEffectValueMoves)
 		EXPECT_EQ (largestDifference (arithmetic, static_cast<int> (xs.size ()), [&xs] (int i) { return xs[i]; }), 0.f);
 }
 
+// A run of pairs goes through as the same pairs one by one would: runs of several lengths, the
+// effect value changing between them.
+TEST (Phaser, ARunOfPairsIsThePairsOneByOne)
+{
+	for (const MultiplyAdd arithmetic : arithmetics ())
+	{
+		Phaser byRuns (arithmetic);
+		Phaser byPairs (arithmetic);
+		std::mt19937 random (3);
+		std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+		for (const int length : {1, 64, 7, 500, 2, 64})
+		{
+			const float x = 0.1f + 0.0015f * static_cast<float> (length);
+			std::vector<float> left (static_cast<size_t> (length));
+			std::vector<float> right (static_cast<size_t> (length));
+			for (int k = 0; k < length; ++k)
+			{
+				left[static_cast<size_t> (k)] = noise (random);
+				right[static_cast<size_t> (k)] = noise (random);
+			}
+			std::vector<float> expectedLeft = left;
+			std::vector<float> expectedRight = right;
+			byRuns.process (x, left.data (), right.data (), length);
+			for (size_t k = 0; k < left.size (); ++k)
+			{
+				byPairs.process (x, expectedLeft[k], expectedRight[k]);
+				ASSERT_EQ (left[k], expectedLeft[k]) << "run of " << length << ", pair " << k;
+				ASSERT_EQ (right[k], expectedRight[k]) << "run of " << length << ", pair " << k;
+			}
+		}
+	}
+}
+
 TEST (Phaser, AtZeroPassesTheInputUnchanged)
 {
 	for (const MultiplyAdd arithmetic : arithmetics ())
