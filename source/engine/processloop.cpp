@@ -68,8 +68,6 @@ constexpr double kGrainLength = 1000;
 constexpr double kGrainStepBack = 500;
 constexpr double kGrainFade = 50;
 
-// Read positions in [0, kReadEnd) read the frame of their whole part (see bufferIndex).
-constexpr double kReadEnd = LoopEngine::kBufferSamples - 1;
 // A stretch's length is bounded so that the rounding of its summed steps (at positions below 2^26)
 // stays far below the margin of samplesBefore.
 constexpr std::int64_t kMaxStretch = 65536;
@@ -633,18 +631,20 @@ std::int32_t LoopEngine::quietSamples (const PlayingBlock<Sample, ThroughSpan>& 
 			quiet = captureIndex >= 0 ? std::min (quiet, end - captureIndex) : 0;
 		}
 		const double r = loopRate (run);
+		// Read positions below it read the frame of their whole part (see bufferIndex).
+		const double readEnd = recordSize - 1;
 		if (!playReverse)
 		{
 			if (!(playPos >= 0))
 				return 0;
-			quiet = std::min ({quiet, samplesBefore (std::min (playLength, kReadEnd) - playPos, r),
+			quiet = std::min ({quiet, samplesBefore (std::min (playLength, readEnd) - playPos, r),
 			                   samplesBefore (run.barLength - barSamplePos, 1.0)});
 			if (run.cycling)
 				quiet = std::min (quiet, samplesBefore (static_cast<double> (run.cycleEndSample) - barSamplePos, 1.0));
 		}
 		else
 		{
-			if (!(playPos < kReadEnd))
+			if (!(playPos < readEnd))
 				return 0;
 			quiet = std::min ({quiet, samplesBefore (playPos, r), samplesBefore (barSamplePos, 1.0)});
 		}

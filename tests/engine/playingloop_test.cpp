@@ -84,7 +84,7 @@ public:
 	, engine (std::make_unique<LoopEngine> ())
 	, samplesPerBeat (60.0 * kSampleRate / c.tempo)
 	{
-		engine->prepare (kSampleRate, LoopBuffers::allocate (LoopEngine::kBufferSamples));
+		engine->prepare (kSampleRate, LoopBuffers::allocate (LoopBuffers::kMaxSamples));
 		for (const std::int32_t track : {kPitchTrack, kLoopSizeTrack, kParamTrack})
 		{
 			const bool on = track == kLoopSizeTrack ? c.sequencedSize : c.sequencedPitch;
