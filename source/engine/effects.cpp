@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 namespace {
 enum EffectType : std::int32_t
@@ -194,5 +193,4 @@ void LoopEngine::runEffect (std::int32_t type, float x, float& left, float& righ
 	}
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

@@ -8,8 +8,7 @@
 #include <cstring>
 #include <memory>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 struct Loop
 {
@@ -75,5 +74,4 @@ private:
 	std::int32_t size;
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

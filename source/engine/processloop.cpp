@@ -11,8 +11,7 @@
 #include <cstring>
 #include <limits>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 namespace {
 template <typename Sample>
@@ -620,5 +619,4 @@ void LoopEngine::fadeFromLastOutput (Crossfader2& fade)
 
 StepSequencer& LoopEngine::playingSequencer () { return sequencers[currentLoop ? currentLoop->index : seqLoopIndex]; }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

@@ -19,8 +19,9 @@ class Oscilloscope;
 class SimpleDisplay;
 class TabContainer;
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::int32;
 
 class MainPanel : public EditorPanel
 {
@@ -88,5 +89,4 @@ private:
 	VSTGUI::CControl* settingsOpener {nullptr};
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

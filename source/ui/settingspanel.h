@@ -12,8 +12,9 @@ class SettingsView;
 class Switch;
 class WebLink;
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::int32;
 
 class SettingsPanel : public EditorPanel
 {
@@ -56,5 +57,4 @@ private:
 	Controls settings;
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3
