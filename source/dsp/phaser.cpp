@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace bw3 {
+
 namespace {
 
 constexpr float kTwoPi = 6.28318f;
@@ -101,3 +103,5 @@ float Phaser::coefficientAt (float phase)
 	const float d = dmin + (dmax - dmin) * (sweepSine.at (phase) + 1.f) * 0.5f;
 	return (1.f - d) / (1.f + d);
 }
+
+} // namespace bw3
