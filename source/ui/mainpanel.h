@@ -11,6 +11,10 @@
 #include <array>
 #include <functional>
 
+namespace bw3 {
+
+using Steinberg::int32;
+
 class AutomationPoint;
 class Button;
 class DropDown;
@@ -18,10 +22,6 @@ class Knob;
 class Oscilloscope;
 class SimpleDisplay;
 class TabContainer;
-
-namespace bw3 {
-
-using Steinberg::int32;
 
 class MainPanel : public EditorPanel
 {

@@ -10,15 +10,15 @@
 
 #include <array>
 
-class Button;
-class DropdownSpin;
-class Slider;
-class SliderContainer;
-
 namespace bw3 {
 
 using Steinberg::int32;
 using Steinberg::Vst::ParamID;
+
+class Button;
+class DropdownSpin;
+class Slider;
+class SliderContainer;
 
 class SequencerPanel : public EditorPanel
 {

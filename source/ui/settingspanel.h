@@ -6,15 +6,15 @@
 
 #include "vstgui/lib/cframe.h"
 
+namespace bw3 {
+
+using Steinberg::int32;
+
 class Button;
 class DropDown;
 class SettingsView;
 class Switch;
 class WebLink;
-
-namespace bw3 {
-
-using Steinberg::int32;
 
 class SettingsPanel : public EditorPanel
 {
