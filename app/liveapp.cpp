@@ -30,6 +30,7 @@ namespace bw3live {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using namespace bw3;
 using Clock = std::chrono::steady_clock;
 
 namespace {

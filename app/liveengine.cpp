@@ -10,6 +10,7 @@ namespace bw3live {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using namespace bw3;
 
 namespace {
 constexpr std::uint8_t kControlChange = 0xb0;

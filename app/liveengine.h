@@ -193,8 +193,8 @@ private:
 	bw3host::Transport clock_;
 	bw3host::ParameterChanges inputChanges_;
 	bw3host::ParameterChanges outputChanges_;
-	Steinberg::Vst::SpscQueue<Command, kQueueCapacity> commands_;
-	Steinberg::Vst::SpscQueue<Notice, kQueueCapacity> notices_;
+	bw3::SpscQueue<Command, kQueueCapacity> commands_;
+	bw3::SpscQueue<Notice, kQueueCapacity> notices_;
 	ProcessObserver observer_ = nullptr;
 	BlockTap* tap_ = nullptr;
 	// Audio thread: the timebase master's last period, for the own clock to go on from.

@@ -9,6 +9,7 @@
 namespace bw3live {
 
 using namespace Steinberg::Vst;
+using namespace bw3;
 
 Recordings::Recordings (bool withInput, size_t ringFrames)
 : withInput_ (withInput)

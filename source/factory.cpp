@@ -13,8 +13,27 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 
-using namespace Steinberg;
-using namespace Steinberg::Vst;
+using bw3::Brindlewave3;
+using bw3::Brindlewave3Controller;
+using bw3::kBrindlewave3ControllerUID;
+using bw3::kBrindlewave3ProcessorUID;
+using bw3::kPluginVersion;
+using bw3::kSdkVersionString;
+using bw3::kVendorEmail;
+using bw3::kVendorName;
+using bw3::kVendorUrl;
+using bw3::kVst2UniqueId;
+using Steinberg::CPluginFactory;
+using Steinberg::gPluginFactory;
+using Steinberg::IPluginFactory;
+using Steinberg::IPtr;
+using Steinberg::owned;
+using Steinberg::PClassInfo;
+using Steinberg::PClassInfo2;
+using Steinberg::PFactoryInfo;
+using Steinberg::UpdateHandler;
+using Steinberg::Vst::kDistributable;
+using Steinberg::Vst::Vst2Wrapper;
 
 namespace {
 // Parameter objects notify their dependents (the editor) through this handler.

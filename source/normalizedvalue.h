@@ -3,8 +3,7 @@
 
 #include <cmath>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 // A value that can stand for a parameter: a number, taken within 0-1. Anything else (not a number,
 // infinite) is no value at all: false, and `value` is left alone.
@@ -16,5 +15,4 @@ inline bool takeNormalized (double& value)
 	return true;
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

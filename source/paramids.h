@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 enum ParamId : uint32_t
 {
@@ -48,5 +47,4 @@ constexpr int kNumSeqTracks = 4;
 constexpr int kNumLoopSizes = 12;
 constexpr int kNumFxTypes = 6;
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

@@ -10,6 +10,8 @@
 
 #include <array>
 
+using namespace bw3;
+
 namespace {
 
 constexpr int kBlock = 512;

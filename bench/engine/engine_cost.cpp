@@ -1,7 +1,7 @@
 // Instruction counts per sample, for callgrind: brings the engine into a scene, zeroes the
 // counters, processes a fixed number of blocks and dumps the counters, so the dump holds only the
 // steady state. Run it as
-//   valgrind --tool=callgrind --toggle-collect='*thunk to Steinberg::Vst::Brindlewave3::process*'
+//   valgrind --tool=callgrind --toggle-collect='*thunk to bw3::Brindlewave3::process*'
 //            bw3_engine_cost SCENE RATE BLOCK BLOCKS
 // (one command line)
 // and divide the dump's total by BLOCK × BLOCKS. Outside valgrind it just runs.

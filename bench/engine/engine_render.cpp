@@ -146,8 +146,8 @@ bool renderRandomAutomation (const std::string& folder, double rate, double seco
 		const int changes = uniform (0, 3);
 		for (int k = 0; k < changes; ++k)
 		{
-			const auto id = static_cast<Steinberg::Vst::ParamID> (uniform (0, Steinberg::Vst::kParamCount - 1));
-			if ((id == Steinberg::Vst::kBypass || id < Steinberg::Vst::kLoopSize) && uniform (0, 7) != 0)
+			const auto id = static_cast<Steinberg::Vst::ParamID> (uniform (0, bw3::kParamCount - 1));
+			if ((id == bw3::kBypass || id < bw3::kLoopSize) && uniform (0, 7) != 0)
 				continue;
 			const int points = uniform (1, 3);
 			for (int p = 0; p < points; ++p)

@@ -19,6 +19,12 @@
 namespace bw3bench {
 
 using namespace Steinberg::Vst;
+using bw3::kBypass;
+using bw3::kLoopDryWet;
+using bw3::kLoopFxOn;
+using bw3::kLoopFxParam;
+using bw3::kLoopFxType;
+using bw3::kLoopOn;
 
 enum class Scene
 {

@@ -30,6 +30,7 @@
 namespace {
 
 using namespace Steinberg::Vst;
+using namespace bw3;
 
 // One per period, reserved before the run: microseconds, and whether OSC and recording were on.
 std::vector<double> durations;

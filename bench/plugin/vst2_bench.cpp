@@ -66,11 +66,11 @@ void sceneChanges (int block, SetParameter set)
 {
 	if (block == 0)
 	{
-		set (Steinberg::Vst::kLoopFxOn, 1.0);
-		set (Steinberg::Vst::kLoopFxType, 0.8);
+		set (bw3::kLoopFxOn, 1.0);
+		set (bw3::kLoopFxType, 0.8);
 	}
 	if (block == 200)
-		set (Steinberg::Vst::kLoopOn, 1.0);
+		set (bw3::kLoopOn, 1.0);
 }
 
 void vst2 (benchmark::State& state, int warmUp)

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 
+using namespace bw3;
 using namespace VSTGUI;
 
 namespace {

@@ -19,6 +19,7 @@
 using namespace VSTGUI;
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using namespace bw3;
 
 namespace {
 

@@ -16,8 +16,20 @@
 #include <cstdio>
 #include <cstring>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::FUnknownPtr;
+using Steinberg::kInvalidArgument;
+using Steinberg::kResultFalse;
+using Steinberg::kResultOk;
+using Steinberg::uint32;
+using Steinberg::uint64;
+using Steinberg::Vst::IAttributeList;
+using Steinberg::Vst::IHostApplication;
+using Steinberg::Vst::kLinearMode;
+using Steinberg::Vst::kParamValuesChanged;
+using Steinberg::Vst::Parameter;
+namespace ViewType = Steinberg::Vst::ViewType;
 
 namespace {
 constexpr uint64 kControllerStateVersion = 3;
@@ -199,5 +211,4 @@ tresult PLUGIN_API Brindlewave3Controller::getProgramName (ProgramListID listId,
 	return kResultOk;
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

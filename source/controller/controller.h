@@ -6,8 +6,24 @@
 
 #include <string>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::char8;
+using Steinberg::FIDString;
+using Steinberg::FUnknown;
+using Steinberg::IBStream;
+using Steinberg::int32;
+using Steinberg::IPlugView;
+using Steinberg::tresult;
+using Steinberg::Vst::EditControllerEx1;
+using Steinberg::Vst::IEditController;
+using Steinberg::Vst::IMessage;
+using Steinberg::Vst::KnobMode;
+using Steinberg::Vst::ParamID;
+using Steinberg::Vst::ParamValue;
+using Steinberg::Vst::ProgramListID;
+using Steinberg::Vst::ProgramListInfo;
+using Steinberg::Vst::String128;
 
 class Brindlewave3Editor;
 
@@ -62,5 +78,4 @@ private:
 	std::string hostName;
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

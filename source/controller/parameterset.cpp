@@ -3,8 +3,18 @@
 #include "paramids.h"
 #include "stringconvert.h"
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::Vst::kNoParentUnitId;
+using Steinberg::Vst::kNoProgramListId;
+using Steinberg::Vst::kRootUnitId;
+using Steinberg::Vst::Parameter;
+using Steinberg::Vst::ParameterInfo;
+using Steinberg::Vst::ProgramList;
+using Steinberg::Vst::RangeParameter;
+using Steinberg::Vst::String128;
+using Steinberg::Vst::StringListParameter;
+using Steinberg::Vst::Unit;
 
 namespace {
 constexpr int32 kAutomate = ParameterInfo::kCanAutomate;
@@ -139,5 +149,4 @@ void ParameterSet::setInitial (ParamID id, ParamValue normalized)
 		parameter->setNormalized (normalized);
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

@@ -6,8 +6,14 @@
 #include <initializer_list>
 #include <string>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::int32;
+using Steinberg::Vst::EditControllerEx1;
+using Steinberg::Vst::ParameterContainer;
+using Steinberg::Vst::ParamID;
+using Steinberg::Vst::ParamValue;
+using Steinberg::Vst::UnitID;
 
 class ParameterSet
 {
@@ -39,5 +45,4 @@ private:
 	ParameterContainer& parameters;
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

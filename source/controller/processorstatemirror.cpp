@@ -3,8 +3,9 @@
 #include "paramids.h"
 #include "processor/statestream.h"
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::Vst::ParamID;
 
 namespace {
 // Reads each field with the processor's own reader and sets the parameter that shows it. Step
@@ -89,5 +90,4 @@ bool ProcessorStateMirror::read (IBStreamer& streamer)
 	return visitStateStream (image, visitor);
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

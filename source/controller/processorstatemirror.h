@@ -4,8 +4,10 @@
 #include "base/source/fstreamer.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::IBStreamer;
+using Steinberg::Vst::EditController;
 
 class ProcessorStateMirror
 {
@@ -22,5 +24,4 @@ private:
 	EditController& controller;
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

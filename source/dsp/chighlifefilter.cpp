@@ -1,5 +1,7 @@
 #include "dsp/chighlifefilter.h"
 
+namespace bw3 {
+
 void CHighLifeFilter::clear_filter () { *this = CHighLifeFilter {}; }
 
 float CHighLifeFilter::work (float input, float cutoff, float resonance, int mode)
@@ -34,3 +36,5 @@ float CHighLifeFilter::work (float input, float cutoff, float resonance, int mod
 		default: return 0.f;
 	}
 }
+
+} // namespace bw3

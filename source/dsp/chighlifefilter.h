@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace bw3 {
+
 // Four-stage resonant ladder filter for one channel, one sample per call. Coefficients are
 // recomputed on every call, so cutoff and resonance may move every sample.
 class CHighLifeFilter
@@ -32,3 +34,5 @@ private:
 	float y4 {0.f};
 	uint32_t noiseState {1u};
 };
+
+} // namespace bw3

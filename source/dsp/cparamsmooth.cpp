@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace bw3 {
+
 CParamSmooth::CParamSmooth (float smoothingTimeMs, float sampleRate) { init (smoothingTimeMs, sampleRate); }
 
 void CParamSmooth::init (float smoothingTimeMs, float sampleRate)
@@ -14,3 +16,5 @@ void CParamSmooth::init (float smoothingTimeMs, float sampleRate)
 	b = 1.f - a;
 	z = 0.f;
 }
+
+} // namespace bw3

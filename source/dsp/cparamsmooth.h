@@ -1,5 +1,7 @@
 #pragma once
 
+namespace bw3 {
+
 // One-pole low-pass for control values, so a jumping value glides instead of clicking.
 // Everything is single precision: the coefficients and the step match the float arithmetic
 // the effects were tuned with.
@@ -22,3 +24,5 @@ private:
 	float b {1.f};
 	float z {0.f};
 };
+
+} // namespace bw3

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace bw3 {
+
 namespace {
 
 // A rate or time of zero, a negative or a NaN one means no fade at all rather than an
@@ -139,3 +141,5 @@ void Crossfader2::fillBuffer (float left, float right)
 }
 
 void Crossfader2::resetContinuePhase () { fillPosition = 0; }
+
+} // namespace bw3

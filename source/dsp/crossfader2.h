@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace bw3 {
+
 // Click remover for engine switches: mixes a stored fade-out signal (decaying from the last output
 // towards silence) with the new signal fading in along a curve. Memory is only obtained in init(),
 // so every per-sample operation is allocation-free.
@@ -63,3 +65,5 @@ private:
 	float lastLeft {0.f};
 	float lastRight {0.f};
 };
+
+} // namespace bw3

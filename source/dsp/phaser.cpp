@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace bw3 {
+
 namespace {
 
 constexpr float kTwoPi = 6.28318f;
@@ -105,3 +107,5 @@ float Phaser::coefficientAt (RotatingSine& sine, float phase) const
 	const float d = dmin + (dmax - dmin) * (sine.at (phase) + 1.f) * 0.5f;
 	return (1.f - d) / (1.f + d);
 }
+
+} // namespace bw3

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace bw3 {
+
 // Six all-pass stages on one state, swept by a sine, with feedback. Left and right go through the
 // same state one after the other, and each channel's update moves the sweep on. The sweep rate is
 // always computed for 44.1 kHz, whatever the host's rate.
@@ -54,3 +56,5 @@ private:
 	// sin(lfoPhase) by small rotations: the library sine cost more than the all-pass chain.
 	RotatingSine sweepSine;
 };
+
+} // namespace bw3

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace bw3 {
+
 void RotatingSine::moveBy (double step, float phase)
 {
 	if (step > 0 && step <= largestStep)
@@ -17,3 +19,5 @@ void RotatingSine::moveBy (double step, float phase)
 	sine = std::sin (static_cast<double> (phase));
 	cosine = std::cos (static_cast<double> (phase));
 }
+
+} // namespace bw3

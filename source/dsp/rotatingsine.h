@@ -1,5 +1,7 @@
 #pragma once
 
+namespace bw3 {
+
 // The sine of a phase that moves on by small steps, as a sweep oscillator's does: (sin, cos) is
 // rotated by each step in double precision instead of evaluating the sine anew, which costs a few
 // multiplications rather than a library call. A step back or a large one (a wrap of the phase, a
@@ -40,3 +42,5 @@ private:
 	double stepSine = 0;
 	double stepCosine = 1;
 };
+
+} // namespace bw3

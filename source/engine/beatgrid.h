@@ -5,8 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 // Hosts work out the position in quarter notes from their sample count, so its product with the
 // beat length lands a hair beside the whole sample it stands for. Far less than a sample, far more
@@ -92,5 +91,4 @@ private:
 	std::int64_t samplesToBeat = 0;
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

@@ -8,8 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 class BlockPiece
 {
@@ -90,5 +89,4 @@ private:
 	TransportInfo transport {};
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

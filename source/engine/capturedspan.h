@@ -10,8 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 class CapturedSpan
 {
@@ -125,5 +124,4 @@ private:
 	const CapturedSpan& span;
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

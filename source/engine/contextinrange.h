@@ -9,8 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 class ContextInRange
 {
@@ -61,5 +60,4 @@ private:
 	}
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 namespace {
 enum EffectType : std::int32_t
@@ -195,5 +194,4 @@ void LoopEngine::applyPhaser (float x, float* left, float* right, std::int32_t c
 	}
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

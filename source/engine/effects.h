@@ -11,8 +11,7 @@
 #include <limits>
 #include <vector>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 // Closes the loop towards its end: fully open for most of the loop, then a 10 ms square-root decay
 // to silence. Jumps of the gain (a new open time) are smoothed by its own crossfader.
@@ -88,5 +87,4 @@ private:
 float hipassCutoffTarget (float x);
 float hipassResonanceTarget (float x);
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 struct TransportInfo
 {
@@ -52,5 +51,4 @@ struct ParameterPoint
 	double value = 0;
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

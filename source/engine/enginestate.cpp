@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 namespace {
 float flag (bool on) { return on ? 1.f : 0.f; }
@@ -106,5 +105,4 @@ void LoopEngine::clearAutomation (bool allTracks)
 	loopLength = length;
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

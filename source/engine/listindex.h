@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 // The integer part of `scaled`, within 0 … last. Written so that not a number gives 0 (std::max
 // keeps its first argument when the comparison fails), without a branch.
@@ -27,5 +26,4 @@ inline std::int32_t shownIndex (float selection) { return entryWithin (3.f * sel
 // The effect of a slot ("Gate" … "TimeExpand").
 inline std::int32_t fxTypeIndex (float value) { return entryWithin (6.f * value, kNumFxTypes - 1); }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

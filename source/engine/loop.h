@@ -8,8 +8,7 @@
 #include <cstring>
 #include <memory>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 struct Loop
 {
@@ -74,5 +73,4 @@ private:
 	std::int32_t size;
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

@@ -8,8 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 namespace {
 // The sizes "1 bar", "1/4 ", "1/8 " and "1/16 " and effects 0-3 for slots 1-4.
@@ -118,5 +117,4 @@ std::int32_t LoopEngine::drainScope (std::int8_t* bytes)
 	return count;
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

@@ -22,8 +22,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 // The record ring and the loop buffer, made on the main thread before they are handed to the engine.
 struct LoopBuffers
@@ -346,5 +345,4 @@ private:
 	SequencedLength sequencedLength;
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

@@ -6,8 +6,7 @@
 
 #include <cmath>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 namespace {
 bool isOn (float value) { return value >= 0.5f; }
@@ -298,5 +297,4 @@ void LoopEngine::handleRecall (double value)
 	seqDisplayDirty = true;
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

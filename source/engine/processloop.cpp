@@ -13,8 +13,7 @@
 #include <limits>
 #include <type_traits>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 namespace {
 template <typename Sample>
@@ -1064,5 +1063,4 @@ void LoopEngine::fadeFromLastOutput (Crossfader2& fade)
 
 StepSequencer& LoopEngine::playingSequencer () { return sequencers[currentLoop ? currentLoop->index : seqLoopIndex]; }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

@@ -10,8 +10,7 @@
 
 #include "engine/stateimage.h"
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 template <typename Target>
 class RestoreRules
@@ -71,5 +70,4 @@ private:
 	std::uint64_t storedVersion = kStateVersion;
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

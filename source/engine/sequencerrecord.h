@@ -7,8 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 // One sequencer track as the editor sees it.
 struct SequencerTrackRecord
@@ -52,5 +51,4 @@ static_assert (offsetof (LoopSequencerData, playingLoop) == 2880, "sequencer rec
 static_assert (offsetof (LoopSequencerData, anyLoopOn) == 2884, "sequencer record layout");
 static_assert (offsetof (LoopSequencerData, updateMode) == 2888, "sequencer record layout");
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

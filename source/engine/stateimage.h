@@ -7,8 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 constexpr std::uint64_t kStateVersion = 3;
 
@@ -142,5 +141,4 @@ bool visitStateStream (Image& image, Visitor& visitor)
 	return visitor.seqFollow (image.seqFollow) && visitor.programValue (image.programValue);
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

@@ -9,8 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 namespace {
 constexpr double kDefaultTempo = 120.0;
@@ -200,5 +199,4 @@ void LoopEngine::setPhase (double ppq)
 		changeFade.stop ();
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

@@ -6,8 +6,7 @@
 #include <atomic>
 #include <cstddef>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 template <typename T, std::size_t Capacity>
 class SpscQueue
@@ -46,5 +45,4 @@ private:
 	std::atomic<std::size_t> readIndex {0};
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

@@ -6,8 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 template <typename T>
 class TripleBuffer
@@ -35,5 +34,4 @@ private:
 	std::uint32_t frontIndex = 2;
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

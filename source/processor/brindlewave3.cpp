@@ -10,8 +10,18 @@
 #include <cstdio>
 #include <utility>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::kOutOfMemory;
+using Steinberg::kResultFalse;
+using Steinberg::kResultOk;
+using Steinberg::kResultTrue;
+using Steinberg::Vst::AudioBus;
+using Steinberg::Vst::IProcessContextRequirements;
+using Steinberg::Vst::kSample32;
+using Steinberg::Vst::kSample64;
+using Steinberg::Vst::TChar;
+namespace SpeakerArr = Steinberg::Vst::SpeakerArr;
 
 namespace {
 void addBus (AudioEffect& effect, bool input, const char* name, SpeakerArrangement arrangement)
@@ -159,5 +169,4 @@ tresult Brindlewave3::receiveText (const char8* text)
 	return kResultOk;
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

@@ -15,8 +15,26 @@
 #include <atomic>
 #include <deque>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::char8;
+using Steinberg::FUnknown;
+using Steinberg::IBStream;
+using Steinberg::int32;
+using Steinberg::IPtr;
+using Steinberg::ITimerCallback;
+using Steinberg::TBool;
+using Steinberg::Timer;
+using Steinberg::tresult;
+using Steinberg::uint32;
+using Steinberg::uint64;
+using Steinberg::Vst::AudioEffect;
+using Steinberg::Vst::IAudioProcessor;
+using Steinberg::Vst::IMessage;
+using Steinberg::Vst::IParameterChanges;
+using Steinberg::Vst::ProcessData;
+using Steinberg::Vst::ProcessSetup;
+using Steinberg::Vst::SpeakerArrangement;
 
 class Brindlewave3
 : public AudioEffect
@@ -165,5 +183,4 @@ private:
 	ParameterPoints parameterPoints;
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

@@ -11,8 +11,9 @@
 #include <cmath>
 #include <cstdint>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::int32;
 
 class DeferredParameters
 {
@@ -75,5 +76,4 @@ private:
 	std::uint32_t deferralsSeen = 0;
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

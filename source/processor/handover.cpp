@@ -12,8 +12,10 @@
 #include <iterator>
 #include <thread>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::kResultOk;
+using Steinberg::owned;
 
 namespace {
 float flag (float value) { return value >= 0.5f ? 1.f : 0.f; }
@@ -304,5 +306,4 @@ const StateImage& Brindlewave3::currentSettings ()
 	return latest.commandsApplied < commandsHandedOver ? pendingSettings : latest.state;
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

@@ -7,8 +7,10 @@
 
 #include <variant>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::int32;
+using Steinberg::uint64;
 
 // A restore from a state stream: the fields that could be read, applied in stream order.
 struct StateRestore
@@ -60,5 +62,4 @@ struct EngineSnapshot
 // restore or an edit that the audio thread has not applied yet.
 void applyToImage (StateImage& image, const MainThreadCommand& command);
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

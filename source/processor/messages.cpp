@@ -9,8 +9,17 @@
 #include <cmath>
 #include <cstring>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::int64;
+using Steinberg::kInvalidArgument;
+using Steinberg::kResultFalse;
+using Steinberg::kResultOk;
+using Steinberg::MemoryStream;
+using Steinberg::owned;
+using Steinberg::TSize;
+using Steinberg::Vst::allocateMessage;
+using Steinberg::Vst::IAttributeList;
 
 namespace {
 bool isMessage (const char* id, const char* expected) { return id && std::strcmp (id, expected) == 0; }
@@ -150,5 +159,4 @@ tresult Brindlewave3::receivePreset (const void* data, uint32 size)
 	return kResultOk;
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

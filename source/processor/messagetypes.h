@@ -9,8 +9,10 @@
 
 #include <cstddef>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::int32;
+using Steinberg::uint8;
 
 namespace MessageIds {
 constexpr const char* kBinaryMessage = "BinaryMessage";
@@ -40,5 +42,4 @@ static_assert (offsetof (StepMessage, unused) == 8, "step message layout");
 static_assert (offsetof (StepMessage, step) == 12, "step message layout");
 static_assert (offsetof (StepMessage, value) == 16, "step message layout");
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

@@ -10,8 +10,13 @@
 
 #include <algorithm>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::int32;
+using Steinberg::kResultTrue;
+using Steinberg::Vst::IParameterChanges;
+using Steinberg::Vst::IParamValueQueue;
+using Steinberg::Vst::ParamValue;
 
 class ParameterPoints
 {
@@ -104,5 +109,4 @@ private:
 	int32 count = 0;
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

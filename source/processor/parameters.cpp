@@ -5,8 +5,11 @@
 
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::kResultTrue;
+using Steinberg::Vst::IParamValueQueue;
+using Steinberg::Vst::ParamValue;
 
 namespace {
 // One value per parameter: the last point of each queue, for a block that cannot touch the engine.
@@ -44,5 +47,4 @@ void Brindlewave3::applyDeferredParameters ()
 	deferredParameters.drain ([this] (int32 id, double value) { engine.setParameter (id, value); });
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

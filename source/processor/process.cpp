@@ -5,8 +5,12 @@
 
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::kResultOk;
+using Steinberg::Vst::AudioBusBuffers;
+using Steinberg::Vst::kSample64;
+using Steinberg::Vst::ProcessContext;
 
 namespace {
 EngineBus engineBus (const AudioBusBuffers& bus, bool doublePrecision)
@@ -74,5 +78,4 @@ tresult PLUGIN_API Brindlewave3::process (ProcessData& data)
 	return kResultOk;
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

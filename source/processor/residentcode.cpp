@@ -7,8 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 namespace {
 
@@ -66,5 +65,4 @@ void makeCodeResident ()
 	dl_iterate_phdr (&visit, &wanted);
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

@@ -4,12 +4,10 @@
 // read if the page is not cached. The library sine's first call after the phaser's sweep wraps took
 // two. Activation maps these pages in beforehand.
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 // Maps in the read-only segments of this module and of the maths library. Harmless to repeat;
 // does nothing where the system cannot populate mappings (kernels before 5.14).
 void makeCodeResident ();
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

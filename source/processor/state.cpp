@@ -7,8 +7,12 @@
 #include <algorithm>
 #include <iterator>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::IBStreamer;
+using Steinberg::kResultFalse;
+using Steinberg::kResultOk;
+using Steinberg::Vst::ParamID;
 
 namespace {
 constexpr ParamID kSelectionIds[] = {kSeqLoopSelect, kSeqParamSelect, kTabSelect, kViewSize, kButtonMode, kScopeSpeed};
@@ -91,5 +95,4 @@ void Brindlewave3::applyCommand (const StateRestore& restore)
 	engine.refreshSequencerDisplay ();
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

@@ -9,8 +9,13 @@
 
 #include <cmath>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::IBStreamer;
+using Steinberg::int16;
+using Steinberg::int32;
+using Steinberg::int64;
+using Steinberg::uint64;
 
 constexpr int64 kStateSizeVersion1 = 2434;
 constexpr int64 kStateSize = 2450;
@@ -107,5 +112,4 @@ private:
 	int32 count = 0;
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

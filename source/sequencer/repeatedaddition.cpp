@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+namespace bw3 {
+
 // Between two powers of two the doubles are evenly spaced by a unit, and a value there is a
 // multiple of it, so value + step rounds to value + the nearest multiple of the unit to step, every
 // time, as long as the exact sum stays below the binade's top. Ties round to even and so depend on
@@ -114,3 +116,5 @@ double RepeatedAddition::addAcrossBinades (double start, double step, int count)
 	}
 	return addRepeatedly (value, step, count);
 }
+
+} // namespace bw3

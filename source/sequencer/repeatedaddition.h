@@ -1,5 +1,7 @@
 #pragma once
 
+namespace bw3 {
+
 // start + step + step + … (count additions), bit for bit what the loop of double additions gives,
 // in a handful of operations instead of count: the sequencer tracks advance by thousands of
 // samples between steps.
@@ -33,3 +35,5 @@ private:
 	double move = 0;
 	double inverseMove = 0;
 };
+
+} // namespace bw3

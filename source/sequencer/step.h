@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace bw3 {
+
 // One step of a track: the value it sets its target to when the track reaches it.
 struct Step
 {
@@ -21,3 +23,5 @@ struct StepFifoEntry
 	std::int32_t stepIndex {0};
 	std::int64_t sampleOffset {0};
 };
+
+} // namespace bw3

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace bw3 {
+
 void StepSequencer::updateTempo (double tempo, double sampleRate)
 {
 	// A host without tempo or rate (0) keeps the last valid timing instead of freezing or racing.
@@ -54,3 +56,5 @@ const StepFifoEntry* StepSequencer::getTrackFifoStep (int i) const
 	const StepTrack* track = getStepTrack (i);
 	return track ? track->getFifoStep () : nullptr;
 }
+
+} // namespace bw3

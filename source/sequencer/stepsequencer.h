@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+namespace bw3 {
+
 // One loop slot's automation: tracks 0 loop length, 1 dry/wet, 2 effect parameter, 3 pitch,
 // all driven by the same tempo, position and speed.
 class StepSequencer
@@ -25,3 +27,5 @@ public:
 private:
 	std::array<StepTrack, trackCount> tracks;
 };
+
+} // namespace bw3

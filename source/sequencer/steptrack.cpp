@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace bw3 {
+
 namespace {
 // A position counts as reached this many samples of travel before it: the sums of the per-sample
 // increments land a hair beside a step that falls on a whole sample, as the host's positions do.
@@ -245,3 +247,5 @@ std::int32_t StepTrack::stepIndexAt (double beat)
 		return stepCount;
 	return static_cast<std::int32_t> (beat / stepLength);
 }
+
+} // namespace bw3

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+namespace bw3 {
+
 // Sixteen steps spread over one bar of 4/4 that automate one target in tempo. process() advances
 // the track over a block and lists every step reached in it, with its sample offset, in a fixed
 // list (the "FIFO") that the sample loop then takes in order. Nothing here allocates.
@@ -105,3 +107,5 @@ private:
 	RepeatedAddition baseSteps;
 	RepeatedAddition phaseSteps;
 };
+
+} // namespace bw3

@@ -3,6 +3,8 @@
 
 #include <array>
 
+namespace bw3 {
+
 struct BitmapEntry
 {
 	const char* name;
@@ -19,3 +21,5 @@ constexpr std::array<BitmapEntry, 32> kEditorBitmaps {{
     {"settings_ico.png", true},  {"quit.png", true},         {"quit_pressed.png", true}, {"big_logo.png", true},
     {"small_logo.png", true},    {"help.png", true},         {"help_pressed.png", true}, {"switch_blue.png", false},
 }};
+
+} // namespace bw3

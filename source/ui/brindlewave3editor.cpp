@@ -16,8 +16,13 @@
 
 using namespace VSTGUI;
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::CPluginView;
+using Steinberg::kInvalidArgument;
+using Steinberg::kResultFalse;
+using Steinberg::kResultOk;
+using Steinberg::kResultTrue;
 
 Brindlewave3Editor::Brindlewave3Editor (void* editController, ViewRect* size)
 : VSTGUIEditor (editController, size)
@@ -291,5 +296,4 @@ CMouseEventResult Brindlewave3Editor::onMouseDown (CFrame*, const CPoint& where,
 	return kMouseEventNotHandled;
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

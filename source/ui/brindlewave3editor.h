@@ -21,8 +21,12 @@
 #include <array>
 #include <string>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::int32;
+using Steinberg::tresult;
+using Steinberg::ViewRect;
+using Steinberg::Vst::VSTGUIEditor;
 
 class Brindlewave3Controller;
 
@@ -110,5 +114,4 @@ private:
 	SettingsPanel settingsPanel;
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

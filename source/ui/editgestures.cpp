@@ -2,8 +2,7 @@
 
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
 void EditGestures::begin (ParamID id)
 {
@@ -51,5 +50,4 @@ void EditGestures::endAll ()
 	}
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

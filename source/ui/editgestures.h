@@ -7,13 +7,16 @@
 #include "paramids.h"
 
 #include "pluginterfaces/vst/vsttypes.h"
+#include "public.sdk/source/vst/vsteditcontroller.h"
 
 #include <array>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
 
-class EditController;
+using Steinberg::int32;
+using Steinberg::Vst::EditController;
+using Steinberg::Vst::ParamID;
+using Steinberg::Vst::ParamValue;
 
 class EditGestures
 {
@@ -40,5 +43,4 @@ private:
 	std::array<bool, kParamCount> announced {};
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

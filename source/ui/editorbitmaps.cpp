@@ -9,6 +9,8 @@
 
 using namespace VSTGUI;
 
+namespace bw3 {
+
 namespace {
 
 // "name.png" → "name<suffix>.png"
@@ -90,3 +92,5 @@ CPoint EditorBitmaps::sizeOf (const std::string& name) const
 	const CBitmap* bitmap = get (name);
 	return bitmap ? bitmap->getSize () : CPoint ();
 }
+
+} // namespace bw3

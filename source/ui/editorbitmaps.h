@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+namespace bw3 {
+
 class EditorBitmaps
 {
 public:
@@ -22,3 +24,5 @@ public:
 private:
 	std::map<std::string, VSTGUI::SharedPointer<VSTGUI::CBitmap>> bitmaps;
 };
+
+} // namespace bw3

@@ -2,7 +2,7 @@
 
 using namespace VSTGUI;
 
-namespace EditorFonts {
+namespace bw3::EditorFonts {
 
 bool useBundleFonts (const std::string& resourceFolder)
 {
@@ -50,4 +50,4 @@ CFontDesc* settingsSwitchFont ()
 	return &font;
 }
 
-} // namespace EditorFonts
+} // namespace bw3::EditorFonts

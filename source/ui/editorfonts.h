@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace EditorFonts {
+namespace bw3::EditorFonts {
 
 // The faces that stand in for "Tahoma", in the bundle's resources.
 inline constexpr const char* kTahomaFile = "tahoma.ttf";
@@ -24,4 +24,4 @@ VSTGUI::CFontDesc* settingsTitleFont ();    // "TAHOMA" 23 bold
 VSTGUI::CFontDesc* settingsCaptionFont ();  // "TAHOMA" 20
 VSTGUI::CFontDesc* settingsSwitchFont ();   // "TAHOMA" 16 bold
 
-} // namespace EditorFonts
+} // namespace bw3::EditorFonts

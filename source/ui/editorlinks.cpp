@@ -13,7 +13,7 @@
 #error "BW3_MANUAL_ADDRESS is set by the build"
 #endif
 
-namespace EditorLinks {
+namespace bw3::EditorLinks {
 
 std::string vendorAddress () { return BW3_VENDOR_WEB_ADDRESS; }
 
@@ -55,4 +55,4 @@ std::string manualAddress ()
 	return fileAddress (VSTGUI::getResourcePath () + "/manual.html");
 }
 
-} // namespace EditorLinks
+} // namespace bw3::EditorLinks

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace EditorLinks {
+namespace bw3::EditorLinks {
 
 // The vendor's web site, set when the plug-in is built.
 std::string vendorAddress ();
@@ -14,4 +14,4 @@ std::string manualAddress ();
 // A local path as a file:// address.
 std::string fileAddress (const std::string& path);
 
-} // namespace EditorLinks
+} // namespace bw3::EditorLinks

@@ -1,7 +1,8 @@
 #include "ui/editorpanel.h"
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::Vst::ParamID;
 
 void EditorPanel::valueChanged (VSTGUI::CControl* control)
 {
@@ -11,5 +12,4 @@ void EditorPanel::valueChanged (VSTGUI::CControl* control)
 		context.edit (static_cast<ParamID> (tag), control->getValue ());
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

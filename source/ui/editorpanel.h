@@ -6,8 +6,9 @@
 
 #include "vstgui/lib/controls/icontrollistener.h"
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::int32;
 
 class EditorPanel : public VSTGUI::IControlListener
 {
@@ -35,5 +36,4 @@ protected:
 	PanelContext& context;
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

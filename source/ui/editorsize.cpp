@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cmath>
 
-namespace EditorSize {
+namespace bw3::EditorSize {
 
 namespace {
 struct Size
@@ -47,4 +47,4 @@ Steinberg::ViewRect rectOf (int index)
 	return Steinberg::ViewRect (0, 0, size.width, size.height);
 }
 
-} // namespace EditorSize
+} // namespace bw3::EditorSize

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace EditorSize {
+namespace bw3::EditorSize {
 
 // The layout is drawn at this size and zoomed to the others.
 constexpr Steinberg::int32 kLayoutWidth = 336;
@@ -27,4 +27,4 @@ int sizeIndexForFixedHost (double value);
 // The window rectangle (0, 0, w, h) of a row; unknown rows give 100 %.
 Steinberg::ViewRect rectOf (int index);
 
-} // namespace EditorSize
+} // namespace bw3::EditorSize

@@ -12,11 +12,13 @@
 #include "ui/paneltext.h"
 
 using namespace VSTGUI;
+
+namespace bw3 {
+
 using PanelText::describe;
 using PanelText::percent;
-
-namespace Steinberg {
-namespace Vst {
+using Steinberg::Vst::ParameterInfo;
+using Steinberg::Vst::ParamID;
 
 namespace {
 
@@ -414,5 +416,4 @@ void MainPanel::describeControls ()
 	describe (settingsOpener, "Settings\nWindow size, scope speed, button mode and sequencer follow.");
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

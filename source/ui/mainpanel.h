@@ -11,6 +11,10 @@
 #include <array>
 #include <functional>
 
+namespace bw3 {
+
+using Steinberg::int32;
+
 class AutomationPoint;
 class Button;
 class DropDown;
@@ -18,9 +22,6 @@ class Knob;
 class Oscilloscope;
 class SimpleDisplay;
 class TabContainer;
-
-namespace Steinberg {
-namespace Vst {
 
 class MainPanel : public EditorPanel
 {
@@ -88,5 +89,4 @@ private:
 	VSTGUI::CControl* settingsOpener {nullptr};
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

@@ -3,8 +3,10 @@
 #include "stringconvert.h"
 #include "ui/paneltext.h"
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::kResultOk;
+using Steinberg::Vst::String128;
 
 namespace {
 std::string trimmed (std::string text)
@@ -53,5 +55,4 @@ void PanelContext::registerControl (int32 id, VSTGUI::CControl* control)
 		controlByTag[static_cast<size_t> (id)] = control;
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

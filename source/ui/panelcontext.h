@@ -13,8 +13,12 @@
 #include <array>
 #include <string>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::int32;
+using Steinberg::Vst::EditController;
+using Steinberg::Vst::ParameterInfo;
+using Steinberg::Vst::ParamID;
 
 using ControlTable = std::array<VSTGUI::CControl*, kParamCount>;
 
@@ -58,5 +62,4 @@ private:
 	ControlTable& controlByTag;
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

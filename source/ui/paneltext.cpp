@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace PanelText {
+namespace bw3::PanelText {
 
 std::string percent (float value)
 {
@@ -11,4 +11,4 @@ std::string percent (float value)
 	return text;
 }
 
-} // namespace PanelText
+} // namespace bw3::PanelText

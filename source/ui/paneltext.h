@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace PanelText {
+namespace bw3::PanelText {
 
 constexpr const char* kListGestures = "Click to open the list; the wheel steps through it.";
 
@@ -19,4 +19,4 @@ inline void describe (VSTGUI::CView* view, const std::string& text)
 		view->setTooltipText (text.c_str ());
 }
 
-} // namespace PanelText
+} // namespace bw3::PanelText

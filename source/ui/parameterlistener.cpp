@@ -2,8 +2,10 @@
 
 #include "ui/brindlewave3editor.h"
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::IDependent;
+using Steinberg::Vst::ParamID;
 
 void ParameterListener::attach (EditController& controller, int32 parameterCount)
 {
@@ -38,5 +40,4 @@ void PLUGIN_API ParameterListener::update (FUnknown* changed, int32 message)
 		                      static_cast<float> (parameter->getNormalized ()));
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

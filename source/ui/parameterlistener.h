@@ -6,8 +6,14 @@
 
 #include <vector>
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::FObject;
+using Steinberg::FUnknown;
+using Steinberg::int32;
+using Steinberg::IPtr;
+using Steinberg::Vst::EditController;
+using Steinberg::Vst::Parameter;
 
 class Brindlewave3Editor;
 
@@ -28,5 +34,4 @@ private:
 	std::vector<IPtr<Parameter>> attached;
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

@@ -12,8 +12,20 @@
 
 using namespace VSTGUI;
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::IBStream;
+using Steinberg::int64;
+using Steinberg::IPtr;
+using Steinberg::kResultOk;
+using Steinberg::owned;
+using Steinberg::TSize;
+using Steinberg::uint32;
+using Steinberg::Vst::ChunkID;
+using Steinberg::Vst::FileStream;
+using Steinberg::Vst::IMessage;
+using Steinberg::Vst::kComponentState;
+using Steinberg::Vst::PresetFile;
 
 namespace {
 // Far above any state this plug-in writes; a chunk that claims more is not ours.
@@ -119,5 +131,4 @@ bool Brindlewave3Editor::loadVST3Preset (const std::string& path)
 	return true;
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

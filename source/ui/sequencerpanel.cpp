@@ -14,8 +14,13 @@
 
 using namespace VSTGUI;
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::IPtr;
+using Steinberg::owned;
+using Steinberg::Vst::EditController;
+using Steinberg::Vst::IMessage;
+using Steinberg::Vst::ParameterInfo;
 
 namespace {
 constexpr CCoord kSliderWidth = 21;
@@ -442,5 +447,4 @@ void SequencerPanel::describeControls ()
 	    "Clear\nClick: clears the steps of the shown track.\nCtrl-click: clears every track of every loop.");
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

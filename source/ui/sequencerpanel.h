@@ -10,13 +10,15 @@
 
 #include <array>
 
+namespace bw3 {
+
+using Steinberg::int32;
+using Steinberg::Vst::ParamID;
+
 class Button;
 class DropdownSpin;
 class Slider;
 class SliderContainer;
-
-namespace Steinberg {
-namespace Vst {
 
 class SequencerPanel : public EditorPanel
 {
@@ -79,5 +81,4 @@ private:
 	Controls sequencer;
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

@@ -13,8 +13,9 @@
 
 using namespace VSTGUI;
 
-namespace Steinberg {
-namespace Vst {
+namespace bw3 {
+
+using Steinberg::Vst::ParamID;
 
 namespace {
 const CColor kMenuBackground (255, 255, 255, 255);
@@ -214,5 +215,4 @@ void SettingsPanel::describeControls ()
 	                     "Web site\nClick: opens " + EditorLinks::vendorAddress () + " in the browser.");
 }
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

@@ -6,14 +6,15 @@
 
 #include "vstgui/lib/cframe.h"
 
+namespace bw3 {
+
+using Steinberg::int32;
+
 class Button;
 class DropDown;
 class SettingsView;
 class Switch;
 class WebLink;
-
-namespace Steinberg {
-namespace Vst {
 
 class SettingsPanel : public EditorPanel
 {
@@ -56,5 +57,4 @@ private:
 	Controls settings;
 };
 
-} // namespace Vst
-} // namespace Steinberg
+} // namespace bw3

@@ -16,6 +16,7 @@
 
 namespace {
 
+using namespace bw3;
 using namespace VSTGUI;
 using ControlTests::makeNumberedFilmstrip;
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace bw3;
 using namespace VSTGUI;
 using namespace EventHarness;
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+using namespace bw3;
 using namespace VSTGUI;
 using namespace EventHarness;
 

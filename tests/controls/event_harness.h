@@ -52,19 +52,19 @@ class UrlCapture
 {
 public:
 	UrlCapture ()
-	: previous (UrlOpener::replace ([this] (const std::string& url) {
+	: previous (bw3::UrlOpener::replace ([this] (const std::string& url) {
 		urls.push_back (url);
 		return true;
 	}))
 	{}
-	~UrlCapture () { UrlOpener::replace (previous); }
+	~UrlCapture () { bw3::UrlOpener::replace (previous); }
 	UrlCapture (const UrlCapture&) = delete;
 	UrlCapture& operator= (const UrlCapture&) = delete;
 
 	std::vector<std::string> urls;
 
 private:
-	UrlOpener::Function previous;
+	bw3::UrlOpener::Function previous;
 };
 
 inline SharedPointer<CBitmap> loadBitmap (const char* name)

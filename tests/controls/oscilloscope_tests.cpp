@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+using namespace bw3;
 using namespace VSTGUI;
 using namespace ControlTests;
 

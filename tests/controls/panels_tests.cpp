@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+using namespace bw3;
 using namespace VSTGUI;
 
 namespace {

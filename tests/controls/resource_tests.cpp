@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace bw3;
+
 namespace {
 
 const std::string kResourceDir = BW3_RESOURCE_DIR;

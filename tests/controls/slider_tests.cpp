@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+using namespace bw3;
 using namespace VSTGUI;
 using namespace ControlTests;
 

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+using namespace bw3;
+
 namespace {
 
 namespace fs = std::filesystem;

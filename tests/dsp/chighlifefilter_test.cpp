@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+using namespace bw3;
+
 namespace {
 
 constexpr double kSampleRate = 44100.0;

@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+using namespace bw3;
+
 namespace {
 
 struct PoleCase

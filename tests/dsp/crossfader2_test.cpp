@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace bw3;
+
 namespace {
 
 struct FadeLengthCase

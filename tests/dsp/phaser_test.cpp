@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+using namespace bw3;
+
 namespace {
 
 using MultiplyAdd = Phaser::MultiplyAdd;

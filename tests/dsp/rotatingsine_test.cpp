@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace bw3;
+
 namespace {
 
 float nearestSine (float phase) { return static_cast<float> (std::sin (static_cast<double> (phase))); }

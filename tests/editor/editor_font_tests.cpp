@@ -16,6 +16,7 @@
 #include <memory>
 #include <unistd.h>
 
+using namespace bw3;
 using namespace VSTGUI;
 using namespace EditorTests;
 

@@ -15,6 +15,7 @@
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using namespace bw3;
 using namespace VSTGUI;
 using namespace EditorTests;
 

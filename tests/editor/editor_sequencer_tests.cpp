@@ -14,6 +14,7 @@
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using namespace bw3;
 using namespace VSTGUI;
 using namespace EditorTests;
 

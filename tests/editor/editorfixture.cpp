@@ -9,6 +9,7 @@
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using namespace bw3;
 using namespace VSTGUI;
 
 namespace EditorTests {

@@ -21,8 +21,8 @@
 
 namespace EditorTests {
 
-using Steinberg::Vst::Brindlewave3Controller;
-using Steinberg::Vst::Brindlewave3Editor;
+using bw3::Brindlewave3Controller;
+using bw3::Brindlewave3Editor;
 using CallKind = bw3host::ComponentHandler::CallKind;
 
 // The processor's end of the connection: keeps a copy of every message the controller sends.
@@ -104,9 +104,9 @@ public:
 	void forgetHistory ();
 
 	// The record the processor sends: every track empty and inactive, default step values.
-	static Steinberg::Vst::LoopSequencerData emptyRecord (Steinberg::int32 updateMode);
+	static bw3::LoopSequencerData emptyRecord (Steinberg::int32 updateMode);
 	// Delivers a record as the processor would ("BinaryMessage" / "UpdateSequencer").
-	Steinberg::tresult deliver (const Steinberg::Vst::LoopSequencerData& record);
+	Steinberg::tresult deliver (const bw3::LoopSequencerData& record);
 	Steinberg::tresult deliverAudio (const std::vector<char>& bytes);
 	// The host ends the controller's life while the view may still exist.
 	void terminateController ();
@@ -127,7 +127,7 @@ private:
 };
 
 // The step message payload of a recorded "SetStepValue" or "SetSpeed".
-Steinberg::Vst::StepMessage stepPayload (const bw3host::RecordedMessage& message, const char* attribute);
+bw3::StepMessage stepPayload (const bw3host::RecordedMessage& message, const char* attribute);
 
 // Where pictures for people go (the build folder).
 std::string snapshotPath (const std::string& name);

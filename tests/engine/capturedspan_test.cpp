@@ -10,8 +10,7 @@
 
 namespace {
 
-using namespace Steinberg;
-using namespace Steinberg::Vst;
+using namespace bw3;
 
 constexpr std::int32_t kRing = 64;
 

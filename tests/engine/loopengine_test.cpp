@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace Steinberg::Vst;
+using namespace bw3;
 
 constexpr double kSampleRate = 48000;
 constexpr std::int64_t kBeat = 24000;

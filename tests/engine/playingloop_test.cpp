@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace Steinberg::Vst;
+using namespace bw3;
 
 constexpr double kSampleRate = 44100;
 constexpr std::int64_t kSamples = 12 * 44100;

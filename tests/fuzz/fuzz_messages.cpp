@@ -9,6 +9,7 @@
 namespace {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using namespace bw3;
 
 IPtr<bw3host::Message> messageFor (std::uint8_t kind, const std::uint8_t* payload, uint32 size)
 {

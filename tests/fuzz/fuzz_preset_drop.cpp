@@ -20,6 +20,7 @@ namespace {
 using bw3fuzz::require;
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using namespace bw3;
 
 // A controller of our own with its editor (never opened), connected to the bundle's processor, and
 // a file in memory for the drops.

@@ -16,6 +16,7 @@
 namespace {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using namespace bw3;
 
 constexpr int32 kMaxBlock = 2048;
 

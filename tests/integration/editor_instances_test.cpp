@@ -32,8 +32,8 @@ struct EditedInstance
 	// The processor's timer sends the oscilloscope bytes on every tick.
 	size_t timerTicks () const
 	{
-		return plugin->messages ().count (bw3host::Direction::kProcessorToController, Vst::MessageIds::kBinaryMessage,
-		                                  Vst::MessageIds::kAudioData);
+		return plugin->messages ().count (bw3host::Direction::kProcessorToController, bw3::MessageIds::kBinaryMessage,
+		                                  bw3::MessageIds::kAudioData);
 	}
 };
 

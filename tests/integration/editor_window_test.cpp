@@ -23,6 +23,7 @@ namespace {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using namespace bw3;
 using bw3host::ComponentHandler;
 using bw3host::Direction;
 

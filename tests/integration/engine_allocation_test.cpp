@@ -20,6 +20,7 @@ bool countingNow () { return counting.load (std::memory_order_relaxed); }
 namespace {
 
 using namespace Steinberg::Vst;
+using namespace bw3;
 using bw3test::EngineTest;
 
 using bw3test::kBeat;

@@ -10,6 +10,7 @@
 namespace {
 
 using namespace Steinberg::Vst;
+using namespace bw3;
 using bw3test::EngineTest;
 using bw3test::kBeat;
 using bw3test::kSwitchAt;

@@ -14,6 +14,7 @@
 namespace {
 
 using namespace Steinberg::Vst;
+using namespace bw3;
 using bw3test::EngineOptions;
 using bw3test::EngineTest;
 using bw3test::kBar;

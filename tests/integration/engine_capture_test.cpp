@@ -7,6 +7,7 @@
 namespace {
 
 using namespace Steinberg::Vst;
+using namespace bw3;
 using bw3test::EngineTest;
 using bw3test::kBar;
 using bw3test::kBeat;

@@ -11,6 +11,7 @@
 namespace {
 
 using namespace Steinberg::Vst;
+using namespace bw3;
 using bw3test::EngineTest;
 using bw3test::inputIndexOf;
 using bw3test::kBar;

@@ -144,16 +144,13 @@ protected:
 	void setParam (ParamID id, double value) { instance->inputChanges ().add (id, 0, value); }
 	// Normalized value of entry `index` of an n-entry list.
 	static double listValue (int index, int entries) { return static_cast<double> (index) / (entries - 1); }
-	void setLoopSize (int slot, int sizeIndex)
-	{
-		setParam (Steinberg::Vst::kLoopSize + slot, listValue (sizeIndex, 12));
-	}
-	void switchLoop (int slot, bool on) { setParam (Steinberg::Vst::kLoopOn + slot, on ? 1.0 : 0.0); }
+	void setLoopSize (int slot, int sizeIndex) { setParam (bw3::kLoopSize + slot, listValue (sizeIndex, 12)); }
+	void switchLoop (int slot, bool on) { setParam (bw3::kLoopOn + slot, on ? 1.0 : 0.0); }
 	void setEffect (int slot, int type, double x)
 	{
-		setParam (Steinberg::Vst::kLoopFxOn + slot, 1.0);
-		setParam (Steinberg::Vst::kLoopFxType + slot, listValue (type, 6));
-		setParam (Steinberg::Vst::kLoopFxParam + slot, x);
+		setParam (bw3::kLoopFxOn + slot, 1.0);
+		setParam (bw3::kLoopFxType + slot, listValue (type, 6));
+		setParam (bw3::kLoopFxParam + slot, x);
 	}
 
 	// A step edit from the editor: the track gets the value and becomes active.

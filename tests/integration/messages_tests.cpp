@@ -14,6 +14,7 @@ namespace {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using namespace bw3;
 using bw3host::Direction;
 
 constexpr std::int32_t kTickSamples = 441; // 10 ms at 44.1 kHz

@@ -14,6 +14,7 @@ namespace {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using namespace bw3;
 
 class StatePresetTest : public PluginFixture
 {

@@ -12,6 +12,7 @@ namespace {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using namespace bw3;
 namespace Off = StateOffsets;
 
 constexpr double kTrackDefaults[] = {0.0, 1.0, 0.5, 0.5};

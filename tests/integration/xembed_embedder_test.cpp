@@ -33,6 +33,7 @@ namespace {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using namespace bw3;
 using bw3host::ComponentHandler;
 
 // The protocol's numbers, as its text gives them.

@@ -65,7 +65,7 @@ protected:
 		ASSERT_TRUE (plugin) << error;
 		for (auto* parameter : plugin->getParameters ())
 			if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
-				if (hosted->getParameterID () == juce::String (Steinberg::Vst::kLoopOn))
+				if (hosted->getParameterID () == juce::String (bw3::kLoopOn))
 					loopParameter = parameter;
 		ASSERT_NE (loopParameter, nullptr);
 		loopParameter->addListener (&loopEdits);

@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <thread>
 
+using namespace bw3;
+
 namespace bw3test {
 
 namespace {

@@ -168,7 +168,7 @@ private:
 	jack_port_t* outputs_[2] = {};
 	jack_port_t* inputs_[2] = {};
 	jack_port_t* midiOutput_ = nullptr;
-	Steinberg::Vst::SpscQueue<MidiMessage, 64> midiMessages_;
+	bw3::SpscQueue<MidiMessage, 64> midiMessages_;
 	std::atomic<bool> recording_ {false};
 	std::atomic<size_t> recorded_ {0};
 	std::atomic<std::int64_t> lastFrame_ {-1};

@@ -69,6 +69,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace Steinberg::Vst;
+using namespace bw3;
 
 TEST (LiveAllocation, TheProcessCallbackNeitherAllocatesLocksNorFaults)
 {

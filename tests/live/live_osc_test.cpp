@@ -186,7 +186,7 @@ TEST_F (Osc, ARegisteredAddressFollowsParametersTransportAndPositionAtMost30Time
 	int parameters = 0;
 	for (const auto& message : first)
 		parameters += message.path.rfind ("/bw3/param/", 0) == 0 && message.types == "f";
-	EXPECT_EQ (parameters, Steinberg::Vst::kParamCount);
+	EXPECT_EQ (parameters, bw3::kParamCount);
 	const auto playing = follower.next ("/bw3/playing", 0ms);
 	ASSERT_TRUE (playing);
 	EXPECT_EQ (playing->types, "i");

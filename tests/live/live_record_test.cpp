@@ -168,14 +168,14 @@ TEST_F (LiveRecording, AnExportOfAQuarterLoopIsOneBeatOfTheLoopFromItsStart)
 	LiveProcess live (liveCommand ({"--name", "looper"}));
 	ASSERT_TRUE (live.started ()) << live.errors ();
 	ASSERT_TRUE (client->connectTo ("looper"));
-	live.send ("set " + std::to_string (Steinberg::Vst::kLoopSize) + " " + std::to_string (3.0 / 11.0)); // "1/4 "
+	live.send ("set " + std::to_string (bw3::kLoopSize) + " " + std::to_string (3.0 / 11.0)); // "1/4 "
 	live.send ("export " + path);
 	EXPECT_TRUE (live.waitFor ("error: export: no loop plays"));
 
 	client->startRecording ();
 	jack_transport_start (client->client ());
 	ASSERT_TRUE (client->waitForFrame (kBar + kBar / 3));
-	live.send ("set " + std::to_string (Steinberg::Vst::kLoopOn) + " 1");
+	live.send ("set " + std::to_string (bw3::kLoopOn) + " 1");
 	ASSERT_TRUE (client->waitForFrame (2 * kBar));
 	live.send ("export " + path);
 	ASSERT_TRUE (live.waitFor ("export: 24000 frames of loop 1 from its next start to " + path));
@@ -184,7 +184,7 @@ TEST_F (LiveRecording, AnExportOfAQuarterLoopIsOneBeatOfTheLoopFromItsStart)
 	// A loop switched off before its next start leaves no file.
 	const std::string stopped = temporaryPath ("stopped_loop.wav");
 	std::remove (stopped.c_str ());
-	live.send ("set " + std::to_string (Steinberg::Vst::kLoopOn) + " 0\nexport " + stopped);
+	live.send ("set " + std::to_string (bw3::kLoopOn) + " 0\nexport " + stopped);
 	EXPECT_TRUE (live.waitFor ("error: export: " + stopped + ": the loop stopped before its next start"));
 	EXPECT_NE (::access (stopped.c_str (), F_OK), 0);
 	client->stopRecording ();

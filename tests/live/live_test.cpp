@@ -63,12 +63,12 @@ TEST_F (LiveCapture, TheLoopCapturesThroughJackAsInTheEngine)
 	LiveProcess live (liveCommand ({"--name", "looper"}));
 	ASSERT_TRUE (live.started ()) << live.errors ();
 	ASSERT_TRUE (client.connectTo ("looper"));
-	live.send ("set " + std::to_string (Steinberg::Vst::kLoopSize) + " 0"); // one bar
+	live.send ("set " + std::to_string (bw3::kLoopSize) + " 0"); // one bar
 
 	client.startRecording ();
 	jack_transport_start (client.client ());
 	ASSERT_TRUE (client.waitForFrame (kBar + kBar / 3));
-	live.send ("set " + std::to_string (Steinberg::Vst::kLoopOn) + " 1");
+	live.send ("set " + std::to_string (bw3::kLoopOn) + " 1");
 	ASSERT_TRUE (client.waitForFrame (5 * kBar));
 	client.stopRecording ();
 	EXPECT_EQ (live.quit (), 0) << live.errors ();
@@ -186,7 +186,7 @@ TEST_F (Live, MidiLearnMapsAControllerToAParameterTheSessionKeepsItAndMidiStarts
 {
 	const std::string session = temporaryPath ("learn.bw3live");
 	std::remove (session.c_str ());
-	const auto dryWet = std::to_string (Steinberg::Vst::kLoopDryWet + 1);
+	const auto dryWet = std::to_string (bw3::kLoopDryWet + 1);
 	TestClient client ("midi", {});
 	ASSERT_TRUE (client.isOpen ());
 	{
@@ -367,8 +367,7 @@ TEST_F (Live, TheWindowShowsTheEditor)
 
 	// The editor's own size setting resizes the window, the bar staying below the view.
 	const std::string larger = std::string (BW3_TEST_OUTPUT_DIR) + "/live_window_150.png";
-	live.send ("set " + std::to_string (Steinberg::Vst::kViewSize) + " " +
-	           std::to_string (bw3host::viewSizeValue (150)));
+	live.send ("set " + std::to_string (bw3::kViewSize) + " " + std::to_string (bw3host::viewSizeValue (150)));
 	std::this_thread::sleep_for (300ms);
 	live.send ("screenshot " + larger);
 	ASSERT_EQ (live.waitFor ("screenshot").value_or (""), "screenshot " + larger);
@@ -376,8 +375,7 @@ TEST_F (Live, TheWindowShowsTheEditor)
 	EXPECT_EQ (cairo_image_surface_get_width (zoomed), 504);
 	EXPECT_EQ (cairo_image_surface_get_height (zoomed), 1068 + 24);
 	cairo_surface_destroy (zoomed);
-	live.send ("set " + std::to_string (Steinberg::Vst::kViewSize) + " " +
-	           std::to_string (bw3host::viewSizeValue (100)));
+	live.send ("set " + std::to_string (bw3::kViewSize) + " " + std::to_string (bw3host::viewSizeValue (100)));
 	std::this_thread::sleep_for (300ms);
 
 	live.send ("screenshot " + picture);

@@ -13,6 +13,7 @@ namespace {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using namespace bw3;
 
 struct RawPoint
 {

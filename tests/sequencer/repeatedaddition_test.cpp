@@ -7,6 +7,8 @@
 #include <cstring>
 #include <random>
 
+using namespace bw3;
+
 namespace {
 
 double addOneByOne (double value, double step, int count)

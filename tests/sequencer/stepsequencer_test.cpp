@@ -4,6 +4,8 @@
 
 #include <array>
 
+using namespace bw3;
+
 namespace {
 
 // Loop length, dry/wet, effect parameter, pitch: the defaults of the targets.

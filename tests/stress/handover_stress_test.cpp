@@ -23,6 +23,7 @@ namespace {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using namespace bw3;
 using Clock = std::chrono::steady_clock;
 
 constexpr int32 kBlockSize = 256;

@@ -9,6 +9,7 @@
 namespace {
 
 using namespace Steinberg::Vst;
+using namespace bw3;
 using bw3test::Vst2Test;
 
 constexpr std::int32_t kBeat = 22050;

@@ -13,6 +13,7 @@
 namespace {
 
 using namespace Steinberg::Vst;
+using namespace bw3;
 using bw3test::kBeat;
 
 struct Point

@@ -9,6 +9,7 @@
 namespace {
 
 using namespace Steinberg::Vst;
+using namespace bw3;
 using bw3test::EngineOptions;
 using bw3test::kBar;
 using bw3test::kBeat;

@@ -10,6 +10,7 @@
 namespace {
 
 using namespace Steinberg::Vst;
+using namespace bw3;
 using bw3test::Vst2Test;
 
 class Vst2Chunks : public Vst2Test

@@ -26,6 +26,7 @@ namespace {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using namespace bw3;
 
 // What happened to the stand-in views of one test.
 struct ViewRecord

@@ -14,6 +14,7 @@
 namespace {
 
 using namespace Steinberg::Vst;
+using namespace bw3;
 using bw3test::Vst2Test;
 
 class Vst2ParameterProperties : public Vst2Test

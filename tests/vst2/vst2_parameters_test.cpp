@@ -60,9 +60,9 @@ TEST_F (Vst2Test, ParametersByIndexEqualIdHaveTheControllersNamesAndDisplayStrin
 TEST_F (Vst2Test, StartValuesAreTheControllersAfterTheProcessorStateReachedIt)
 {
 	// Slots 1-4 start with sizes "1 bar", "1/4 ", "1/8 ", "1/16 ".
-	EXPECT_FLOAT_EQ (effect->getParameter (Steinberg::Vst::kLoopSize + 1), 0.25f);
-	EXPECT_EQ (effect->text (vst2::effGetParamDisplay, Steinberg::Vst::kLoopSize + 3), "1/16 ");
-	EXPECT_FLOAT_EQ (effect->getParameter (Steinberg::Vst::kLoopDryWet), 1.f);
+	EXPECT_FLOAT_EQ (effect->getParameter (bw3::kLoopSize + 1), 0.25f);
+	EXPECT_EQ (effect->text (vst2::effGetParamDisplay, bw3::kLoopSize + 3), "1/16 ");
+	EXPECT_FLOAT_EQ (effect->getParameter (bw3::kLoopDryWet), 1.f);
 }
 
 TEST_F (Vst2Test, OutOfRangeIndexesAreRefusedWithoutTouchingTheBuffer)
@@ -99,16 +99,14 @@ TEST_F (Vst2Test, ValuesThatAreNoNumbersLeaveEveryParameterAndItsTextAsTheyWere)
 
 TEST_F (Vst2Test, TextToValueAndAutomatability)
 {
-	EXPECT_EQ (
-	    effect->dispatch (vst2::effString2Parameter, Steinberg::Vst::kLoopFxType, 0, const_cast<char*> ("Phaser")), 1);
-	EXPECT_FLOAT_EQ (effect->getParameter (Steinberg::Vst::kLoopFxType), 0.8f);
-	EXPECT_EQ (effect->dispatch (vst2::effString2Parameter, Steinberg::Vst::kLoopFxType, 0,
-	                             const_cast<char*> ("no such effect")),
+	EXPECT_EQ (effect->dispatch (vst2::effString2Parameter, bw3::kLoopFxType, 0, const_cast<char*> ("Phaser")), 1);
+	EXPECT_FLOAT_EQ (effect->getParameter (bw3::kLoopFxType), 0.8f);
+	EXPECT_EQ (effect->dispatch (vst2::effString2Parameter, bw3::kLoopFxType, 0, const_cast<char*> ("no such effect")),
 	           0);
-	EXPECT_FLOAT_EQ (effect->getParameter (Steinberg::Vst::kLoopFxType), 0.8f);
+	EXPECT_FLOAT_EQ (effect->getParameter (bw3::kLoopFxType), 0.8f);
 
-	EXPECT_EQ (effect->dispatch (vst2::effCanBeAutomated, Steinberg::Vst::kLoopOn), 1);
-	EXPECT_EQ (effect->dispatch (vst2::effCanBeAutomated, Steinberg::Vst::kBypass), 1);
+	EXPECT_EQ (effect->dispatch (vst2::effCanBeAutomated, bw3::kLoopOn), 1);
+	EXPECT_EQ (effect->dispatch (vst2::effCanBeAutomated, bw3::kBypass), 1);
 	EXPECT_EQ (effect->dispatch (vst2::effCanBeAutomated, 36), 0) << "hidden";
 	EXPECT_EQ (effect->dispatch (vst2::effCanBeAutomated, 65), 0) << "program change";
 }
@@ -116,9 +114,9 @@ TEST_F (Vst2Test, TextToValueAndAutomatability)
 TEST_F (Vst2Test, BypassSetsTheBypassParameter)
 {
 	EXPECT_EQ (effect->dispatch (vst2::effSetBypass, 0, 1), 1);
-	EXPECT_FLOAT_EQ (effect->getParameter (Steinberg::Vst::kBypass), 1.f);
+	EXPECT_FLOAT_EQ (effect->getParameter (bw3::kBypass), 1.f);
 	EXPECT_EQ (effect->dispatch (vst2::effSetBypass, 0, 0), 1);
-	EXPECT_FLOAT_EQ (effect->getParameter (Steinberg::Vst::kBypass), 0.f);
+	EXPECT_FLOAT_EQ (effect->getParameter (bw3::kBypass), 0.f);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 using namespace VSTGUI;
 
+namespace bw3 {
+
 namespace {
 
 // The knob artwork's arc: 278 degrees of sweep starting 131 degrees clockwise from three o'clock.
@@ -54,3 +56,5 @@ void AutomationPoint::draw (CDrawContext* context)
 	}
 	setDirty (false);
 }
+
+} // namespace bw3

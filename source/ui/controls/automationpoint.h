@@ -3,6 +3,8 @@
 #include "vstgui/lib/ccolor.h"
 #include "vstgui/lib/cview.h"
 
+namespace bw3 {
+
 // Dot laid over a loop knob that shows, on the knob's arc, the value the sequencer applies to the
 // knob's parameter. It has the knob's rectangle and takes no mouse input.
 class AutomationPoint : public VSTGUI::CView
@@ -37,3 +39,5 @@ private:
 	float value {0.f};
 	VSTGUI::CColor color {255, 255, 255, 255};
 };
+
+} // namespace bw3

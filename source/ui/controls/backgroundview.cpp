@@ -4,6 +4,8 @@
 
 using namespace VSTGUI;
 
+namespace bw3 {
+
 namespace {
 
 constexpr CCoord kBandHeight = 28.0;
@@ -173,3 +175,5 @@ void BackgroundView::drawDesign (CDrawContext* context, const CRect& update) con
 			drawShadingBand (context, CRect (0, top + 101, width, top + 120.62));
 	}
 }
+
+} // namespace bw3

@@ -2,6 +2,8 @@
 
 #include "vstgui/vstgui.h"
 
+namespace bw3 {
+
 // The main panel's background: the four coloured loop strips with their captions, drawn as
 // vectors so that every zoom stays sharp. It also holds the main panel's controls.
 class BackgroundView : public VSTGUI::CViewContainer
@@ -18,3 +20,5 @@ private:
 	void addCaptions ();
 	void drawDesign (VSTGUI::CDrawContext* context, const VSTGUI::CRect& update) const;
 };
+
+} // namespace bw3

@@ -6,6 +6,8 @@
 
 using namespace VSTGUI;
 
+namespace bw3 {
+
 Button::Button (const CRect& rect, IControlListener* controlListener, int32_t controlTag)
 : CControl (rect, controlListener, controlTag, nullptr)
 {}
@@ -208,3 +210,5 @@ void Button::closeGesture ()
 	if (isEditing ())
 		endEdit ();
 }
+
+} // namespace bw3

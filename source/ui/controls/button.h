@@ -4,6 +4,8 @@
 #include "vstgui/lib/controls/ccontrol.h"
 #include "vstgui/lib/cstring.h"
 
+namespace bw3 {
+
 // Bitmap button. As a push button it is 1 while held and 0 when released; as a toggle it flips on
 // each left click. A right-click (when accepted) or a Shift-click latches it down until the next
 // click, and a click with the control modifier sends the default value. A button with a URL
@@ -72,3 +74,5 @@ private:
 	ButtonMode buttonMode {kPush};
 	VSTGUI::UTF8String url;
 };
+
+} // namespace bw3

@@ -7,6 +7,8 @@
 
 using namespace VSTGUI;
 
+namespace bw3 {
+
 namespace {
 constexpr uint8_t kClosedAlpha = 255;
 constexpr CCoord kTextIndent = 4.;
@@ -228,3 +230,5 @@ void DropDown::drawArrow (CDrawContext* context, const CPoint& bottomRight) cons
 	const CRect destination (bottomRight.x - size.x, bottomRight.y - size.y, bottomRight.x, bottomRight.y);
 	context->drawBitmap (arrowPix, destination, CPoint (0, 0), 1.f);
 }
+
+} // namespace bw3

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace bw3 {
+
 // List selector drawn by the control itself. Closed, it shows the selected entry in a one-row
 // box; a click unfolds the list downward over the views below, and the next click picks the row
 // under the pointer (the box row closes without a change). The wheel steps through the entries.
@@ -75,3 +77,5 @@ private:
 	VSTGUI::CColor frameColor {127, 127, 127, 255};
 	VSTGUI::CColor textColor {255, 166, 0, 255};
 };
+
+} // namespace bw3

@@ -10,6 +10,8 @@
 
 using namespace VSTGUI;
 
+namespace bw3 {
+
 namespace {
 constexpr CCoord kFontSize = 14.17;
 constexpr CCoord kMenuGap = 5.;
@@ -190,3 +192,5 @@ void DropdownSpin::drawTriangles (CDrawContext* context, const CRect& view) cons
 	context->drawPolygon ({{cx - 2., bottom - 12.}, {cx, bottom - 17.}, {cx + 2., bottom - 12.}}, kDrawFilled);
 	context->drawPolygon ({{cx - 2., bottom - 8.}, {cx, bottom - 3.}, {cx + 2., bottom - 8.}}, kDrawFilled);
 }
+
+} // namespace bw3

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace bw3 {
+
 // Compact selector over a background bitmap: a click on the text opens a popup menu of all
 // entries, and two spin arrows in a 10-pixel column at the right edge step to the previous or
 // next entry, as does the wheel. Entry k of n is reported as k / (n - 1).
@@ -54,3 +56,5 @@ private:
 	VSTGUI::UTF8String currentText;
 	int32_t selectedIndex {0};
 };
+
+} // namespace bw3

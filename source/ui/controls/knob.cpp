@@ -4,6 +4,8 @@
 
 using namespace VSTGUI;
 
+namespace bw3 {
+
 Knob::Knob (const CRect& size, IControlListener* controlListener, int32_t controlTag, CBitmap* bitmap)
 : CControl (size, controlListener, controlTag, nullptr)
 {
@@ -171,3 +173,5 @@ void Knob::setValue (float val)
 	lastReportedValue = val;
 	invalid ();
 }
+
+} // namespace bw3

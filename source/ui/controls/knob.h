@@ -3,6 +3,8 @@
 #include "vstgui/lib/cbitmap.h"
 #include "vstgui/lib/controls/ccontrol.h"
 
+namespace bw3 {
+
 // Rotary control drawn from a vertical filmstrip. Its position is a whole-range step count, turned
 // by vertical drag (Shift for fine), the wheel one step per event, and reset by double-click or a
 // click with the control modifier.
@@ -54,3 +56,5 @@ private:
 	float lastReportedValue {-1.f};
 	int32_t defaultPosition {0};
 };
+
+} // namespace bw3

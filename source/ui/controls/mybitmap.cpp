@@ -2,6 +2,8 @@
 
 using namespace VSTGUI;
 
+namespace bw3 {
+
 MyBitmap::MyBitmap (const CResourceDescription& description)
 : CBitmap (description)
 {}
@@ -18,3 +20,5 @@ bool MyBitmap::addScaledRepresentation (const char* variantName)
 	representation->setScaleFactor (representation->getSize ().x / getWidth ());
 	return addBitmap (representation);
 }
+
+} // namespace bw3

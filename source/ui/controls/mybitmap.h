@@ -2,6 +2,8 @@
 
 #include "vstgui/vstgui.h"
 
+namespace bw3 {
+
 // A bitmap that also carries high-resolution variants of its image (for example "_1.5x" and
 // "_2x" files), so that drawing at any zoom picks the sharpest one.
 class MyBitmap : public VSTGUI::CBitmap
@@ -14,3 +16,5 @@ public:
 	// the image does not have this bitmap's proportions.
 	bool addScaledRepresentation (const char* variantName);
 };
+
+} // namespace bw3

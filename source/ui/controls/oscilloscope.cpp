@@ -10,6 +10,8 @@
 
 using namespace VSTGUI;
 
+namespace bw3 {
+
 namespace {
 
 constexpr float kByteScale = 0.0078125f; // 1 / 128
@@ -215,3 +217,5 @@ void Oscilloscope::draw (CDrawContext* context)
 	drawTrace (context);
 	setDirty (false);
 }
+
+} // namespace bw3

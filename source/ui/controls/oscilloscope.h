@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace bw3 {
+
 // Scrolling min/max trace of the plug-in's output. Every samplesPerPoint signed bytes become one
 // point (the smallest and largest sample of the group), one point per pixel of the width; the
 // view redraws itself every 20 ms.
@@ -64,3 +66,5 @@ private:
 	float runningMin {0.f};
 	float runningMax {0.f};
 };
+
+} // namespace bw3

@@ -2,6 +2,8 @@
 
 using namespace VSTGUI;
 
+namespace bw3 {
+
 namespace {
 
 constexpr float kPanelAlpha = 0.82f;
@@ -60,3 +62,5 @@ void SettingsView::drawPanel (CDrawContext* context) const
 		context->drawRect (CRect (bar.lightInset, bar.top, width - bar.lightInset, bottom), kDrawFilled);
 	}
 }
+
+} // namespace bw3

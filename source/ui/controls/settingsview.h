@@ -2,6 +2,8 @@
 
 #include "vstgui/vstgui.h"
 
+namespace bw3 {
+
 // The settings overlay: a dark, rounded, translucent panel with two separator bars, under
 // the settings controls it holds.
 class SettingsView : public VSTGUI::CViewContainer
@@ -14,3 +16,5 @@ public:
 private:
 	void drawPanel (VSTGUI::CDrawContext* context) const;
 };
+
+} // namespace bw3

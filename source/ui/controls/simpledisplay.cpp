@@ -2,6 +2,8 @@
 
 using namespace VSTGUI;
 
+namespace bw3 {
+
 SimpleDisplay::SimpleDisplay (const CRect& size, CControl* shownControl)
 : CView (size)
 , control (shownControl)
@@ -22,3 +24,5 @@ void SimpleDisplay::draw (CDrawContext* context)
 	context->drawString (text.c_str (), getViewSize (), kCenterText, true);
 	setDirty (false);
 }
+
+} // namespace bw3

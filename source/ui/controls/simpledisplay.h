@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace bw3 {
+
 // A one-line, centred text without background: the values under the strip knobs.
 class SimpleDisplay : public VSTGUI::CView
 {
@@ -30,3 +32,5 @@ private:
 	VSTGUI::CControl* control;
 	VSTGUI::CFontRef font = nullptr;
 };
+
+} // namespace bw3

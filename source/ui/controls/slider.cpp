@@ -9,6 +9,8 @@
 
 using namespace VSTGUI;
 
+namespace bw3 {
+
 namespace {
 
 constexpr uint8_t kIdleBarAlpha = 142;
@@ -159,3 +161,5 @@ bool Slider::onWheel (const CPoint&, const CMouseWheelAxis&, const float& distan
 	}
 	return true;
 }
+
+} // namespace bw3

@@ -3,6 +3,8 @@
 #include "vstgui/lib/ccolor.h"
 #include "vstgui/lib/controls/ccontrol.h"
 
+namespace bw3 {
+
 // One step of the sequencer row: a vertical bar from the bottom up to the step's value (0 … 1).
 // It is meant to live in a SliderContainer, which owns the press and paints across steps.
 class Slider : public VSTGUI::CControl
@@ -44,3 +46,5 @@ private:
 	VSTGUI::CColor capColor {100, 120, 255, 255};
 	VSTGUI::CColor currentCapColor {255, 170, 0, 255};
 };
+
+} // namespace bw3

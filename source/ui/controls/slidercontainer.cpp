@@ -6,6 +6,8 @@
 
 using namespace VSTGUI;
 
+namespace bw3 {
+
 namespace {
 
 constexpr CColor kLoopColors[] = {{200, 0, 0, 255}, {247, 128, 29, 255}, {0, 174, 239, 255}, {57, 181, 74, 255}};
@@ -155,3 +157,5 @@ CMouseEventResult SliderContainer::onMouseCancel ()
 	endPress ();
 	return kMouseEventHandled;
 }
+
+} // namespace bw3

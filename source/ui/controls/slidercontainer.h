@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace bw3 {
+
 class Slider;
 
 // Holds the row of step sliders (child i is step i) and owns the press on them: a drag paints
@@ -44,3 +46,5 @@ private:
 	// steps pushed against a limit get their distance back when the drag returns.
 	std::array<float, kMaxSteps> startValues {};
 };
+
+} // namespace bw3

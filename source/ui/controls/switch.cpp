@@ -6,6 +6,8 @@
 
 using namespace VSTGUI;
 
+namespace bw3 {
+
 Switch::Switch (const CRect& size, IControlListener* controlListener, int32_t controlTag)
 : CControl (size, controlListener, controlTag, nullptr)
 {}
@@ -107,3 +109,5 @@ void Switch::setValue (float val)
 	currentStep = step;
 	invalid ();
 }
+
+} // namespace bw3

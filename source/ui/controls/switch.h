@@ -3,6 +3,8 @@
 #include "vstgui/lib/cbitmap.h"
 #include "vstgui/lib/controls/ccontrol.h"
 
+namespace bw3 {
+
 // Slide switch with a fixed number of positions, chosen by clicking or dragging across it.
 // Its bitmap stacks one frame per position vertically, position 0 on top.
 class Switch : public VSTGUI::CControl
@@ -44,3 +46,5 @@ private:
 	VSTGUI::SharedPointer<VSTGUI::CBitmap> pix;
 	Orientation orientation {kHorizontal};
 };
+
+} // namespace bw3

@@ -4,6 +4,8 @@
 
 using namespace VSTGUI;
 
+namespace bw3 {
+
 TabButton::TabButton (const CRect& rect, IControlListener* controlListener, int32_t controlTag)
 : CControl (rect, controlListener, controlTag, nullptr)
 {}
@@ -69,3 +71,5 @@ CMouseEventResult TabButton::onMouseUp (CPoint&, const CButtonState&)
 CMouseEventResult TabButton::onMouseEntered (CPoint&, const CButtonState&) { return kMouseEventHandled; }
 
 CMouseEventResult TabButton::onMouseExited (CPoint&, const CButtonState&) { return kMouseEventHandled; }
+
+} // namespace bw3

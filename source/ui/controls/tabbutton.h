@@ -3,6 +3,8 @@
 #include "vstgui/lib/cbitmap.h"
 #include "vstgui/lib/controls/ccontrol.h"
 
+namespace bw3 {
+
 // Bitmap button of a tab row: 1 when its tab is selected, 0 otherwise. A left click selects an
 // unselected tab; clicking the selected tab does nothing.
 class TabButton : public VSTGUI::CControl
@@ -37,3 +39,5 @@ private:
 	VSTGUI::SharedPointer<VSTGUI::CBitmap> pressedPix;
 	VSTGUI::SharedPointer<VSTGUI::CBitmap> activePix;
 };
+
+} // namespace bw3

@@ -6,6 +6,8 @@
 
 using namespace VSTGUI;
 
+namespace bw3 {
+
 TabContainer::TabContainer (const CRect& rect)
 : CViewContainer (rect)
 , tabControl (makeOwned<Button> (CRect (), nullptr, 0))
@@ -119,3 +121,5 @@ void TabContainer::drawRect (CDrawContext* context, const CRect& updateRect)
 		context->drawLine (CPoint (area.left, y), CPoint (area.right, y));
 	}
 }
+
+} // namespace bw3

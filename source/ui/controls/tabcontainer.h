@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace bw3 {
+
 // Shows one of several stacked views at a time, chosen by a row of tab buttons, and draws a white
 // separator line that opens under the selected tab. A user's choice of tab i of n is reported to
 // the listener as the value i / (n - 1) of a control carrying the container's tag.
@@ -51,3 +53,5 @@ private:
 	VSTGUI::IControlListener* listener {nullptr};
 	VSTGUI::SharedPointer<Button> tabControl;
 };
+
+} // namespace bw3

@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace UrlOpener {
+namespace bw3::UrlOpener {
 namespace {
 
 Function& currentOpener ()
@@ -231,4 +231,4 @@ bool launchDetached (const std::string& program, const std::string& url)
 
 bool openWithDesktop (const std::string& url) { return launchDetached ("xdg-open", url); }
 
-} // namespace UrlOpener
+} // namespace bw3::UrlOpener

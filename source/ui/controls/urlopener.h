@@ -5,7 +5,7 @@
 
 // Opens web addresses in the user's default application. The opener is replaceable so that tests
 // can see which address a control asks for without launching anything.
-namespace UrlOpener {
+namespace bw3::UrlOpener {
 
 using Function = std::function<bool (const std::string& url)>;
 
@@ -24,4 +24,4 @@ bool launchDetached (const std::string& program, const std::string& url);
 // The desktop's standard opener ("xdg-open").
 bool openWithDesktop (const std::string& url);
 
-} // namespace UrlOpener
+} // namespace bw3::UrlOpener

@@ -4,6 +4,8 @@
 
 using namespace VSTGUI;
 
+namespace bw3 {
+
 WebLink::WebLink (const CRect& rect, const char* caption, CBitmap* background, int32_t labelStyle)
 : CTextLabel (rect, caption, background, labelStyle)
 {
@@ -33,3 +35,5 @@ CMouseEventResult WebLink::onMouseExited (CPoint&, const CButtonState&)
 	setFontColor (normalColor);
 	return kMouseEventHandled;
 }
+
+} // namespace bw3

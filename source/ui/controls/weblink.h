@@ -4,6 +4,8 @@
 #include "vstgui/lib/controls/ctextlabel.h"
 #include "vstgui/lib/cstring.h"
 
+namespace bw3 {
+
 // Text label that opens its URL when pressed and shows its hover colour while the pointer is over it.
 class WebLink : public VSTGUI::CTextLabel
 {
@@ -26,3 +28,5 @@ private:
 	VSTGUI::CColor normalColor {VSTGUI::kWhiteCColor};
 	VSTGUI::CColor hoverColor {VSTGUI::kWhiteCColor};
 };
+
+} // namespace bw3
