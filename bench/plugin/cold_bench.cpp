@@ -9,6 +9,8 @@
 //
 // Usage: bw3_cold_bench [INSTANCES [BUNDLE]]   (default 5 instances of the bundle built here; another
 // bundle, an older build say, for a comparison)
+// With BW3_COLD_TRACE=FILE set, every recording block's cost goes to FILE as a line of
+// "instance block afterTimer wall cpu faults", to find which blocks are the slow ones.
 
 #include "host/module.h"
 #include "host/plugininstance.h"
@@ -135,6 +137,9 @@ public:
 		return true;
 	}
 
+	// Whether the timer ran since the last block.
+	bool followsTimerTick () const { return blocks % kBlocksPerTick == 0; }
+
 	BlockCost processBlock ()
 	{
 		for (Steinberg::int32 i = 0; i < kBlock; ++i)
@@ -153,7 +158,7 @@ public:
 		const long faultsAfter = threadFaults ();
 		// The timer's 10 ms ticks run on this thread too, outside the measured call.
 		// The host's log of delivered messages would grow for the whole run; only the plug-in's memory counts.
-		if (++blocks % 8 == 0)
+		if (++blocks % kBlocksPerTick == 0)
 		{
 			runLoop.advance (11);
 			instance->messages ().clear ();
@@ -163,6 +168,8 @@ public:
 	}
 
 private:
+	static constexpr long kBlocksPerTick = 8;
+
 	bw3host::RunLoop runLoop;
 	std::unique_ptr<bw3host::PluginInstance> instance;
 	bw3host::AudioBuffers<float> buffers;
@@ -209,6 +216,7 @@ int main (int argc, char** argv)
 	std::printf ("resident memory of one instance: idle %.1f MB, active %.1f MB, after ten minutes %.1f MB\n", idle,
 	             active, residentMegabytes () - before);
 
+	std::FILE* trace = getenv ("BW3_COLD_TRACE") ? std::fopen (getenv ("BW3_COLD_TRACE"), "w") : nullptr;
 	Summary recording;
 	Summary capture;
 	Summary captureBlock;
@@ -217,8 +225,15 @@ int main (int argc, char** argv)
 	{
 		ColdInstance cold (module);
 		cold.start ();
-		for (int block = blocksFor (kRecordSeconds); block > 0; --block)
-			recording.add (cold.processBlock ());
+		for (int block = 0; block < blocksFor (kRecordSeconds); ++block)
+		{
+			const bool afterTimer = block > 0 && cold.followsTimerTick ();
+			const BlockCost cost = cold.processBlock ();
+			recording.add (cost);
+			if (trace)
+				std::fprintf (trace, "%d %d %d %.3f %.3f %ld\n", run, block, afterTimer ? 1 : 0, cost.micros,
+				              cost.cpuMicros, cost.faults);
+		}
 		cold.switchSlotOn ();
 		BlockCost slowest;
 		int slowestIndex = 0;
@@ -248,6 +263,8 @@ int main (int argc, char** argv)
 			             slowestIndex, slowest.cpuMicros);
 		slowestBlock.add (slowest);
 	}
+	if (trace)
+		std::fclose (trace);
 	std::printf ("%d fresh instances, %.0f Hz, %d-sample blocks (budget %.0f us), slot 1 \"1 bar\" at %.0f bpm\n",
 	             instances, kSampleRate, kBlock, 1e6 * kBlock / kSampleRate, kTempo);
 	recording.print ("recording");
