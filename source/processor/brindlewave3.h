@@ -161,6 +161,7 @@ private:
 	uint64 commandsApplied = 0;
 	bool settingsChanged = true;
 	int32 samplesSincePublish = 0;
+	bool bypassedAtPublish = false;
 	DisplayRequests displayRequestsMade;
 	ParameterPoints parameterPoints;
 };
