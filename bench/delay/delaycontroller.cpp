@@ -1,8 +1,8 @@
 #include "delaycontroller.h"
 
-#include "delayids.h"
-
 #include "base/source/fstreamer.h"
+
+#include <string>
 
 namespace referencedelay {
 
@@ -16,6 +16,13 @@ tresult PLUGIN_API DelayController::initialize (FUnknown* context)
 		return result;
 	parameters.addParameter (new RangeParameter (STR16 ("Delay"), kDelayId, STR16 ("s"), 0.0, kMaxDelaySeconds,
 	                                             kDefaultDelay, 0, ParameterInfo::kCanAutomate));
+	for (int32 id = kDelayId + 1; id < parameterCount; ++id)
+	{
+		const std::string ascii = "Idle " + std::to_string (id);
+		const std::u16string title (ascii.begin (), ascii.end ());
+		parameters.addParameter (reinterpret_cast<const TChar*> (title.c_str ()), nullptr, 0, 0,
+		                         ParameterInfo::kCanAutomate, static_cast<ParamID> (id));
+	}
 	return kResultOk;
 }
 

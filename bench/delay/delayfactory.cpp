@@ -12,6 +12,7 @@
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using namespace referencedelay;
 
 bool InitModule () { return true; }
 bool DeinitModule () { return true; }
@@ -25,14 +26,17 @@ extern "C" SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory ()
 	}
 	const PFactoryInfo info ("Brindlewave3 bench", "", "", PFactoryInfo::kUnicode);
 	auto* factory = new CPluginFactory (info);
-	const PClassInfo2 processor (referencedelay::kProcessorUID.toTUID (), PClassInfo::kManyInstances,
-	                             kVstAudioEffectClass, "Reference Delay", kDistributable, "Fx|Delay", nullptr, "1.0.0",
-	                             kVstVersionString);
-	factory->registerClass (&processor, referencedelay::DelayProcessor::createInstance);
-	const PClassInfo2 controller (referencedelay::kControllerUID.toTUID (), PClassInfo::kManyInstances,
-	                              kVstComponentControllerClass, "Reference Delay Controller", 0, "", nullptr, "1.0.0",
-	                              kVstVersionString);
-	factory->registerClass (&controller, referencedelay::DelayController::createInstance);
+	for (const DelayFlavour* flavour : {&kPlainDelay, &kManyParameterDelay})
+	{
+		void* context = const_cast<DelayFlavour*> (flavour);
+		const PClassInfo2 processor (flavour->processor.toTUID (), PClassInfo::kManyInstances, kVstAudioEffectClass,
+		                             flavour->name, kDistributable, "Fx|Delay", nullptr, "1.0.0", kVstVersionString);
+		factory->registerClass (&processor, DelayProcessor::createInstance, context);
+		const PClassInfo2 controller (flavour->controller.toTUID (), PClassInfo::kManyInstances,
+		                              kVstComponentControllerClass, flavour->name, 0, "", nullptr, "1.0.0",
+		                              kVstVersionString);
+		factory->registerClass (&controller, DelayController::createInstance, context);
+	}
 	gPluginFactory = factory;
 	return gPluginFactory;
 }

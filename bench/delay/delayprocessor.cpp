@@ -11,7 +11,11 @@ namespace referencedelay {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-DelayProcessor::DelayProcessor () { setControllerClass (kControllerUID); }
+DelayProcessor::DelayProcessor (const DelayFlavour& flavour)
+: contextRequirements (flavour.contextRequirements)
+{
+	setControllerClass (flavour.controller);
+}
 
 tresult PLUGIN_API DelayProcessor::initialize (FUnknown* context)
 {

@@ -12,11 +12,13 @@ namespace referencedelay {
 class DelayProcessor : public Steinberg::Vst::AudioEffect
 {
 public:
-	DelayProcessor ();
+	explicit DelayProcessor (const DelayFlavour& flavour);
 
-	static Steinberg::FUnknown* createInstance (void*)
+	// The context is the flavour.
+	static Steinberg::FUnknown* createInstance (void* flavour)
 	{
-		return static_cast<Steinberg::Vst::IAudioProcessor*> (new DelayProcessor);
+		return static_cast<Steinberg::Vst::IAudioProcessor*> (
+		    new DelayProcessor (*static_cast<const DelayFlavour*> (flavour)));
 	}
 
 	Steinberg::tresult PLUGIN_API initialize (Steinberg::FUnknown* context) override;
@@ -25,11 +27,13 @@ public:
 	Steinberg::tresult PLUGIN_API process (Steinberg::Vst::ProcessData& data) override;
 	Steinberg::tresult PLUGIN_API setState (Steinberg::IBStream* state) override;
 	Steinberg::tresult PLUGIN_API getState (Steinberg::IBStream* state) override;
+	Steinberg::uint32 PLUGIN_API getProcessContextRequirements () override { return contextRequirements; }
 
 private:
 	void takeParameterChanges (Steinberg::Vst::IParameterChanges* changes);
 	Steinberg::int32 delaySamples () const;
 
+	const Steinberg::uint32 contextRequirements;
 	double delay = kDefaultDelay;
 	std::vector<float> lines[2];
 	Steinberg::int32 position = 0;
