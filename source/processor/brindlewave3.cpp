@@ -45,7 +45,10 @@ tresult PLUGIN_API Brindlewave3::initialize (FUnknown* context)
 {
 	const tresult result = AudioEffect::initialize (context);
 	if (result == kResultOk)
+	{
 		addStereoBuses ();
+		hostApplication = FUnknownPtr<IHostApplication> (context);
+	}
 	return result;
 }
 
@@ -61,6 +64,7 @@ tresult PLUGIN_API Brindlewave3::terminate ()
 		const MainThreadEngineHold hold (*this);
 		engine.releaseBuffers ();
 	}
+	hostApplication = nullptr;
 	return AudioEffect::terminate ();
 }
 

@@ -12,6 +12,8 @@
 #include "paramids.h"
 #include "timer.h"
 
+#include "pluginterfaces/vst/ivsthostapplication.h"
+
 #include <atomic>
 #include <deque>
 
@@ -140,6 +142,8 @@ private:
 	void publishSnapshot ();
 
 	IPtr<Timer> timer;
+	// Asked for a message on every timer tick: looked up once, at initialisation.
+	IPtr<IHostApplication> hostApplication;
 	LoopSequencerData sequencerData;
 	std::int8_t scopeBytes[LoopEngine::kScopeRingSize] = {};
 	SpscQueue<MainThreadCommand, kMaxPendingCommands> mainThreadCommands;

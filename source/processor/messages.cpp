@@ -82,7 +82,7 @@ void Brindlewave3::copyStepSequencerData (int32 mode)
 
 void Brindlewave3::sendBinary (const char* attribute, const void* data, uint32 size)
 {
-	IPtr<IMessage> message = owned (allocateMessage ());
+	IPtr<IMessage> message = owned (hostApplication ? Vst::allocateMessage (hostApplication) : nullptr);
 	if (!message)
 		return;
 	message->setMessageID (MessageIds::kBinaryMessage);
