@@ -123,7 +123,12 @@ public:
 	// The processor's 10 ms timer drains the oscilloscope ring on the main thread, as in a host: the
 	// run loop's clock follows the audio processed, so the timer fires once per 10 ms of it.
 	bool mainThreadDue () const { return audioMilliseconds () >= runLoop.nowMilliseconds () + kTimerMilliseconds; }
-	void runMainThread () { runLoop.advance (audioMilliseconds () - runLoop.nowMilliseconds ()); }
+	// The host's log of the messages it delivered would grow for the whole run; nothing here reads it.
+	void runMainThread ()
+	{
+		runLoop.advance (audioMilliseconds () - runLoop.nowMilliseconds ());
+		instance->messages ().clear ();
+	}
 	void runMainThreadWhenDue ()
 	{
 		if (mainThreadDue ())
