@@ -1,6 +1,6 @@
 #include "delaycontroller.h"
 
-#include "base/source/fstreamer.h"
+#include "delaystate.h"
 
 #include <string>
 
@@ -28,11 +28,10 @@ tresult PLUGIN_API DelayController::initialize (FUnknown* context)
 
 tresult PLUGIN_API DelayController::setComponentState (IBStream* state)
 {
-	IBStreamer stream (state, kLittleEndian);
-	double value = 0;
-	if (!stream.readDouble (value))
+	const std::optional<double> delay = readDelayState (state);
+	if (!delay)
 		return kResultFalse;
-	setParamNormalized (kDelayId, value);
+	setParamNormalized (kDelayId, *delay);
 	return kResultOk;
 }
 

@@ -1,6 +1,6 @@
 #include "delayprocessor.h"
 
-#include "base/source/fstreamer.h"
+#include "delaystate.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 
 #include <algorithm>
@@ -90,18 +90,16 @@ tresult PLUGIN_API DelayProcessor::process (ProcessData& data)
 
 tresult PLUGIN_API DelayProcessor::setState (IBStream* state)
 {
-	IBStreamer stream (state, kLittleEndian);
-	double value = 0;
-	if (!stream.readDouble (value))
+	const std::optional<double> stored = readDelayState (state);
+	if (!stored)
 		return kResultFalse;
-	delay = std::clamp (value, 0.0, 1.0);
+	delay = *stored;
 	return kResultOk;
 }
 
 tresult PLUGIN_API DelayProcessor::getState (IBStream* state)
 {
-	IBStreamer stream (state, kLittleEndian);
-	return stream.writeDouble (delay) ? kResultOk : kResultFalse;
+	return writeDelayState (state, delay) ? kResultOk : kResultFalse;
 }
 
 } // namespace referencedelay
