@@ -23,12 +23,10 @@ void engine (benchmark::State& state, Scene scene)
 		return;
 	}
 	driver.enter (scene);
-	const int tick = driver.blocksPerTimerTick ();
-	int blocks = 0;
 	for (auto _ : state)
 	{
 		driver.processBlock ();
-		if (++blocks % tick == 0)
+		if (driver.mainThreadDue ())
 		{
 			state.PauseTiming ();
 			driver.runMainThread ();

@@ -64,13 +64,11 @@ int main (int argc, char** argv)
 	}
 	driver.enter (chosen->scene);
 	const int blocks = std::atoi (argv[4]);
-	const int tick = driver.blocksPerTimerTick ();
 	CALLGRIND_ZERO_STATS;
 	for (int i = 1; i <= blocks; ++i)
 	{
 		driver.processBlock ();
-		if (i % tick == 0)
-			driver.runMainThread ();
+		driver.runMainThreadWhenDue ();
 	}
 	CALLGRIND_DUMP_STATS_AT ("steady");
 	return 0;

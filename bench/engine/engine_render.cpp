@@ -85,8 +85,7 @@ bool renderScene (const std::string& folder, const NamedScene& scene, double rat
 	for (int i = 1; i <= blocks; ++i)
 	{
 		driver.processBlock ();
-		if (i % driver.blocksPerTimerTick () == 0)
-			driver.runMainThread ();
+		driver.runMainThreadWhenDue ();
 	}
 	return recording.write (folder + "/" + scene.name + "-" + std::to_string (static_cast<int> (rate)) + "-" +
 	                        std::to_string (block) + ".wav");

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -118,17 +119,26 @@ public:
 	void processBlock ()
 	{
 		instance->process (buffers, blockSize);
+		processedSamples += blockSize;
 		if (sink)
 			sink->take (buffers, blockSize);
 	}
 	void setSink (BlockSink* receiver) { sink = receiver; }
 	bw3host::Transport& transport () { return instance->transport (); }
 
-	// The processor's 10 ms timer drains the oscilloscope ring on the main thread, as in a host.
-	void runMainThread () { runLoop.advance (10); }
-	int blocksPerTimerTick () const
+	// The processor's 10 ms timer drains the oscilloscope ring on the main thread, as in a host: the
+	// run loop's clock follows the audio processed, so the timer fires once per 10 ms of it.
+	bool mainThreadDue () const { return audioMilliseconds () >= runLoop.nowMilliseconds () + kTimerMilliseconds; }
+	// The host's log of the messages it delivered would grow for the whole run; nothing here reads it.
+	void runMainThread ()
 	{
-		return std::max (1, static_cast<int> (instance->setup ().sampleRate / 100 / blockSize));
+		runLoop.advance (audioMilliseconds () - runLoop.nowMilliseconds ());
+		instance->messages ().clear ();
+	}
+	void runMainThreadWhenDue ()
+	{
+		if (mainThreadDue ())
+			runMainThread ();
 	}
 
 private:
@@ -162,8 +172,7 @@ private:
 		for (int i = 0; i < count; ++i)
 		{
 			processBlock ();
-			if (i % blocksPerTimerTick () == 0)
-				runMainThread ();
+			runMainThreadWhenDue ();
 		}
 	}
 	void runSeconds (double seconds)
@@ -171,7 +180,16 @@ private:
 		runBlocks (static_cast<int> (seconds * instance->setup ().sampleRate / blockSize) + 1);
 	}
 
+	static constexpr std::uint64_t kTimerMilliseconds = 10;
+
+	std::uint64_t audioMilliseconds () const
+	{
+		return static_cast<std::uint64_t> (static_cast<double> (processedSamples) * 1000 /
+		                                   instance->setup ().sampleRate);
+	}
+
 	Steinberg::int32 blockSize;
+	std::int64_t processedSamples = 0;
 	bw3host::RunLoop runLoop;
 	std::shared_ptr<bw3host::Module> module;
 	std::unique_ptr<bw3host::PluginInstance> instance;

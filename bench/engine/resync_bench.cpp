@@ -26,8 +26,8 @@ double timeBlock (EngineDriver& driver, bool jump, int& blocks)
 	const Clock::time_point start = Clock::now ();
 	driver.processBlock ();
 	const Clock::time_point end = Clock::now ();
-	if (++blocks % driver.blocksPerTimerTick () == 0)
-		driver.runMainThread ();
+	++blocks;
+	driver.runMainThreadWhenDue ();
 	return std::chrono::duration<double, std::nano> (end - start).count ();
 }
 

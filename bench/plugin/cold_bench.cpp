@@ -12,6 +12,8 @@
 // Usage: bw3_cold_bench [INSTANCES [BUNDLE [RATE]]]   (default 5 instances of the bundle built here
 // at both rates; another bundle, an older build say, for a comparison; one rate alone, for memory
 // figures that no instance before it has left heap behind in)
+// With BW3_COLD_TRACE=FILE set, every recording block's cost goes to FILE as a line of
+// "rate instance block afterTimer wall cpu faults", to find which blocks are the slow ones.
 
 #include "host/module.h"
 #include "host/plugininstance.h"
@@ -27,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -151,6 +154,9 @@ public:
 		return true;
 	}
 
+	// Whether the timer ran since the last block.
+	bool followsTimerTick () const { return blocks % kBlocksPerTick == 0; }
+
 	BlockCost processBlock ()
 	{
 		for (Steinberg::int32 i = 0; i < kBlock; ++i)
@@ -169,7 +175,7 @@ public:
 		const long faultsAfter = threadFaults ();
 		// The timer's 10 ms ticks run on this thread too, outside the measured call.
 		// The host's log of delivered messages would grow for the whole run; only the plug-in's memory counts.
-		if (++blocks % 8 == 0)
+		if (++blocks % kBlocksPerTick == 0)
 		{
 			runLoop.advance (11);
 			instance->messages ().clear ();
@@ -178,6 +184,8 @@ public:
 	}
 
 private:
+	static constexpr long kBlocksPerTick = 8;
+
 	bw3host::RunLoop runLoop;
 	std::unique_ptr<bw3host::PluginInstance> instance;
 	bw3host::AudioBuffers<float> buffers;
@@ -235,7 +243,7 @@ void playTenMinutes (const std::shared_ptr<bw3host::Module>& module, double samp
 
 // Fresh instances record, capture and loop for a second.
 bool captureInFreshInstances (const std::shared_ptr<bw3host::Module>& module, double sampleRate, int instances,
-                              Activations& activations)
+                              Activations& activations, std::FILE* trace)
 {
 	Summary recording;
 	Summary capture;
@@ -245,8 +253,15 @@ bool captureInFreshInstances (const std::shared_ptr<bw3host::Module>& module, do
 	{
 		ColdInstance cold (module, sampleRate);
 		activations.add (cold.start ());
-		for (int block = blocksFor (kRecordSeconds, sampleRate); block > 0; --block)
-			recording.add (cold.processBlock ());
+		for (int block = 0; block < blocksFor (kRecordSeconds, sampleRate); ++block)
+		{
+			const bool afterTimer = block > 0 && cold.followsTimerTick ();
+			const BlockCost cost = cold.processBlock ();
+			recording.add (cost);
+			if (trace)
+				std::fprintf (trace, "%.0f %d %d %d %.3f %.3f %ld\n", sampleRate, run, block, afterTimer ? 1 : 0,
+				              cost.micros, cost.cpuMicros, cost.faults);
+		}
 		cold.switchSlotOn ();
 		BlockCost slowest;
 		int slowestIndex = 0;
@@ -304,6 +319,9 @@ int main (int argc, char** argv)
 	threadCpuMicros ();
 	std::chrono::steady_clock::now ();
 
+	const char* const tracePath = std::getenv ("BW3_COLD_TRACE");
+	const std::unique_ptr<std::FILE, int (*) (std::FILE*)> trace (tracePath ? std::fopen (tracePath, "w") : nullptr,
+	                                                              &std::fclose);
 	const std::vector<double> rates = argc > 3
 	                                      ? std::vector<double> {std::atof (argv[3])}
 	                                      : std::vector<double> (std::begin (kSampleRates), std::end (kSampleRates));
@@ -316,7 +334,7 @@ int main (int argc, char** argv)
 		}
 		Activations activations;
 		playTenMinutes (module, sampleRate, activations);
-		if (!captureInFreshInstances (module, sampleRate, instances, activations))
+		if (!captureInFreshInstances (module, sampleRate, instances, activations, trace.get ()))
 			return 1;
 		activations.print ();
 	}

@@ -17,7 +17,8 @@ namespace Vst {
 
 using AttributeBytes = std::vector<std::uint8_t>;
 using AttributeValue = std::variant<std::int64_t, double, std::u16string, AttributeBytes>;
-using AttributeMap = std::map<std::string, AttributeValue>;
+// Looked up by the C strings of the interface without a std::string for each look-up.
+using AttributeMap = std::map<std::string, AttributeValue, std::less<>>;
 
 // A host's IAttributeList. Unlike the interface it can list what it holds, which is what lets a
 // host record the messages that pass through it. An empty binary stays an entry.

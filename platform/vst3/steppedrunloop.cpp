@@ -61,6 +61,10 @@ void SteppedRunLoop::runTasks ()
 	current.swap (tasks);
 	for (Task& task : current)
 		task ();
+	// The list's room goes back for the next turn's tasks, which then need no new list.
+	current.clear ();
+	if (tasks.empty ())
+		tasks.swap (current);
 }
 
 void SteppedRunLoop::pollEventHandlers ()

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace bw3 {
 
@@ -106,15 +107,14 @@ void LoopEngine::releaseBuffers ()
 std::int32_t LoopEngine::drainScope (std::int8_t* bytes)
 {
 	const std::int32_t write = scopeWrite.load (std::memory_order_acquire);
-	std::int32_t read = scopeRead.load (std::memory_order_relaxed);
-	std::int32_t count = 0;
-	while (read != write)
-	{
-		bytes[count++] = scopeRing[read];
-		read = read == kScopeRingSize - 1 ? 0 : read + 1;
-	}
+	const std::int32_t read = scopeRead.load (std::memory_order_relaxed);
+	// The bytes up to the ring's end, then those from its start.
+	const std::int32_t tail = write >= read ? write - read : kScopeRingSize - read;
+	const std::int32_t head = write >= read ? 0 : write;
+	std::memcpy (bytes, scopeRing + read, static_cast<size_t> (tail));
+	std::memcpy (bytes + tail, scopeRing, static_cast<size_t> (head));
 	scopeRead.store (write, std::memory_order_release);
-	return count;
+	return tail + head;
 }
 
 } // namespace bw3

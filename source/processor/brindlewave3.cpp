@@ -12,6 +12,7 @@
 
 namespace bw3 {
 
+using Steinberg::FUnknownPtr;
 using Steinberg::kOutOfMemory;
 using Steinberg::kResultFalse;
 using Steinberg::kResultOk;
@@ -55,7 +56,10 @@ tresult PLUGIN_API Brindlewave3::initialize (FUnknown* context)
 {
 	const tresult result = AudioEffect::initialize (context);
 	if (result == kResultOk)
+	{
 		addStereoBuses ();
+		hostApplication = FUnknownPtr<IHostApplication> (context);
+	}
 	return result;
 }
 
@@ -71,6 +75,7 @@ tresult PLUGIN_API Brindlewave3::terminate ()
 		const MainThreadEngineHold hold (*this);
 		engine.releaseBuffers ();
 	}
+	hostApplication = nullptr;
 	return AudioEffect::terminate ();
 }
 

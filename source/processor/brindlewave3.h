@@ -12,6 +12,8 @@
 #include "paramids.h"
 #include "timer.h"
 
+#include "pluginterfaces/vst/ivsthostapplication.h"
+
 #include <atomic>
 #include <deque>
 
@@ -30,6 +32,7 @@ using Steinberg::uint32;
 using Steinberg::uint64;
 using Steinberg::Vst::AudioEffect;
 using Steinberg::Vst::IAudioProcessor;
+using Steinberg::Vst::IHostApplication;
 using Steinberg::Vst::IMessage;
 using Steinberg::Vst::IParameterChanges;
 using Steinberg::Vst::ProcessData;
@@ -158,6 +161,8 @@ private:
 	void publishSnapshot ();
 
 	IPtr<Timer> timer;
+	// Asked for a message on every timer tick: looked up once, at initialisation.
+	IPtr<IHostApplication> hostApplication;
 	LoopSequencerData sequencerData;
 	std::int8_t scopeBytes[LoopEngine::kScopeRingSize] = {};
 	SpscQueue<MainThreadCommand, kMaxPendingCommands> mainThreadCommands;
@@ -179,6 +184,7 @@ private:
 	uint64 commandsApplied = 0;
 	bool settingsChanged = true;
 	int32 samplesSincePublish = 0;
+	bool bypassedAtPublish = false;
 	DisplayRequests displayRequestsMade;
 	ParameterPoints parameterPoints;
 };

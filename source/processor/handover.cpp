@@ -155,7 +155,10 @@ Brindlewave3::AudioBlockScope::~AudioBlockScope ()
 {
 	if (!owns)
 		return;
-	processor.samplesSincePublish += samples;
+	// A bypassed block without parameter changes passes its input through and leaves all that the
+	// display shows as it was: it brings the next publish no closer.
+	if (!processor.bypassedAtPublish || !processor.parameterPoints.empty ())
+		processor.samplesSincePublish += samples;
 	if (processor.snapshotDue ())
 		processor.publishSnapshot ();
 	processor.engineBusy.store (false, std::memory_order_release);
@@ -294,6 +297,7 @@ void Brindlewave3::publishSnapshot ()
 		++displayRequestsMade.follows;
 	snapshot.requests = displayRequestsMade;
 	snapshot.commandsApplied = commandsApplied;
+	bypassedAtPublish = snapshot.state.bypass;
 	snapshots.publish ();
 }
 

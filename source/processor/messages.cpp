@@ -18,7 +18,6 @@ using Steinberg::kResultOk;
 using Steinberg::MemoryStream;
 using Steinberg::owned;
 using Steinberg::TSize;
-using Steinberg::Vst::allocateMessage;
 using Steinberg::Vst::IAttributeList;
 
 namespace {
@@ -91,7 +90,7 @@ void Brindlewave3::copyStepSequencerData (int32 mode)
 
 void Brindlewave3::sendBinary (const char* attribute, const void* data, uint32 size)
 {
-	IPtr<IMessage> message = owned (allocateMessage ());
+	IPtr<IMessage> message = owned (hostApplication ? Steinberg::Vst::allocateMessage (hostApplication) : nullptr);
 	if (!message)
 		return;
 	message->setMessageID (MessageIds::kBinaryMessage);

@@ -20,16 +20,23 @@ void StepSequencer::updateTempo (double tempo, double sampleRate)
 void StepSequencer::process (int sampleCount)
 {
 	// The tracks of a slot usually run at one speed and so share their timing: a block without steps
-	// is then worked out once for all of them.
+	// is then worked out once for all of them, and so is a block with steps for the tracks that also
+	// share the anchor (each lists the lead's steps with its own values).
 	StepTrack& lead = tracks[0];
 	std::array<bool, trackCount> following {};
+	std::array<bool, trackCount> anchored {};
 	for (std::int32_t i = 1; i < trackCount; ++i)
+	{
 		following[i] = tracks[i].sharesTimingWith (lead);
+		anchored[i] = following[i] && tracks[i].sharesAnchorWith (lead);
+	}
 	const bool quiet = lead.process (sampleCount);
 	for (std::int32_t i = 1; i < trackCount; ++i)
 	{
 		if (quiet && following[i])
 			tracks[i].followQuietBlock (lead);
+		else if (!quiet && anchored[i] && !lead.hasFifoOverflow ())
+			tracks[i].followBlock (lead);
 		else
 			tracks[i].process (sampleCount);
 	}

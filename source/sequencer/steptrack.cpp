@@ -74,6 +74,28 @@ bool StepTrack::sharesTimingWith (const StepTrack& other) const
 	       currentStep == other.currentStep && speed == other.speed && samplesPerBeat == other.samplesPerBeat;
 }
 
+bool StepTrack::sharesAnchorWith (const StepTrack& other) const
+{
+	return anchorPosition == other.anchorPosition && samplesSinceAnchor == other.samplesSinceAnchor;
+}
+
+void StepTrack::followBlock (const StepTrack& lead)
+{
+	startBlock ();
+	for (std::int32_t i = 0; i < lead.fifoWrite; ++i)
+	{
+		Step& reached = steps[lead.fifo[i].stepIndex];
+		reached.sampleOffset = static_cast<std::int32_t> (lead.fifo[i].sampleOffset);
+		addStepMsg (&reached);
+	}
+	position = lead.position;
+	basePosition = lead.basePosition;
+	tickPhase = lead.tickPhase;
+	currentStep = lead.currentStep;
+	samplesSinceAnchor = lead.samplesSinceAnchor;
+	tick = lead.tick;
+}
+
 void StepTrack::followQuietBlock (const StepTrack& lead)
 {
 	startBlock ();

@@ -33,8 +33,13 @@ public:
 	bool process (int sampleCount);
 	// Same position, speed and tempo: the same block timing.
 	bool sharesTimingWith (const StepTrack& other) const;
+	// The same anchor as well: process() would then take the same path as the other's.
+	bool sharesAnchorWith (const StepTrack& other) const;
 	// A quiet block whose timing the lead, which shared it, has worked out.
 	void followQuietBlock (const StepTrack& lead);
+	// A block with steps that the lead, which shared its timing and anchor, has worked out: the
+	// same steps at the same samples, each with this track's value. The lead's list must be whole.
+	void followBlock (const StepTrack& lead);
 	void play (double beatPosition);
 	void setSpeed (double newSpeed);
 	void setSamplesPerBeat (double value);
