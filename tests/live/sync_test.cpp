@@ -85,7 +85,10 @@ public:
 		tempo_.store (tempo);
 	}
 	void sendRealtime (std::uint8_t status) { realtime_.store (status); }
-	std::int64_t frameNow () const { return jack_frame_time (client_); }
+	// The first frame of the last period this client processed. (jack_frame_time, the server's estimate
+	// of the frame now, runs ahead of the periods whenever the server is late, by tens of periods on a
+	// loaded machine.)
+	std::int64_t cycleFrame () const { return cycleFrame_.load (); }
 	std::vector<Message> received () const
 	{
 		return {received_.begin (), received_.begin () + static_cast<long> (receivedCount_.load ())};
@@ -101,6 +104,7 @@ private:
 	void process (jack_nframes_t frames)
 	{
 		const auto start = static_cast<std::int64_t> (jack_last_frame_time (client_));
+		cycleFrame_.store (start);
 		void* out = jack_port_get_buffer (output_, frames);
 		jack_midi_clear_buffer (out);
 		if (const std::uint8_t status = realtime_.exchange (0))
@@ -140,6 +144,7 @@ private:
 	std::atomic<double> tempo_ {0.0};
 	std::atomic<double> jitterSeconds_ {0.0};
 	std::atomic<std::uint8_t> realtime_ {0};
+	std::atomic<std::int64_t> cycleFrame_ {0};
 	std::int64_t firstPulse_ = -1;
 	std::int64_t pulse_ = 0;
 	std::vector<Message> received_;
@@ -196,15 +201,15 @@ TEST_F (MidiClock, TheClockOutRunsAtTheTempoWithStartAndStopAtTheTransportsChang
 		ASSERT_TRUE (listener.connect ("looper"));
 
 		std::this_thread::sleep_for (300ms);
-		const std::int64_t beforePlay = listener.frameNow ();
+		const std::int64_t beforePlay = listener.cycleFrame ();
 		live.send ("play");
 		ASSERT_TRUE (eventually ([&] { return status (live)["playing"] == 1.0; }));
-		const std::int64_t afterPlay = listener.frameNow ();
+		const std::int64_t afterPlay = listener.cycleFrame ();
 		std::this_thread::sleep_for (4s);
-		const std::int64_t beforeStop = listener.frameNow ();
+		const std::int64_t beforeStop = listener.cycleFrame ();
 		live.send ("stop");
 		ASSERT_TRUE (eventually ([&] { return status (live)["playing"] == 0.0; }));
-		const std::int64_t afterStop = listener.frameNow ();
+		const std::int64_t afterStop = listener.cycleFrame ();
 		std::this_thread::sleep_for (200ms);
 		EXPECT_EQ (live.quit (), 0) << live.errors ();
 
@@ -223,12 +228,13 @@ TEST_F (MidiClock, TheClockOutRunsAtTheTempoWithStartAndStopAtTheTransportsChang
 		}
 		ASSERT_EQ (starts.size (), 1u);
 		ASSERT_EQ (stops.size (), 1u);
-		// jack_frame_time is the server's estimate of the frame now, and a period runs a little before or
-		// after the time its first frame stands for: one period either way.
-		EXPECT_GE (starts[0], beforePlay - bw3test::kPeriod);
-		EXPECT_LE (starts[0], afterPlay + bw3test::kPeriod);
-		EXPECT_GE (stops[0], beforeStop - bw3test::kPeriod);
-		EXPECT_LE (stops[0], afterStop + bw3test::kPeriod);
+		// The looper takes a command in the period that runs when it arrives or a later one, and has
+		// taken it by the period in which its status says so; the listener, behind the looper in the
+		// graph, may not have run that period yet.
+		EXPECT_GE (starts[0], beforePlay);
+		EXPECT_LT (starts[0], afterPlay + 2 * bw3test::kPeriod);
+		EXPECT_GE (stops[0], beforeStop);
+		EXPECT_LT (stops[0], afterStop + 2 * bw3test::kPeriod);
 		// The first pulse after Start is the first beat, at the frame where the transport started.
 		ASSERT_GT (pulses.size (), 150u); // 4 s at 49.2 pulses a second
 		EXPECT_EQ (pulses[0], starts[0]);
