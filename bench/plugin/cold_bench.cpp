@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -155,7 +156,7 @@ public:
 	}
 
 	// Whether the timer ran since the last block.
-	bool followsTimerTick () const { return blocks % kBlocksPerTick == 0; }
+	bool followsTimerTick () const { return timerRan; }
 
 	BlockCost processBlock ()
 	{
@@ -173,25 +174,29 @@ public:
 		const double micros = elapsedMicros (begin);
 		const double cpuEnd = threadCpuMicros ();
 		const long faultsAfter = threadFaults ();
-		// The timer's 10 ms ticks run on this thread too, outside the measured call.
-		// The host's log of delivered messages would grow for the whole run; only the plug-in's memory counts.
-		if (++blocks % kBlocksPerTick == 0)
+		// The timer's 10 ms ticks run on this thread too, outside the measured call, once per 10 ms of
+		// audio processed. The host's log of delivered messages would grow for the whole run; only the
+		// plug-in's memory counts.
+		const auto audioMilliseconds =
+		    static_cast<std::uint64_t> (static_cast<double> (sampleCount) * 1000 / sampleRate);
+		timerRan = audioMilliseconds >= runLoop.nowMilliseconds () + kTimerMilliseconds;
+		if (timerRan)
 		{
-			runLoop.advance (11);
+			runLoop.advance (audioMilliseconds - runLoop.nowMilliseconds ());
 			instance->messages ().clear ();
 		}
 		return {micros, cpuEnd - cpuBegin, faultsAfter - faultsBefore};
 	}
 
 private:
-	static constexpr long kBlocksPerTick = 8;
+	static constexpr std::uint64_t kTimerMilliseconds = 10;
 
 	bw3host::RunLoop runLoop;
 	std::unique_ptr<bw3host::PluginInstance> instance;
 	bw3host::AudioBuffers<float> buffers;
 	double sampleRate;
 	long sampleCount = 0;
-	long blocks = 0;
+	bool timerRan = false;
 };
 
 // The times of the setActive calls at one rate. The process's first also makes the code resident.
