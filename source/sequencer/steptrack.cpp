@@ -88,23 +88,25 @@ void StepTrack::followBlock (const StepTrack& lead)
 		reached.sampleOffset = static_cast<std::int32_t> (lead.fifo[i].sampleOffset);
 		addStepMsg (&reached);
 	}
-	position = lead.position;
-	basePosition = lead.basePosition;
-	tickPhase = lead.tickPhase;
+	takePositionOf (lead);
 	currentStep = lead.currentStep;
-	samplesSinceAnchor = lead.samplesSinceAnchor;
 	tick = lead.tick;
 }
 
 void StepTrack::followQuietBlock (const StepTrack& lead)
 {
 	startBlock ();
+	takePositionOf (lead);
+	tick = false;
+}
+
+void StepTrack::takePositionOf (const StepTrack& lead)
+{
 	position = lead.position;
 	basePosition = lead.basePosition;
 	tickPhase = lead.tickPhase;
 	anchorPosition = lead.anchorPosition;
 	samplesSinceAnchor = lead.samplesSinceAnchor;
-	tick = false;
 }
 
 void StepTrack::setSamplesPerBeat (double value)

@@ -76,6 +76,8 @@ public:
 	void setIgnoreNextChange (bool value) { ignoreNextChange = value; }
 
 private:
+	// The lead's position in the steps and its anchor, after a block it worked out for both.
+	void takePositionOf (const StepTrack& lead);
 	static constexpr double cycleLength = stepCount * stepLength;
 
 	static std::int32_t stepIndexAt (double beat);
