@@ -1,5 +1,6 @@
 // A fresh instance through the bundle at 48 and 96 kHz and 128-sample blocks, as a new user meets it:
-// the component is activated (its setActive call timed), the transport plays, the input is
+// the component is activated (its setActive call timed), the transport plays with the blocks coming
+// at the pace of audio, as a real-time host calls them, the input is
 // recorded for a few seconds, then slot 1 ("1 bar" at 120 bpm) is switched on and captures at the
 // next beat. Per block it measures the time of the process call and the page faults the calling
 // thread took inside it (getrusage(RUSAGE_THREAD)), and reports p50, p99 and maximum for the
@@ -31,7 +32,9 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -124,8 +127,9 @@ public:
 		}
 	}
 
-	// Returns the time the setActive call took.
-	BlockCost start ()
+	// Returns the time the setActive call took. Paced, the blocks come no faster than audio, as from
+	// a real-time host's audio thread; unpaced, back to back, as in an offline render.
+	BlockCost start (bool paced)
 	{
 		bw3host::ProcessingSetup setup;
 		setup.sampleRate = sampleRate;
@@ -136,6 +140,7 @@ public:
 		instance->setActive (true);
 		const BlockCost activation {elapsedMicros (begin), threadCpuMicros () - cpuBegin, 0};
 		instance->setProcessing (true);
+		pacedFrom = paced ? std::chrono::steady_clock::now () : std::optional<std::chrono::steady_clock::time_point> ();
 		instance->transport ().setSampleRate (sampleRate);
 		instance->transport ().setTempo (kTempo);
 		instance->transport ().setPlaying (true);
@@ -166,6 +171,10 @@ public:
 			buffers.input (0)[i] = sample;
 			buffers.input (1)[i] = -sample;
 		}
+		if (pacedFrom)
+			std::this_thread::sleep_until (
+			    *pacedFrom + std::chrono::duration_cast<std::chrono::steady_clock::duration> (
+			                     std::chrono::duration<double> (static_cast<double> (sampleCount) / sampleRate)));
 		sampleCount += kBlock;
 		const long faultsBefore = threadFaults ();
 		const double cpuBegin = threadCpuMicros ();
@@ -197,6 +206,7 @@ private:
 	double sampleRate;
 	long sampleCount = 0;
 	bool timerRan = false;
+	std::optional<std::chrono::steady_clock::time_point> pacedFrom;
 };
 
 // The times of the setActive calls at one rate. The process's first also makes the code resident.
@@ -232,7 +242,7 @@ void playTenMinutes (const std::shared_ptr<bw3host::Module>& module, double samp
 	const double before = residentMegabytes ();
 	ColdInstance longRun (module, sampleRate);
 	const double idle = residentMegabytes () - before;
-	activations.add (longRun.start ());
+	activations.add (longRun.start (false));
 	const double active = residentMegabytes () - before;
 	for (int block = 0; block < total; ++block)
 	{
@@ -257,7 +267,7 @@ bool captureInFreshInstances (const std::shared_ptr<bw3host::Module>& module, do
 	for (int run = 0; run < instances; ++run)
 	{
 		ColdInstance cold (module, sampleRate);
-		activations.add (cold.start ());
+		activations.add (cold.start (true));
 		for (int block = 0; block < blocksFor (kRecordSeconds, sampleRate); ++block)
 		{
 			const bool afterTimer = block > 0 && cold.followsTimerTick ();

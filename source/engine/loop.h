@@ -1,8 +1,12 @@
 #pragma once
 // One loop slot's settings and the values derived from them, and the stereo sample storage.
 
+#include "engine/pagewarmer.h"
+
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -28,17 +32,21 @@ struct Loop
 	float freePitch = 1.0f;
 };
 
-// Two equally long channels of zeroed memory, made resident when they are created: the audio
-// thread must not take a page fault on its first pass through them, and a fork of the host (a
-// browser started from the editor, say) must not turn them copy-on-write. No huge-page advice:
-// where the system has no free huge page at hand it compacts memory first, which held activation
-// up for tens of milliseconds.
+// Two equally long channels of zeroed memory. Only their first kResidentHeadBytes are made
+// resident when they are created, enough for the first blocks after activation; the rest is left to
+// a PageWarmer (coldRanges), as making a whole buffer resident here took tens of milliseconds on
+// some machines. A fork of the host (a browser started from the editor, say) must not turn them
+// copy-on-write. No huge-page advice: where the system has no free huge page at hand it compacts
+// memory first, which held activation up for tens of milliseconds.
 class StereoBuffer
 {
 public:
+	// A multiple of every page size in use; at 96 kHz the first 170 ms of a pass.
+	static constexpr std::size_t kResidentHeadBytes = 64 * 1024;
+
 	explicit StereoBuffer (std::int32_t samples)
-	: leftChannel (allocate (samples))
-	, rightChannel (allocate (samples))
+	: leftChannel (allocate (samples, residentBytes))
+	, rightChannel (allocate (samples, residentBytes))
 	, size (samples)
 	{}
 
@@ -46,6 +54,14 @@ public:
 	float* left () const { return leftChannel.get (); }
 	float* right () const { return rightChannel.get (); }
 	std::int32_t length () const { return size; }
+	// Both channels past what was made resident when they were created.
+	std::array<PageWarmer::Range, 2> coldRanges () const
+	{
+		const size_t bytes = static_cast<size_t> (size) * sizeof (float);
+		const size_t warm = std::min (bytes, residentBytes);
+		return {{{reinterpret_cast<char*> (left ()) + warm, bytes - warm},
+		         {reinterpret_cast<char*> (right ()) + warm, bytes - warm}}};
+	}
 
 private:
 	struct Unmap
@@ -55,19 +71,25 @@ private:
 	};
 	using Channel = std::unique_ptr<float, Unmap>;
 
-	static Channel allocate (std::int32_t samples)
+	// Lowers `resident` to what this channel has resident from its start.
+	static Channel allocate (std::int32_t samples, size_t& resident)
 	{
 		const size_t bytes = static_cast<size_t> (samples) * sizeof (float);
 		void* memory = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
 		if (memory == MAP_FAILED)
 			return Channel (nullptr, Unmap {bytes});
-		// Kernels before 5.14 know no populate advice: writing every page does the same.
-		if (madvise (memory, bytes, MADV_POPULATE_WRITE) != 0)
-			std::memset (memory, 0, bytes);
 		madvise (memory, bytes, MADV_DONTFORK);
+		const size_t head = std::min (bytes, kResidentHeadBytes);
+		// Kernels before 5.14 know no populate advice, and nothing else can make pages resident
+		// without writing them, which a second thread must not do: the whole channel is written here.
+		if (madvise (memory, head, MADV_POPULATE_WRITE) == 0)
+			resident = std::min (resident, head);
+		else
+			std::memset (memory, 0, bytes);
 		return Channel (static_cast<float*> (memory), Unmap {bytes});
 	}
 
+	size_t residentBytes = SIZE_MAX;
 	Channel leftChannel;
 	Channel rightChannel;
 	std::int32_t size;

@@ -90,15 +90,20 @@ void LoopEngine::takeBuffers (LoopBuffers&& fresh)
 		copyNewest (*recordBuffer, *fresh.record, recordPos, kept);
 		copyNewest (*loopBuffer, *fresh.loop, kept, kept);
 	}
+	bufferWarmer.stop ();
 	recordBuffer = std::move (fresh.record);
 	loopBuffer = std::move (fresh.loop);
 	recordSize = recordBuffer->length ();
 	recordPos = kept;
 	capturedSpan.forget ();
+	const auto ring = recordBuffer->coldRanges ();
+	const auto loop = loopBuffer->coldRanges ();
+	bufferWarmer.start ({ring[0], ring[1], loop[0], loop[1]});
 }
 
 void LoopEngine::releaseBuffers ()
 {
+	bufferWarmer.stop ();
 	recordBuffer.reset ();
 	loopBuffer.reset ();
 	capturedSpan.forget ();

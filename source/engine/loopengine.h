@@ -265,6 +265,8 @@ private:
 	std::int32_t recordSize = 0;
 	std::int32_t recordPos = 0;
 	std::unique_ptr<StereoBuffer> loopBuffer;
+	// Declared after the buffers, so that it has stopped before they are unmapped.
+	PageWarmer bufferWarmer;
 	CapturedSpan capturedSpan;
 	double setupSampleRate = 44100.0;
 	std::int32_t blockLength = 0;

@@ -152,8 +152,7 @@ bool Brindlewave3::prepareForActivation ()
 {
 	makeCodeResident ();
 	// Only the main thread replaces the buffers, on the first activation and when the sample rate
-	// asks for another length; making them resident takes a while, so it happens before the engine
-	// is held.
+	// asks for another length; they are made before the engine is held, as that takes a while.
 	const std::int32_t samples = LoopBuffers::samplesFor (processSetup.sampleRate);
 	LoopBuffers fresh;
 	if (engine.bufferSamples () != samples)

@@ -10,7 +10,9 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <thread>
 
 namespace {
 std::atomic<bool> counting {false};
@@ -197,7 +199,15 @@ TEST_F (EnginePageFaults, AFreshInstanceTakesNoPageFaultInProcess)
 	startEngine ({96000.0, 128});
 	long faults = 0;
 	long before = 0;
+	// The blocks come at the pace of audio, as a real-time host's audio thread calls them.
+	const auto started = std::chrono::steady_clock::now ();
 	aroundProcess = [&] (bool starting) {
+		if (starting)
+		{
+			const std::chrono::duration<double> audio (static_cast<double> (processed ()) / options.sampleRate);
+			std::this_thread::sleep_until (started +
+			                               std::chrono::duration_cast<std::chrono::steady_clock::duration> (audio));
+		}
 		const long now = threadPageFaults ();
 		if (starting)
 			before = now;
