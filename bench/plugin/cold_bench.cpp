@@ -13,6 +13,8 @@
 // Usage: bw3_cold_bench [INSTANCES [BUNDLE [RATE]]]   (default 5 instances of the bundle built here
 // at both rates; another bundle, an older build say, for a comparison; one rate alone, for memory
 // figures that no instance before it has left heap behind in)
+// With BW3_COLD_BACK_TO_BACK set, the fresh instances run their blocks back to back, as in an offline
+// render, so the figures compare with those of earlier builds measured so.
 // With BW3_COLD_TRACE=FILE set, every recording block's cost goes to FILE as a line of
 // "rate instance block afterTimer wall cpu faults", to find which blocks are the slow ones.
 
@@ -267,7 +269,7 @@ bool captureInFreshInstances (const std::shared_ptr<bw3host::Module>& module, do
 	for (int run = 0; run < instances; ++run)
 	{
 		ColdInstance cold (module, sampleRate);
-		activations.add (cold.start (true));
+		activations.add (cold.start (std::getenv ("BW3_COLD_BACK_TO_BACK") == nullptr));
 		for (int block = 0; block < blocksFor (kRecordSeconds, sampleRate); ++block)
 		{
 			const bool afterTimer = block > 0 && cold.followsTimerTick ();
