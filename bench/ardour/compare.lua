@@ -40,6 +40,11 @@ local function busWith (name, plugin)
 	return processor
 end
 
+-- Ardour runs the buses in the order they were made, and the first plug-in of every cycle pays for
+-- the host's own code and data coming back into the caches after the idle wait (5 to 10 us more than
+-- the same plug-in later in the cycle, whichever plug-in it is). An unmeasured delay takes that
+-- place, so that each measured plug-in runs after another one, as in a session.
+busWith ("Warm-up", "Reference Delay")
 local looper = busWith ("Looper", "Brindlewave3")
 local delay = busWith ("Delay", "Reference Delay")
 local wideDelay = busWith ("Delay 64", "Reference Delay 64")

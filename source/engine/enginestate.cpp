@@ -70,6 +70,17 @@ void LoopEngine::fillSequencerRecord (LoopSequencerData& record) const
 	}
 }
 
+LoopEngine::TrackSteps LoopEngine::trackSteps () const
+{
+	TrackSteps steps {};
+	for (std::int32_t l = 0; l < kNumLoops; ++l)
+	{
+		for (std::int32_t t = 0; t < kNumSeqTracks; ++t)
+			steps[static_cast<size_t> (l * kNumSeqTracks + t)] = sequencers[l].getStepTrack (t)->getCurrentStep ();
+	}
+	return steps;
+}
+
 void LoopEngine::editStep (std::int32_t loop, std::int32_t track, std::int32_t step, double value)
 {
 	StepTrack& edited = stepTrack (loop, track);

@@ -18,6 +18,7 @@
 #include "paramids.h"
 #include "sequencer/stepsequencer.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -110,6 +111,10 @@ public:
 	void refreshSequencerDisplay ();
 	void captureState (StateImage& image) const;
 	void fillSequencerRecord (LoopSequencerData& record) const;
+	// The step each track is at: of all that captureState and fillSequencerRecord copy, the only
+	// part that moves without a setting changing or news for the display.
+	using TrackSteps = std::array<std::int32_t, kNumLoops * kNumSeqTracks>;
+	TrackSteps trackSteps () const;
 	void editStep (std::int32_t loop, std::int32_t track, std::int32_t step, double value);
 	void setTrackSpeed (std::int32_t loop, std::int32_t track, double speed);
 	void clearAutomation (bool allTracks);

@@ -157,7 +157,7 @@ private:
 	void applyCommand (const StepEdit& edit);
 	void applyCommand (const SpeedEdit& edit);
 	void applyCommand (const ClearRequest& request);
-	bool snapshotDue () const;
+	bool snapshotDue ();
 	void publishSnapshot ();
 
 	IPtr<Timer> timer;
@@ -184,6 +184,7 @@ private:
 	uint64 commandsApplied = 0;
 	bool settingsChanged = true;
 	int32 samplesSincePublish = 0;
+	LoopEngine::TrackSteps publishedSteps {};
 	bool bypassedAtPublish = false;
 	DisplayRequests displayRequestsMade;
 	ParameterPoints parameterPoints;

@@ -274,11 +274,21 @@ void Brindlewave3::applyCommand (const SpeedEdit& edit) { engine.setTrackSpeed (
 void Brindlewave3::applyCommand (const ClearRequest& request) { engine.clearAutomation (request.allTracks); }
 
 // Copying the settings and the display record costs as much as a few dozen samples, so a block
-// publishes only when something changed or the display would otherwise fall behind the timer.
-bool Brindlewave3::snapshotDue () const
+// publishes only when something changed or the display would otherwise fall behind the timer. When
+// the display is due and no track has moved to another step, this block's snapshot would equal the
+// last one: that one stands for it. The copy reads every step of every track, scattered over the
+// sequencers, and a block that finds them out of the caches pays for each.
+bool Brindlewave3::snapshotDue ()
 {
 	constexpr double kDisplayLagSeconds = 0.002;
-	return settingsChanged || engine.hasNews () || samplesSincePublish >= kDisplayLagSeconds * processSetup.sampleRate;
+	if (settingsChanged || engine.hasNews ())
+		return true;
+	if (samplesSincePublish < kDisplayLagSeconds * processSetup.sampleRate)
+		return false;
+	if (engine.trackSteps () != publishedSteps)
+		return true;
+	samplesSincePublish = 0;
+	return false;
 }
 
 void Brindlewave3::publishSnapshot ()
@@ -289,6 +299,7 @@ void Brindlewave3::publishSnapshot ()
 	EngineSnapshot& snapshot = snapshots.back ();
 	engine.captureState (snapshot.state);
 	engine.fillSequencerRecord (snapshot.display);
+	publishedSteps = engine.trackSteps ();
 	if (news.stepTick)
 		++displayRequestsMade.stepTicks;
 	if (news.refresh)

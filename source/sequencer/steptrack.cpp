@@ -58,7 +58,7 @@ bool StepTrack::addStepMsg (const Step* step)
 		fifoOverflow = true;
 		return false;
 	}
-	fifo[fifoWrite] = StepFifoEntry {step->value, step->index, step->sampleOffset};
+	(*fifo)[fifoWrite] = StepFifoEntry {step->value, step->index, step->sampleOffset};
 	++fifoWrite;
 	return !fifoOverflow;
 }
@@ -84,8 +84,9 @@ void StepTrack::followBlock (const StepTrack& lead)
 	startBlock ();
 	for (std::int32_t i = 0; i < lead.fifoWrite; ++i)
 	{
-		Step& reached = steps[lead.fifo[i].stepIndex];
-		reached.sampleOffset = static_cast<std::int32_t> (lead.fifo[i].sampleOffset);
+		const StepFifoEntry& listed = (*lead.fifo)[i];
+		Step& reached = steps[listed.stepIndex];
+		reached.sampleOffset = static_cast<std::int32_t> (listed.sampleOffset);
 		addStepMsg (&reached);
 	}
 	takePositionOf (lead);
@@ -234,7 +235,7 @@ void StepTrack::setSpeed (double newSpeed)
 
 void StepTrack::resetStepFifo ()
 {
-	fifo.fill (StepFifoEntry {});
+	fifo->fill (StepFifoEntry {});
 	fifoWrite = 0;
 	fifoRead = 0;
 	fifoOverflow = false;

@@ -5,12 +5,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace bw3 {
 
 // Sixteen steps spread over one bar of 4/4 that automate one target in tempo. process() advances
 // the track over a block and lists every step reached in it, with its sample offset, in a fixed
-// list (the "FIFO") that the sample loop then takes in order. Nothing here allocates.
+// list (the "FIFO") that the sample loop then takes in order. The list is allocated with the track;
+// nothing here allocates after that.
 class StepTrack
 {
 public:
@@ -45,10 +47,10 @@ public:
 	void setSamplesPerBeat (double value);
 
 	// Entries 0 … getFifoCount() − 1 are this block's steps, in order of sample offset.
-	const StepFifoEntry* getFifoStep () const { return fifo.data (); }
+	const StepFifoEntry* getFifoStep () const { return fifo->data (); }
 	std::int32_t getFifoCount () const { return fifoWrite; }
 	// The first entry of this block that the sample loop has not taken yet, or null.
-	const StepFifoEntry* nextFifoStep () const { return fifoRead < fifoWrite ? &fifo[fifoRead] : nullptr; }
+	const StepFifoEntry* nextFifoStep () const { return fifoRead < fifoWrite ? &(*fifo)[fifoRead] : nullptr; }
 	// The sample loop has applied nextFifoStep().
 	void consumeFifoStep ()
 	{
@@ -91,7 +93,10 @@ private:
 	int quietSamples (double pos, double base, double phase, double stepStart, double advance) const;
 
 	std::array<Step, stepCount> steps;
-	std::array<StepFifoEntry, fifoSize> fifo {};
+	// Apart from the track: a block goes through the state of all sixteen tracks, which then lie
+	// close together instead of a list's length apart, and it seldom writes a list.
+	std::unique_ptr<std::array<StepFifoEntry, fifoSize>> fifo =
+	    std::make_unique<std::array<StepFifoEntry, fifoSize>> ();
 	std::int32_t fifoWrite {0};
 	std::int32_t fifoRead {0};
 	bool fifoOverflow {false};

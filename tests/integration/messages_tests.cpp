@@ -214,6 +214,31 @@ TEST_F (MessagesTest, SpeedZeroMeansAQuarter)
 	}
 }
 
+// A track slower than the shown loop reaches its steps between the shown loop's ticks: a record the
+// timer sends after such a step shows it, though no setting changed and no tick came since the
+// record was asked for.
+TEST_F (MessagesTest, ARecordShowsTheStepsReachedAfterItWasAskedFor)
+{
+	constexpr std::int32_t kSlowLoop = 1;
+	ASSERT_EQ (sendSpeed (kSlowLoop, 0, 0.7), kResultOk);
+	instance->transport ().setTempo (120);
+	instance->transport ().setPlaying (true);
+	// At 120 bpm and 44.1 kHz the shown loop ticks every 5512.5 samples (blocks 12 and 25); the slow
+	// track reaches its second step at 0.25 / 0.7 beats, sample 7875 (block 17).
+	for (int block = 0; block < 15; ++block)
+		blockAndTick ();
+	setParam (kSeqLoopSelect, 0.0);
+	for (int block = 15; block <= 17; ++block)
+		processBlock (kTickSamples);
+	instance->messages ().clear ();
+	runLoop.advance (10);
+
+	ASSERT_EQ (modes (), (std::vector<std::int32_t> {LoopSequencerData::kFullRefresh}));
+	const LoopSequencerData record = records ().back ();
+	EXPECT_EQ (record.tracks[kSlowLoop][0].lastStep, 1);
+	EXPECT_EQ (record.tracks[kSlowLoop][1].lastStep, 1) << "a track at full speed passed step 1 at block 12";
+}
+
 TEST_F (MessagesTest, ClearZeroClearsOnlyTheShownTrack)
 {
 	for (int loop : {0, 3})
