@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace bw3 {
@@ -15,10 +16,19 @@ constexpr std::size_t kChunkBytes = 64 * 1024;
 void PageWarmer::start (std::vector<Range> ranges)
 {
 	stop ();
-	if (ranges.empty ())
+	walked = std::move (ranges);
+	if (walked.empty ())
 		return;
 	stopping.store (false, std::memory_order_relaxed);
-	worker = std::thread ([this, walked = std::move (ranges)] { walk (walked); });
+	try
+	{
+		worker = std::thread ([this] { walk (); });
+	}
+	catch (const std::system_error&)
+	{
+		// A host out of threads: activation takes longer, the audio thread still finds the pages.
+		walk ();
+	}
 }
 
 void PageWarmer::stop ()
@@ -29,12 +39,12 @@ void PageWarmer::stop ()
 	worker.join ();
 }
 
-void PageWarmer::walk (const std::vector<Range>& ranges) const
+void PageWarmer::walk () const
 {
 	for (std::size_t offset = 0; !stopping.load (std::memory_order_relaxed); offset += kChunkBytes)
 	{
 		bool more = false;
-		for (const Range& range : ranges)
+		for (const Range& range : walked)
 		{
 			if (offset >= range.bytes)
 				continue;

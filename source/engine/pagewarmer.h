@@ -29,14 +29,15 @@ public:
 	PageWarmer& operator= (const PageWarmer&) = delete;
 	~PageWarmer () { stop (); }
 
-	// Stops any earlier walk first.
+	// Stops any earlier walk first. Where no thread can be started, walks the ranges at once.
 	void start (std::vector<Range> ranges);
 	// Returns once the walk has ended; the memory may then be unmapped.
 	void stop ();
 
 private:
-	void walk (const std::vector<Range>& ranges) const;
+	void walk () const;
 
+	std::vector<Range> walked;
 	std::thread worker;
 	std::atomic<bool> stopping {false};
 };
