@@ -3,6 +3,7 @@
 // bus moved on to the stretch's first sample, and the transport as the host would give it there.
 // Lives on the audio thread's stack; nothing is allocated.
 
+#include "engine/contextinrange.h"
 #include "engine/engineblock.h"
 
 #include <cmath>
@@ -77,7 +78,11 @@ private:
 		    context.projectTimeMusic >= context.cycleEndMusic)
 		{
 			context.projectTimeMusic -= cycle;
-			context.projectTimeSamples -= static_cast<std::int64_t> (std::llround (cycle * samplesPerBeat));
+			// At a tempo near zero a cycle spans more samples than any position can hold: the position
+			// in samples then stays where it is.
+			const double cycleSamples = cycle * samplesPerBeat;
+			if (cycleSamples < static_cast<double> (ContextInRange::kMaxSamples))
+				context.projectTimeSamples -= static_cast<std::int64_t> (std::llround (cycleSamples));
 		}
 	}
 

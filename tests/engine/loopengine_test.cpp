@@ -49,7 +49,9 @@ public:
 		}
 	}
 
-	void block (std::int32_t length, const std::vector<ParameterPoint>& points, double tempo = 120)
+	// `adjust` changes the block's transport before it runs.
+	void block (std::int32_t length, const std::vector<ParameterPoint>& points, double tempo = 120,
+	            void (*adjust) (TransportInfo&) = nullptr)
 	{
 		std::vector<float> left (static_cast<size_t> (length));
 		std::vector<float> right (static_cast<size_t> (length));
@@ -62,6 +64,8 @@ public:
 		transport.state = TransportInfo::kPlaying | TransportInfo::kTempoValid | TransportInfo::kProjectTimeMusicValid;
 		transport.projectTimeMusic = static_cast<double> (position) / kBeat;
 		transport.projectTimeSamples = position;
+		if (adjust)
+			adjust (transport);
 		EngineBlock plain;
 		plain.numSamples = length;
 		plain.input = {2, channels, nullptr};
@@ -162,6 +166,22 @@ TEST (LoopEngine, ATransportOutOfRangeIsRepairedAndTheBlockRuns)
 	run.position = std::numeric_limits<std::int64_t>::max () / 2;
 	run.block (kBlock, {{10, kBypass, 1.0}}, std::numeric_limits<double>::infinity ());
 	EXPECT_EQ (run.output.size (), 2u * kBlock);
+	for (std::int32_t n = 0; n < kBlock; ++n)
+		ASSERT_EQ (run.at (n), static_cast<float> (n)) << n;
+}
+
+// A cycle that ends inside a block split at a point, at a tempo so near zero that the cycle spans
+// more samples than any position holds: the block runs (under the sanitizers: without undefined
+// arithmetic when its second piece is moved back to the cycle's start).
+TEST (LoopEngine, ACycleEndingInsideABlockAtATempoNearZeroRunsTheBlock)
+{
+	EngineRun run;
+	run.block (kBlock, {{10, kBypass, 1.0}}, 1e-300, [] (TransportInfo& transport) {
+		transport.state |= TransportInfo::kCycleActive;
+		transport.cycleStartMusic = -1e9;
+		transport.cycleEndMusic = 1e-310; // passed within the first ten samples
+	});
+	ASSERT_EQ (run.output.size (), static_cast<size_t> (kBlock));
 	for (std::int32_t n = 0; n < kBlock; ++n)
 		ASSERT_EQ (run.at (n), static_cast<float> (n)) << n;
 }
