@@ -198,7 +198,10 @@ class VstguiBitmaps : public ::testing::Test
 protected:
 	void SetUp () override
 	{
-		folder = std::filesystem::path (outputPath ("resources"));
+		// A folder per test: ctest runs the tests of this fixture side by side, and a test rewriting
+		// a file that another is reading makes that one fail.
+		const std::string test = ::testing::UnitTest::GetInstance ()->current_test_info ()->name ();
+		folder = std::filesystem::path (outputPath ("resources-" + test));
 		std::filesystem::create_directories (folder);
 		writeSolidPNG ((folder / "tile.png").string (), 10, 20, kRed);
 		writeSolidPNG ((folder / "tile_1.5x.png").string (), 15, 30, kGreen);
