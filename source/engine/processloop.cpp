@@ -5,6 +5,7 @@
 #include "engine/blockpiece.h"
 #include "engine/contextinrange.h"
 #include "engine/loopengine.h"
+#include "engine/scopebytes.h"
 #include "sequencer/repeatedaddition.h"
 
 #include <algorithm>
@@ -142,15 +143,6 @@ void withEffectKind (EffectKind kind, Body&& body)
 		case Kind::kPhaser: body (std::integral_constant<Kind, Kind::kPhaser> {}); break;
 		case Kind::kTimeExpand: body (std::integral_constant<Kind, Kind::kTimeExpand> {}); break;
 	}
-}
-
-// The oscilloscope's byte for a pair is the low byte of its level as an int32.
-std::int32_t scopeLowByte (double left, double right)
-{
-	const double level = (left + right) * 0.5 * 127;
-	// Levels beyond the int32 range count as its ends (whose low bytes are 0xFF and 0), not a number
-	// as 0: their conversion would be undefined. Written as one choice, which vectorises.
-	return std::fabs (level) < 2147483648.0 ? static_cast<std::int32_t> (level) & 0xFF : level > 0 ? 0xFF : 0;
 }
 
 // The scope's bytes are worked out in pieces this long on the stack.
@@ -872,15 +864,14 @@ template <typename Sample>
 void LoopEngine::writeScope (std::int32_t count, const Sample* left, const Sample* right)
 {
 	fillScope (count, [left, right] (std::int8_t* bytes, std::int32_t first, std::int32_t run) {
-		// Two passes, each of which vectorises on its own: the low bytes as int32, then as bytes.
+		// Two passes: the low bytes as int32, then as bytes.
 		for (std::int32_t done = 0; done < run; done += kScopePiece)
 		{
 			const std::int32_t length = std::min (run - done, kScopePiece);
 			const Sample* const pieceLeft = left + first + done;
 			const Sample* const pieceRight = right + first + done;
 			std::int32_t low[kScopePiece];
-			for (std::int32_t k = 0; k < length; ++k)
-				low[k] = scopeLowByte (pieceLeft[k], pieceRight[k]);
+			scopeLowBytes (pieceLeft, pieceRight, low, length);
 			for (std::int32_t k = 0; k < length; ++k)
 				bytes[done + k] = static_cast<std::int8_t> (static_cast<std::uint8_t> (low[k]));
 		}
