@@ -17,6 +17,9 @@ void PageWarmer::start (std::vector<Range> ranges)
 {
 	stop ();
 	walked = std::move (ranges);
+	// Buffers written whole at creation (no populate advice) leave nothing to walk: no thread then.
+	walked.erase (std::remove_if (walked.begin (), walked.end (), [] (const Range& range) { return range.bytes == 0; }),
+	              walked.end ());
 	if (walked.empty ())
 		return;
 	stopping.store (false, std::memory_order_relaxed);
