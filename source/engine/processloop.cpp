@@ -6,6 +6,7 @@
 #include "engine/contextinrange.h"
 #include "engine/loopengine.h"
 #include "engine/scopebytes.h"
+#include "engine/streamstore.h"
 #include "sequencer/repeatedaddition.h"
 
 #include <algorithm>
@@ -406,6 +407,7 @@ void LoopEngine::processPlaying (const EngineBlock& block)
 
 	recordPos = run.writePos;
 	writeScope (count, run.output.left, run.output.right);
+	streamFence ();
 }
 
 template <typename Sample, bool ThroughSpan>
@@ -425,8 +427,8 @@ void LoopEngine::playSample (PlayingBlock<Sample, ThroughSpan>& run, std::int32_
 	std::int32_t& writePos = run.writePos;
 	if (writePos >= run.ringSize)
 		writePos = 0;
-	run.recordLeft[writePos] = inLeft;
-	run.recordRight[writePos] = inRight;
+	streamStore (run.recordLeft + writePos, inLeft);
+	streamStore (run.recordRight + writePos, inRight);
 	++writePos;
 
 	// A loop shorter than a beat starts at once, from the part of its cycle already passed.
@@ -694,8 +696,8 @@ void LoopEngine::inputStretch (PlayingBlock<Sample, ThroughSpan>& run, std::int3
 	{
 		left = channels.inputLeft[k];
 		right = channels.inputRight[k];
-		channels.recordLeft[k] = static_cast<float> (left);
-		channels.recordRight[k] = static_cast<float> (right);
+		streamStore (channels.recordLeft + k, static_cast<float> (left));
+		streamStore (channels.recordRight + k, static_cast<float> (right));
 		if constexpr (Fading)
 			loopOffFade.process (left, right);
 		channels.outputLeft[k] = left;
@@ -747,8 +749,8 @@ void LoopEngine::loopStretch (PlayingBlock<Sample, false>& run, std::int32_t fro
 	const auto readLoop = [&] (std::int32_t k, std::int32_t index, float& left, float& right) {
 		const auto inLeft = static_cast<float> (channels.inputLeft[k]);
 		const auto inRight = static_cast<float> (channels.inputRight[k]);
-		channels.recordLeft[k] = inLeft;
-		channels.recordRight[k] = inRight;
+		streamStore (channels.recordLeft + k, inLeft);
+		streamStore (channels.recordRight + k, inRight);
 		if constexpr (Capturing)
 		{
 			captureLeft[k] = inLeft;
