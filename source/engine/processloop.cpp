@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <type_traits>
 
@@ -377,8 +378,7 @@ template <typename Sample, bool ThroughSpan>
 void LoopEngine::processPlaying (const EngineBlock& block)
 {
 	const std::int32_t count = block.numSamples;
-	for (StepSequencer& sequencer : sequencers)
-		sequencer.process (count);
+	StepSequencer::processAll (std::begin (sequencers), std::end (sequencers), count);
 	if (sequencers[seqLoopIndex].getStepTrack (kLoopSizeTrack)->hasTick ())
 		seqStepChanged = true;
 	blockLength = count;

@@ -15,7 +15,10 @@ public:
 	static constexpr std::int32_t trackCount = 4;
 
 	void updateTempo (double tempo, double sampleRate);
-	void process (int sampleCount);
+	void process (int sampleCount) { process (sampleCount, nullptr); }
+	// Processes the sequencers for a block. The slots' sequencers usually run in step, their first
+	// tracks where the first sequencer's is: those take its block instead of working it out again.
+	static void processAll (StepSequencer* begin, StepSequencer* end, int sampleCount);
 	void play (double beatPosition);
 	void clear ();
 
@@ -25,7 +28,14 @@ public:
 	const StepFifoEntry* getTrackFifoStep (int i) const;
 
 private:
+	// `alike`: a sequencer that has processed this block and whose first track started it where
+	// this one's does, or null.
+	void process (int sampleCount, const StepSequencer* alike);
+	bool startsLike (const StepSequencer& other) const;
+
 	std::array<StepTrack, trackCount> tracks;
+	// Whether the first track's last block passed no step, wrap or tick.
+	bool leadQuiet = false;
 };
 
 } // namespace bw3

@@ -18,6 +18,7 @@ class StepTrack
 public:
 	static constexpr std::int32_t stepCount = 16;
 	static constexpr std::int32_t fifoSize = 254;
+	static_assert (fifoSize <= 255, "the list's counts are bytes");
 	static constexpr double stepLength = 4.0 / stepCount; // beats
 
 	StepTrack ();
@@ -92,32 +93,37 @@ private:
 	// Samples ahead in which none of process()'s per-sample checks can fire.
 	int quietSamples (double pos, double base, double phase, double stepStart, double advance) const;
 
+	// What every block reads and writes of every track, whether it works its block out or takes
+	// its lead's, kept within one cache line: sixteen tracks then cost sixteen lines a block.
+	alignas (64) double position {0.0};
+	double basePosition {0.0};
+	double tickPhase {0.0};
+	double speed {1.0};
+	double samplesPerBeat {22050.0};
+	// The position at the last play, speed or tempo change, and the samples processed since.
+	double anchorPosition {0.0};
+	std::int64_t samplesSinceAnchor {0};
+	std::int32_t currentStep {0};
+	// At most fifoSize, which fits a byte.
+	std::uint8_t fifoWrite {0};
+	std::uint8_t fifoRead {0};
+	bool fifoOverflow {false};
+	bool tick {false};
+	// The additions of process() for position, basePosition and tickPhase, next to the line above
+	// for the tracks that work their blocks out.
+	RepeatedAddition positionSteps;
+	RepeatedAddition baseSteps;
+	RepeatedAddition phaseSteps;
+
+	bool active {false};
+	bool empty {true};
+	bool ignoreNextChange {false};
+	double defaultValue {0.0};
 	std::array<Step, stepCount> steps;
 	// Apart from the track: a block goes through the state of all sixteen tracks, which then lie
 	// close together instead of a list's length apart, and it seldom writes a list.
 	std::unique_ptr<std::array<StepFifoEntry, fifoSize>> fifo =
 	    std::make_unique<std::array<StepFifoEntry, fifoSize>> ();
-	std::int32_t fifoWrite {0};
-	std::int32_t fifoRead {0};
-	bool fifoOverflow {false};
-	std::int32_t currentStep {0};
-	double samplesPerBeat {22050.0};
-	double position {0.0};
-	double basePosition {0.0};
-	double tickPhase {0.0};
-	double speed {1.0};
-	bool tick {false};
-	bool active {false};
-	bool empty {true};
-	bool ignoreNextChange {false};
-	double defaultValue {0.0};
-	// The position at the last play, speed or tempo change, and the samples processed since.
-	double anchorPosition {0.0};
-	std::int64_t samplesSinceAnchor {0};
-	// The additions of process() for position, basePosition and tickPhase.
-	RepeatedAddition positionSteps;
-	RepeatedAddition baseSteps;
-	RepeatedAddition phaseSteps;
 };
 
 } // namespace bw3

@@ -129,6 +129,80 @@ TEST (StepSequencer, EachTrackRunsAsItWouldAlone)
 	}
 }
 
+TEST (StepSequencer, SequencersProcessedTogetherRunAsTheirTracksWouldAlone)
+{
+	// Sequencers whose first tracks run in step share the first one's block; leads that part (a
+	// speed changed, and back), a jump, a tempo change and a block that overflows the lists must not
+	// bend any track.
+	constexpr int kSequencers = 3;
+	std::array<StepSequencer, kSequencers> sequencers;
+	std::array<std::array<StepTrack, StepSequencer::trackCount>, kSequencers> alone;
+	const auto all = [&] (auto&& change) {
+		for (int q = 0; q < kSequencers; ++q)
+		{
+			for (int t = 0; t < StepSequencer::trackCount; ++t)
+			{
+				change (*sequencers[q].getStepTrack (t), q, t);
+				change (alone[q][t], q, t);
+			}
+		}
+	};
+	all ([] (StepTrack& track, int q, int t) {
+		track.setSamplesPerBeat (22050.0);
+		for (int s = 0; s < StepTrack::stepCount; ++s)
+			track.setStepValue (s, 0.001 * (64 * q + 16 * t + s));
+	});
+	const auto lead = [] (int sequencer, double speed) {
+		return [sequencer, speed] (StepTrack& track, int q, int t) {
+			if (q == sequencer && t == 0)
+				track.setSpeed (speed);
+		};
+	};
+	const int blockSizes[] = {32, 512, 7, 1024, 1};
+	for (int block = 0; block < 3000; ++block)
+	{
+		if (block == 500)
+			all (lead (1, 0.5));
+		if (block == 900)
+			all (lead (1, 1.0));
+		if (block == 1400)
+			all ([] (StepTrack& track, int, int) { track.play (2.75); });
+		if (block == 1800)
+			all (lead (0, 2.0));
+		if (block == 2100)
+			all ([] (StepTrack& track, int, int) { track.setSamplesPerBeat (44100.0 * 60 / 137); });
+		if (block == 2500)
+			all ([] (StepTrack& track, int, int) { track.setSpeed (4.0); });
+		const int count = block == 2600 ? 400000 : blockSizes[block % 5];
+		StepSequencer::processAll (sequencers.data (), sequencers.data () + kSequencers, count);
+		for (int q = 0; q < kSequencers; ++q)
+		{
+			for (int t = 0; t < StepSequencer::trackCount; ++t)
+			{
+				StepTrack& single = alone[q][t];
+				single.process (count);
+				const StepTrack& track = *sequencers[q].getStepTrack (t);
+				const auto where = testing::Message () << "block " << block << ", sequencer " << q << ", track " << t;
+				ASSERT_EQ (track.getPosition (), single.getPosition ()) << where;
+				ASSERT_EQ (track.getCurrentStep (), single.getCurrentStep ()) << where;
+				ASSERT_EQ (track.hasTick (), single.hasTick ()) << where;
+				ASSERT_EQ (track.hasFifoOverflow (), single.hasFifoOverflow ()) << where;
+				ASSERT_EQ (track.getFifoCount (), single.getFifoCount ()) << where;
+				for (int e = 0; e < track.getFifoCount (); ++e)
+				{
+					ASSERT_EQ (track.getFifoStep ()[e].stepIndex, single.getFifoStep ()[e].stepIndex) << where;
+					ASSERT_EQ (track.getFifoStep ()[e].sampleOffset, single.getFifoStep ()[e].sampleOffset) << where;
+					ASSERT_EQ (track.getFifoStep ()[e].value, single.getFifoStep ()[e].value) << where;
+				}
+			}
+		}
+		if (block == 2600)
+		{
+			ASSERT_TRUE (sequencers[0].getStepTrack (0)->hasFifoOverflow ());
+		}
+	}
+}
+
 TEST (StepSequencer, TempoWithoutRateOrBeatKeepsPreviousTiming)
 {
 	StepSequencer sequencer;
