@@ -17,9 +17,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -28,6 +31,8 @@ constexpr Steinberg::int32 kBlock = 512;
 constexpr int kSettleBlocks = 300; // more than a bar recorded before the first measured block
 // Larger than any cache of the machines we run on.
 constexpr size_t kEvictionBytes = size_t {32} << 20;
+// Four times the largest first-level instruction cache among them.
+constexpr size_t kCodeEvictionBytes = size_t {256} << 10;
 
 class Timed
 {
@@ -114,17 +119,43 @@ private:
 	std::vector<double> micros;
 };
 
-// Writes every line of a buffer larger than the caches.
+// Runs through a stretch of code larger than the instruction cache, then writes every line of a
+// buffer larger than the data caches: a host's own work between two blocks leaves neither the
+// plug-in's code nor its data in the caches near the core.
 class Evictor
 {
 public:
+	Evictor ()
+	{
+		void* const mapped = mmap (nullptr, kCodeEvictionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+		if (mapped == MAP_FAILED)
+			return;
+		auto* const bytes = static_cast<unsigned char*> (mapped);
+		constexpr unsigned char kNop = 0x90;
+		constexpr unsigned char kReturn = 0xC3;
+		std::memset (bytes, kNop, kCodeEvictionBytes - 1);
+		bytes[kCodeEvictionBytes - 1] = kReturn;
+		if (mprotect (mapped, kCodeEvictionBytes, PROT_READ | PROT_EXEC) == 0)
+			code = mapped;
+	}
+	~Evictor ()
+	{
+		if (code)
+			munmap (code, kCodeEvictionBytes);
+	}
+	Evictor (const Evictor&) = delete;
+	Evictor& operator= (const Evictor&) = delete;
+
 	void run ()
 	{
+		if (code)
+			reinterpret_cast<void (*) ()> (code) ();
 		for (size_t i = 0; i < memory.size (); i += 64)
 			++memory[i];
 	}
 
 private:
+	void* code = nullptr;
 	std::vector<unsigned char> memory = std::vector<unsigned char> (kEvictionBytes);
 };
 
