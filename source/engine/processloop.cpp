@@ -147,9 +147,6 @@ void withEffectKind (EffectKind kind, Body&& body)
 	}
 }
 
-// The scope's bytes are worked out in pieces this long on the stack.
-constexpr std::int32_t kScopePiece = 128;
-
 } // namespace
 
 std::int32_t LoopEngine::bufferIndex (double position) const
@@ -866,17 +863,7 @@ template <typename Sample>
 void LoopEngine::writeScope (std::int32_t count, const Sample* left, const Sample* right)
 {
 	fillScope (count, [left, right] (std::int8_t* bytes, std::int32_t first, std::int32_t run) {
-		// Two passes: the low bytes as int32, then as bytes.
-		for (std::int32_t done = 0; done < run; done += kScopePiece)
-		{
-			const std::int32_t length = std::min (run - done, kScopePiece);
-			const Sample* const pieceLeft = left + first + done;
-			const Sample* const pieceRight = right + first + done;
-			std::int32_t low[kScopePiece];
-			scopeLowBytes (pieceLeft, pieceRight, low, length);
-			for (std::int32_t k = 0; k < length; ++k)
-				bytes[done + k] = static_cast<std::int8_t> (static_cast<std::uint8_t> (low[k]));
-		}
+		scopeBytes (left + first, right + first, bytes, run);
 	});
 }
 

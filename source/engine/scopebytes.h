@@ -45,26 +45,33 @@ inline __m128i lowBytesOfTwo (__m128d left, __m128d right)
 #endif
 } // namespace scopebytes
 
-// The bytes of `count` pairs as int32 values 0 … 255, four pairs at a time where the target allows:
-// the scalar conversion does not vectorise, and it was a third of a playing sample's instructions.
+// The bytes of `count` pairs, sixteen pairs at a time where the target allows: the scalar
+// conversion does not vectorise, and it was a third of a playing sample's instructions.
 template <typename Sample>
-void scopeLowBytes (const Sample* left, const Sample* right, std::int32_t* low, std::int32_t count)
+void scopeBytes (const Sample* left, const Sample* right, std::int8_t* bytes, std::int32_t count)
 {
 	std::int32_t k = 0;
 #if defined(__SSE2__)
+	constexpr std::int32_t kPairs = 16;
 	const __m128i lowByte = _mm_set1_epi32 (0xFF);
-	for (; k + 4 <= count; k += 4)
-	{
+	const auto fourLowBytes = [&] (std::int32_t first) {
 		__m128d left01, left23, right01, right23;
-		scopebytes::load (left + k, left01, left23);
-		scopebytes::load (right + k, right01, right23);
+		scopebytes::load (left + first, left01, left23);
+		scopebytes::load (right + first, right01, right23);
 		const __m128i four = _mm_unpacklo_epi64 (scopebytes::lowBytesOfTwo (left01, right01),
 		                                         scopebytes::lowBytesOfTwo (left23, right23));
-		_mm_storeu_si128 (reinterpret_cast<__m128i*> (low + k), _mm_and_si128 (four, lowByte));
+		return _mm_and_si128 (four, lowByte);
+	};
+	for (; k + kPairs <= count; k += kPairs)
+	{
+		// Values 0 … 255 pass both saturating packs unchanged.
+		const __m128i words0 = _mm_packs_epi32 (fourLowBytes (k), fourLowBytes (k + 4));
+		const __m128i words1 = _mm_packs_epi32 (fourLowBytes (k + 8), fourLowBytes (k + 12));
+		_mm_storeu_si128 (reinterpret_cast<__m128i*> (bytes + k), _mm_packus_epi16 (words0, words1));
 	}
 #endif
 	for (; k < count; ++k)
-		low[k] = scopeLowByte (left[k], right[k]);
+		bytes[k] = static_cast<std::int8_t> (static_cast<std::uint8_t> (scopeLowByte (left[k], right[k])));
 }
 
 } // namespace bw3

@@ -27,8 +27,8 @@ Sample fromBits (std::mt19937_64& random)
 	return value;
 }
 
-// Every pair's byte as the one-pair definition gives it, at every length (the four-pair steps and
-// the tail), for the values at the edges of the conversion and for any bit pattern.
+// Every pair's byte as the one-pair definition gives it, at every length (the sixteen-pair steps
+// and the tail), for the values at the edges of the conversion and for any bit pattern.
 template <typename Sample>
 void expectSameAsOneByOne ()
 {
@@ -76,34 +76,38 @@ void expectSameAsOneByOne ()
 		left.push_back (static_cast<Sample> (audio (random)));
 		right.push_back (static_cast<Sample> (audio (random)));
 	}
+	const auto byteOf = [&] (size_t k) {
+		return static_cast<std::int8_t> (static_cast<std::uint8_t> (scopeLowByte (left[k], right[k])));
+	};
 	const auto count = static_cast<std::int32_t> (left.size ());
-	std::vector<std::int32_t> low (left.size ());
-	scopeLowBytes (left.data (), right.data (), low.data (), count);
+	std::vector<std::int8_t> bytes (left.size ());
+	scopeBytes (left.data (), right.data (), bytes.data (), count);
 	std::int32_t wrong = 0;
-	for (std::int32_t k = 0; k < count; ++k)
+	for (size_t k = 0; k < left.size (); ++k)
 	{
-		if (low[static_cast<size_t> (k)] !=
-		    scopeLowByte (left[static_cast<size_t> (k)], right[static_cast<size_t> (k)]))
+		if (bytes[k] != byteOf (k))
 		{
-			ADD_FAILURE () << "pair " << k << ": " << left[static_cast<size_t> (k)] << ", "
-			               << right[static_cast<size_t> (k)];
+			ADD_FAILURE () << "pair " << k << ": " << left[k] << ", " << right[k];
 			if (++wrong == 10)
 				return;
 		}
 	}
-	for (std::int32_t length = 0; length < 9; ++length)
+	// Every length up to past two steps of sixteen, from an odd start; nothing written beyond.
+	constexpr std::int32_t kLongest = 40;
+	constexpr std::int8_t kUntouched = 0x5A;
+	for (std::int32_t length = 0; length < kLongest; ++length)
 	{
-		std::vector<std::int32_t> shortRun (9, -1);
-		scopeLowBytes (left.data () + 3, right.data () + 3, shortRun.data (), length);
-		for (std::int32_t k = 0; k < 9; ++k)
+		std::vector<std::int8_t> shortRun (kLongest, kUntouched);
+		scopeBytes (left.data () + 3, right.data () + 3, shortRun.data (), length);
+		for (std::int32_t k = 0; k < kLongest; ++k)
 		{
-			const std::int32_t expected = k < length ? scopeLowByte (left[3 + k], right[3 + k]) : -1;
+			const std::int8_t expected = k < length ? byteOf (static_cast<size_t> (3 + k)) : kUntouched;
 			EXPECT_EQ (shortRun[static_cast<size_t> (k)], expected) << "length " << length << ", pair " << k;
 		}
 	}
 }
 
-TEST (ScopeBytes, FourPairsAtATimeGiveTheBytesOfOnePairAtATime)
+TEST (ScopeBytes, SixteenPairsAtATimeGiveTheBytesOfOnePairAtATime)
 {
 	expectSameAsOneByOne<float> ();
 	expectSameAsOneByOne<double> ();
