@@ -127,7 +127,8 @@ class Evictor
 public:
 	Evictor ()
 	{
-		void* const mapped = mmap (nullptr, kCodeEvictionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+		void* const mapped =
+		    mmap (nullptr, kCodeEvictionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
 		if (mapped == MAP_FAILED)
 			return;
 		auto* const bytes = static_cast<unsigned char*> (mapped);
