@@ -12,11 +12,23 @@ namespace bw3 {
 // than the rounding of any host that counts in doubles.
 constexpr double kWholeSampleTolerance = 1e-3;
 
+// std::round without the library call, whose code a block would first have to fetch. Below 2^52 a
+// value minus its truncation is exact; from there on every value is whole.
+inline double roundHalfAway (double value)
+{
+	if (!(std::fabs (value) < 0x1p52))
+		return value;
+	const auto whole = static_cast<std::int64_t> (value);
+	const double fraction = value - static_cast<double> (whole);
+	const std::int64_t rounded = fraction >= 0.5 ? whole + 1 : fraction <= -0.5 ? whole - 1 : whole;
+	return std::copysign (static_cast<double> (rounded), value);
+}
+
 // `beats` in samples on the musical grid, a whole number where it is one but for the rounding.
 inline double musicalSamples (double beats, double samplesPerBeat)
 {
 	const double samples = beats * samplesPerBeat;
-	const double whole = std::round (samples);
+	const double whole = roundHalfAway (samples);
 	return std::fabs (samples - whole) < kWholeSampleTolerance ? whole : samples;
 }
 

@@ -128,7 +128,10 @@ void StepTrack::followAnchor (double advance, int sampleCount)
 	// Sums of the per-sample increments drift from the samples played (by thousandths of a sample
 	// over hours): each block starts where the samples since the anchor put it.
 	const double exact = anchorPosition + static_cast<double> (samplesSinceAnchor) * advance;
-	position += std::remainder (exact - position, cycleLength);
+	// Within half a cycle remainder() gives the drift itself, and the drift is always that small
+	// but after a jump: the library call, whose code a block would first fetch, only then.
+	const double drift = exact - position;
+	position += std::fabs (drift) <= cycleLength / 2 ? drift : std::remainder (drift, cycleLength);
 	samplesSinceAnchor += sampleCount;
 }
 
