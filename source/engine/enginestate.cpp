@@ -50,10 +50,6 @@ void LoopEngine::captureState (StateImage& image) const
 
 void LoopEngine::fillSequencerRecord (LoopSequencerData& record) const
 {
-	record.playingLoop = currentLoop ? currentLoop->index : 0;
-	record.anyLoopOn = 0;
-	for (const Loop& loop : loops)
-		record.anyLoopOn |= loop.on ? 1 : 0;
 	for (std::int32_t l = 0; l < kNumLoops; ++l)
 	{
 		for (std::int32_t t = 0; t < kNumSeqTracks; ++t)
@@ -65,8 +61,21 @@ void LoopEngine::fillSequencerRecord (LoopSequencerData& record) const
 			shown.speed = track.getSpeed ();
 			shown.active = track.isActive () ? 1 : 0;
 			shown.empty = track.isEmpty () ? 1 : 0;
-			shown.lastStep = track.getCurrentStep () - 1;
 		}
+	}
+	fillSequencerSteps (record);
+}
+
+void LoopEngine::fillSequencerSteps (LoopSequencerData& record) const
+{
+	record.playingLoop = currentLoop ? currentLoop->index : 0;
+	record.anyLoopOn = 0;
+	for (const Loop& loop : loops)
+		record.anyLoopOn |= loop.on ? 1 : 0;
+	for (std::int32_t l = 0; l < kNumLoops; ++l)
+	{
+		for (std::int32_t t = 0; t < kNumSeqTracks; ++t)
+			record.tracks[l][t].lastStep = sequencers[l].getStepTrack (t)->getCurrentStep () - 1;
 	}
 }
 

@@ -48,6 +48,8 @@ struct LoopBuffers
 // The display updates the engine asked for since they were last taken.
 struct DisplayNews
 {
+	// A setting changed.
+	bool settings = false;
 	bool stepTick = false;
 	bool refresh = false;
 	bool follow = false;
@@ -111,6 +113,10 @@ public:
 	void refreshSequencerDisplay ();
 	void captureState (StateImage& image) const;
 	void fillSequencerRecord (LoopSequencerData& record) const;
+	// Of the record, what moves without a setting changing or news for the display (the steps the
+	// tracks are at), and the playing slot: a record filled at the last setting change stays current
+	// with this alone.
+	void fillSequencerSteps (LoopSequencerData& record) const;
 	// The step each track is at: of all that captureState and fillSequencerRecord copy, the only
 	// part that moves without a setting changing or news for the display.
 	using TrackSteps = std::array<std::int32_t, kNumLoops * kNumSeqTracks>;
@@ -126,8 +132,9 @@ public:
 	}
 	DisplayNews takeNews ()
 	{
-		settingsChanged = false;
 		DisplayNews news;
+		news.settings = settingsChanged;
+		settingsChanged = false;
 		news.stepTick = seqStepChanged.exchange (false, std::memory_order_acq_rel);
 		news.refresh = seqDisplayDirty.exchange (false, std::memory_order_acq_rel);
 		news.follow = followPending.exchange (false, std::memory_order_acq_rel);

@@ -185,6 +185,8 @@ private:
 	bool settingsChanged = true;
 	int32 samplesSincePublish = 0;
 	LoopEngine::TrackSteps publishedSteps {};
+	// Counts the publishes that found settings or sequencer contents changed; the first one does.
+	uint64 contentsChanges = 0;
 	bool bypassedAtPublish = false;
 	DisplayRequests displayRequestsMade;
 	ParameterPoints parameterPoints;

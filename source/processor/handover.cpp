@@ -293,12 +293,23 @@ bool Brindlewave3::snapshotDue ()
 
 void Brindlewave3::publishSnapshot ()
 {
-	settingsChanged = false;
 	samplesSincePublish = 0;
 	const DisplayNews news = engine.takeNews ();
+	// Anything but steps moving may have changed what state and display show. Otherwise a buffer
+	// filled since the last change needs only the steps: a sixteenth note then reads 16 track
+	// positions instead of every step of every track.
+	if (settingsChanged || news.settings || news.refresh || news.follow)
+		++contentsChanges;
+	settingsChanged = false;
 	EngineSnapshot& snapshot = snapshots.back ();
-	engine.captureState (snapshot.state);
-	engine.fillSequencerRecord (snapshot.display);
+	if (snapshot.contents == contentsChanges)
+		engine.fillSequencerSteps (snapshot.display);
+	else
+	{
+		engine.captureState (snapshot.state);
+		engine.fillSequencerRecord (snapshot.display);
+		snapshot.contents = contentsChanges;
+	}
 	publishedSteps = engine.trackSteps ();
 	if (news.stepTick)
 		++displayRequestsMade.stepTicks;

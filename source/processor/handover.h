@@ -56,6 +56,9 @@ struct EngineSnapshot
 	LoopSequencerData display;
 	DisplayRequests requests;
 	uint64 commandsApplied = 0;
+	// The settings and sequencer contents that state and display were filled with; all but the
+	// steps the tracks are at stay the same between two changes.
+	uint64 contents = 0;
 };
 
 // The effect of a command on the persistent settings alone, for the main thread's view of a

@@ -239,6 +239,45 @@ TEST_F (MessagesTest, ARecordShowsTheStepsReachedAfterItWasAskedFor)
 	EXPECT_EQ (record.tracks[kSlowLoop][1].lastStep, 1) << "a track at full speed passed step 1 at block 12";
 }
 
+// Between two edits only the tracks' steps move, and the processor's buffers take only those: an
+// edit, from the editor or the host, must still show in every record and state after it, whichever
+// buffer they come from.
+TEST_F (MessagesTest, AnEditShowsInEveryRecordAndStateWhileOnlyTheStepsMove)
+{
+	instance->transport ().setTempo (120);
+	instance->transport ().setPlaying (true);
+	// A step tick every 12.5 blocks: more than three records before each edit, one per buffer.
+	const auto expectShownFor80Blocks = [this] (const char* edit, const Bytes& before) {
+		blockAndTick ();
+		const Bytes edited = state ();
+		EXPECT_NE (edited, before) << edit;
+		std::vector<LoopSequencerData> seen;
+		for (int block = 0; block < 80; ++block)
+		{
+			blockAndTick ();
+			const auto found = records ();
+			seen.insert (seen.end (), found.begin (), found.end ());
+			EXPECT_EQ (state (), edited) << edit << ", state after block " << block;
+		}
+		ASSERT_GE (seen.size (), 6u);
+		std::int32_t steps = 0;
+		for (size_t i = 0; i < seen.size (); ++i)
+		{
+			EXPECT_EQ (seen[i].tracks[0][0].values[5], 0.9) << edit << ", record " << i;
+			steps += i > 0 && seen[i].tracks[0][0].lastStep != seen[i - 1].tracks[0][0].lastStep ? 1 : 0;
+		}
+		EXPECT_GE (steps, 5) << edit << ": the records follow the steps";
+	};
+	for (int block = 0; block < 60; ++block)
+		blockAndTick ();
+	const Bytes unedited = state ();
+	ASSERT_EQ (sendStep (0, 0, 5, 0.9), kResultOk);
+	expectShownFor80Blocks ("a step edit", unedited);
+	const Bytes stepEdited = state ();
+	setParam (kScopeSpeed, 1.0);
+	expectShownFor80Blocks ("a host's change of a setting", stepEdited);
+}
+
 TEST_F (MessagesTest, ClearZeroClearsOnlyTheShownTrack)
 {
 	for (int loop : {0, 3})
