@@ -1,5 +1,7 @@
 #include "sequencer/steptrack.h"
 
+#include "sequencer/cycleremainder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -128,10 +130,7 @@ void StepTrack::followAnchor (double advance, int sampleCount)
 	// Sums of the per-sample increments drift from the samples played (by thousandths of a sample
 	// over hours): each block starts where the samples since the anchor put it.
 	const double exact = anchorPosition + static_cast<double> (samplesSinceAnchor) * advance;
-	// Within half a cycle remainder() gives the drift itself, and the drift is always that small
-	// but after a jump: the library call, whose code a block would first fetch, only then.
-	const double drift = exact - position;
-	position += std::fabs (drift) <= cycleLength / 2 ? drift : std::remainder (drift, cycleLength);
+	position += remainderOfPowerOfTwo (exact - position, cycleLength);
 	samplesSinceAnchor += sampleCount;
 }
 

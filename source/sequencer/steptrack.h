@@ -81,6 +81,7 @@ public:
 private:
 	// The lead's position in the steps and its anchor, after a block it worked out for both.
 	void takePositionOf (const StepTrack& lead);
+	// A power of two, as remainderOfPowerOfTwo needs.
 	static constexpr double cycleLength = stepCount * stepLength;
 
 	static std::int32_t stepIndexAt (double beat);
