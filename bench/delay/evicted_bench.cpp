@@ -6,7 +6,7 @@
 // the caches add. The two plug-ins take turns, block by block, so that a busy machine slows both.
 //
 // Usage: bw3_evicted_bench [BLOCKS [LOOPER_BUNDLE [DELAY_BUNDLE]]]   (default 3000 blocks per scene
-// of the bundles built here)
+// of the bundles built here). Scenes: plain (recording), looping (slot 1 playing), bypass.
 
 #include "host/module.h"
 #include "host/plugininstance.h"
@@ -37,7 +37,8 @@ constexpr size_t kCodeEvictionBytes = size_t {256} << 10;
 class Timed
 {
 public:
-	Timed (const std::string& bundle, bool bypass)
+	// `parameter`: the title of a parameter set to 1 once a bar is recorded, or empty.
+	Timed (const std::string& bundle, const std::string& parameter)
 	: buffers (2, 2, kBlock)
 	{
 		std::string error;
@@ -53,12 +54,15 @@ public:
 		instance->transport ().setSampleRate (kRate);
 		instance->transport ().setTempo (120);
 		instance->transport ().setPlaying (true);
-		for (Steinberg::int32 i = 0; bypass && i < instance->parameterCount (); ++i)
+		for (int block = 0; block < kSettleBlocks; ++block)
+			process ();
+		for (Steinberg::int32 i = 0; !parameter.empty () && i < instance->parameterCount (); ++i)
 		{
-			const auto parameter = instance->parameterAt (i);
-			if (parameter && parameter->title == "Bypass")
-				instance->inputChanges ().add (parameter->id, 0, 1.0);
+			const auto info = instance->parameterAt (i);
+			if (info && info->title == parameter)
+				instance->inputChanges ().add (info->id, 0, 1.0);
 		}
+		// A captured loop has been copied and plays on its own before the first measured block.
 		for (int block = 0; block < kSettleBlocks; ++block)
 			process ();
 		micros.reserve (100000);
@@ -168,10 +172,15 @@ int main (int argc, char** argv)
 	const std::string looperBundle = argc > 2 ? argv[2] : BW3_BUNDLE_PATH;
 	const std::string delayBundle = argc > 3 ? argv[3] : BW3_REFERENCE_DELAY_PATH;
 	Evictor evictor;
-	for (const bool bypass : {false, true})
+	struct Scene
 	{
-		Timed looper (looperBundle, bypass);
-		Timed delay (delayBundle, false);
+		const char* name;
+		const char* parameter;
+	};
+	for (const Scene& scene : {Scene {"plain", ""}, Scene {"looping", "Loop1"}, Scene {"bypass", "Bypass"}})
+	{
+		Timed looper (looperBundle, scene.parameter);
+		Timed delay (delayBundle, "");
 		for (const bool evicted : {true, false})
 		{
 			looper.clear ();
@@ -185,7 +194,7 @@ int main (int argc, char** argv)
 					plugin->measure ();
 				}
 			}
-			std::printf ("%-7s %-7s", bypass ? "bypass" : "plain", evicted ? "evicted" : "warm");
+			std::printf ("%-7s %-7s", scene.name, evicted ? "evicted" : "warm");
 			looper.report ("Brindlewave3");
 			delay.report ("Reference Delay");
 			std::printf (" ratio of means %.2f\n", looper.mean () / delay.mean ());
