@@ -29,8 +29,9 @@ public:
 
 private:
 	// `alike`: a sequencer that has processed this block and whose first track started it where
-	// this one's does, or null.
-	void process (int sampleCount, const StepSequencer* alike);
+	// this one's does, or null. One copy of its code serves all sequencers of a block, which then
+	// has less code to bring into the caches.
+	[[gnu::noinline]] void process (int sampleCount, const StepSequencer* alike);
 	bool startsLike (const StepSequencer& other) const;
 
 	std::array<StepTrack, trackCount> tracks;
