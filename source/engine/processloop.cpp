@@ -282,6 +282,17 @@ struct StretchChannels
 	float* recordRight;
 };
 
+namespace {
+// A stretch's input goes into the record ring before the stretch works on it: nothing in a stretch
+// reads the ring, and the copy can then stream whole vectors.
+template <typename Sample>
+void recordStretch (const StretchChannels<Sample>& channels, std::int32_t samples)
+{
+	streamSamples (channels.recordLeft, channels.inputLeft, samples);
+	streamSamples (channels.recordRight, channels.inputRight, samples);
+}
+} // namespace
+
 template <typename Sample, bool ThroughSpan>
 struct LoopEngine::PlayingBlock
 {
@@ -687,14 +698,13 @@ template <typename Sample, bool ThroughSpan, bool Fading>
 void LoopEngine::inputStretch (PlayingBlock<Sample, ThroughSpan>& run, std::int32_t from, std::int32_t samples)
 {
 	const StretchChannels<Sample> channels = run.stretchAt (from);
+	recordStretch (channels, samples);
 	Sample left {};
 	Sample right {};
 	for (std::int32_t k = 0; k < samples; ++k)
 	{
 		left = channels.inputLeft[k];
 		right = channels.inputRight[k];
-		streamStore (channels.recordLeft + k, static_cast<float> (left));
-		streamStore (channels.recordRight + k, static_cast<float> (right));
 		if constexpr (Fading)
 			loopOffFade.process (left, right);
 		channels.outputLeft[k] = left;
@@ -711,6 +721,7 @@ template <typename Sample, EffectKind Kind, bool Capturing, bool Fading>
 void LoopEngine::loopStretch (PlayingBlock<Sample, false>& run, std::int32_t from, std::int32_t samples)
 {
 	const StretchChannels<Sample> channels = run.stretchAt (from);
+	recordStretch (channels, samples);
 	float* const captureLeft = Capturing ? run.loopLeft + captureIndex : nullptr;
 	float* const captureRight = Capturing ? run.loopRight + captureIndex : nullptr;
 	direction = playReverse ? -1 : 1;
@@ -742,16 +753,12 @@ void LoopEngine::loopStretch (PlayingBlock<Sample, false>& run, std::int32_t fro
 	};
 	float lastLeft = 0;
 	float lastRight = 0;
-	// A sample's first part: the input recorded (and captured), the loop read.
+	// A sample's first part: the input captured (the ring has it already), the loop read.
 	const auto readLoop = [&] (std::int32_t k, std::int32_t index, float& left, float& right) {
-		const auto inLeft = static_cast<float> (channels.inputLeft[k]);
-		const auto inRight = static_cast<float> (channels.inputRight[k]);
-		streamStore (channels.recordLeft + k, inLeft);
-		streamStore (channels.recordRight + k, inRight);
 		if constexpr (Capturing)
 		{
-			captureLeft[k] = inLeft;
-			captureRight[k] = inRight;
+			captureLeft[k] = static_cast<float> (channels.inputLeft[k]);
+			captureRight[k] = static_cast<float> (channels.inputRight[k]);
 		}
 		run.frames.read (index, left, right);
 	};
