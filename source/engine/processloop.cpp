@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 #include <limits>
 #include <type_traits>
 
@@ -386,7 +385,7 @@ template <typename Sample, bool ThroughSpan>
 void LoopEngine::processPlaying (const EngineBlock& block)
 {
 	const std::int32_t count = block.numSamples;
-	StepSequencer::processAll (std::begin (sequencers), std::end (sequencers), count);
+	StepSequencer::processAll (sequencers, count);
 	if (sequencers[seqLoopIndex].getStepTrack (kLoopSizeTrack)->hasTick ())
 		seqStepChanged = true;
 	blockLength = count;

@@ -17,26 +17,12 @@ void StepSequencer::updateTempo (double tempo, double sampleRate)
 		track.setSamplesPerBeat (samplesPerBeat);
 }
 
-void StepSequencer::processAll (StepSequencer* begin, StepSequencer* end, int sampleCount)
-{
-	if (begin == end)
-		return;
-	// Whether each starts alike is settled before the first one moves on.
-	constexpr std::int32_t kMostAlike = 8;
-	std::array<bool, kMostAlike> alike {};
-	for (std::int32_t i = 1; i < kMostAlike && begin + i < end; ++i)
-		alike[i] = begin[i].startsLike (*begin);
-	begin->process (sampleCount, nullptr);
-	for (std::int32_t i = 1; begin + i < end; ++i)
-		begin[i].process (sampleCount, i < kMostAlike && alike[i] ? begin : nullptr);
-}
-
 bool StepSequencer::startsLike (const StepSequencer& other) const
 {
 	return tracks[0].sharesTimingWith (other.tracks[0]) && tracks[0].sharesAnchorWith (other.tracks[0]);
 }
 
-void StepSequencer::process (int sampleCount, const StepSequencer* alike)
+bool StepSequencer::process (int sampleCount, const StepSequencer* alike, bool alikeQuiet)
 {
 	// The tracks of a slot usually run at one speed and so share their timing: a block without steps
 	// is then worked out once for all of them, and so is a block with steps for the tracks that also
@@ -51,19 +37,13 @@ void StepSequencer::process (int sampleCount, const StepSequencer* alike)
 	}
 	// A lead that starts where the other's did would work out the same block.
 	const StepTrack* const alikeLead = alike ? &alike->tracks[0] : nullptr;
-	if (alikeLead && alike->leadQuiet)
-	{
+	bool quiet = alikeQuiet;
+	if (alikeLead && alikeQuiet)
 		lead.followQuietBlock (*alikeLead);
-		leadQuiet = true;
-	}
 	else if (alikeLead && !alikeLead->hasFifoOverflow ())
-	{
 		lead.followBlock (*alikeLead);
-		leadQuiet = false;
-	}
 	else
-		leadQuiet = lead.process (sampleCount);
-	const bool quiet = leadQuiet;
+		quiet = lead.process (sampleCount);
 	for (std::int32_t i = 1; i < trackCount; ++i)
 	{
 		if (quiet && following[i])
@@ -73,6 +53,7 @@ void StepSequencer::process (int sampleCount, const StepSequencer* alike)
 		else
 			tracks[i].process (sampleCount);
 	}
+	return quiet;
 }
 
 void StepSequencer::play (double beatPosition)

@@ -3,6 +3,7 @@
 #include "sequencer/steptrack.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace bw3 {
@@ -15,10 +16,20 @@ public:
 	static constexpr std::int32_t trackCount = 4;
 
 	void updateTempo (double tempo, double sampleRate);
-	void process (int sampleCount) { process (sampleCount, nullptr); }
+	void process (int sampleCount) { process (sampleCount, nullptr, false); }
 	// Processes the sequencers for a block. The slots' sequencers usually run in step, their first
 	// tracks where the first sequencer's is: those take its block instead of working it out again.
-	static void processAll (StepSequencer* begin, StepSequencer* end, int sampleCount);
+	template <std::size_t N>
+	static void processAll (StepSequencer (&sequencers)[N], int sampleCount)
+	{
+		// Whether each starts alike is settled before the first one moves on.
+		std::array<bool, N> alike {};
+		for (std::size_t i = 1; i < N; ++i)
+			alike[i] = sequencers[i].startsLike (sequencers[0]);
+		const bool firstQuiet = sequencers[0].process (sampleCount, nullptr, false);
+		for (std::size_t i = 1; i < N; ++i)
+			sequencers[i].process (sampleCount, alike[i] ? &sequencers[0] : nullptr, firstQuiet);
+	}
 	void play (double beatPosition);
 	void clear ();
 
@@ -29,14 +40,13 @@ public:
 
 private:
 	// `alike`: a sequencer that has processed this block and whose first track started it where
-	// this one's does, or null. One copy of its code serves all sequencers of a block, which then
-	// has less code to bring into the caches.
-	[[gnu::noinline]] void process (int sampleCount, const StepSequencer* alike);
+	// this one's does, or null; `alikeQuiet`: whether that track's block passed no step, wrap or
+	// tick. Returns the same for this one's first track. One copy of its code serves all sequencers
+	// of a block, which then has less code to bring into the caches.
+	[[gnu::noinline]] bool process (int sampleCount, const StepSequencer* alike, bool alikeQuiet);
 	bool startsLike (const StepSequencer& other) const;
 
 	std::array<StepTrack, trackCount> tracks;
-	// Whether the first track's last block passed no step, wrap or tick.
-	bool leadQuiet = false;
 };
 
 } // namespace bw3

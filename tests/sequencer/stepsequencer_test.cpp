@@ -135,7 +135,7 @@ TEST (StepSequencer, SequencersProcessedTogetherRunAsTheirTracksWouldAlone)
 	// speed changed, and back), a jump, a tempo change and a block that overflows the lists must not
 	// bend any track.
 	constexpr int kSequencers = 3;
-	std::array<StepSequencer, kSequencers> sequencers;
+	StepSequencer sequencers[kSequencers];
 	std::array<std::array<StepTrack, StepSequencer::trackCount>, kSequencers> alone;
 	const auto all = [&] (auto&& change) {
 		for (int q = 0; q < kSequencers; ++q)
@@ -174,7 +174,7 @@ TEST (StepSequencer, SequencersProcessedTogetherRunAsTheirTracksWouldAlone)
 		if (block == 2500)
 			all ([] (StepTrack& track, int, int) { track.setSpeed (4.0); });
 		const int count = block == 2600 ? 400000 : blockSizes[block % 5];
-		StepSequencer::processAll (sequencers.data (), sequencers.data () + kSequencers, count);
+		StepSequencer::processAll (sequencers, count);
 		for (int q = 0; q < kSequencers; ++q)
 		{
 			for (int t = 0; t < StepSequencer::trackCount; ++t)
